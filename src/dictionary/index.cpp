@@ -1,0 +1,45 @@
+#include "dictionary/index.h"
+
+#include <string_view>
+
+int TermKeys(const TermText& term, TermText keys[2]) {
+  std::string_view t = term.View();
+  size_t slash = t.find('/');
+  if (slash == std::string_view::npos) {
+    if (t.empty()) return 0;
+    keys[0] = term;
+    return 1;
+  }
+  int n = 0;
+  // An empty alternative matches nothing, since no word is empty.
+  for (std::string_view part : {t.substr(0, slash), t.substr(slash + 1)})
+    if (!part.empty()) SetTerm(keys[n++], part);
+  return n;
+}
+
+WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
+  WordIndex index;
+  uint64_t slots = 16;
+  while (slots < dict.Rows.size() * 4) slots *= 2;  // two keys a row at most: under half full
+  index.Slots.assign(slots, WordIndex::Slot{});
+  index.Mask = slots - 1;
+  for (uint64_t row = 0; row < dict.Rows.size(); ++row) {
+    TermText keys[2];
+    int n = TermKeys(dict.Rows[row].Term(source), keys);
+    for (int k = 0; k < n; ++k) {
+      uint64_t a, b;
+      std::memcpy(&a, keys[k].Bytes, 8);
+      std::memcpy(&b, keys[k].Bytes + 8, 8);
+      uint64_t i = WordHash(a, b, keys[k].Length) & index.Mask;
+      for (;; i = (i + 1) & index.Mask) {
+        WordIndex::Slot& s = index.Slots[i];
+        if (s.Length == 0) {
+          s = WordIndex::Slot{a, b, row, keys[k].Length};
+          break;
+        }
+        if (s.A == a && s.B == b && s.Length == keys[k].Length) break;  // an earlier row has it
+      }
+    }
+  }
+  return index;
+}

@@ -1,0 +1,49 @@
+// An index from every word that can match a source term to the first row that
+// supplies it: the same answer as trying the rows in load order, at the cost of
+// one probe.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "dictionary/table.h"
+
+constexpr uint64_t kNoRow = UINT64_MAX;
+
+struct WordIndex {
+  struct Slot {
+    uint64_t A = 0, B = 0;  // the key's 16 bytes, zero padded
+    uint64_t Row = 0;
+    uint8_t Length = 0;  // 0: the slot is free
+  };
+  std::vector<Slot> Slots;  // a power of two, at most half full
+  uint64_t Mask = 0;
+};
+
+// The keys a source term offers: the term itself, or, when it holds "/", the
+// non-empty parts before and after the first "/". Gives their count (0 to 2).
+int TermKeys(const TermText& term, TermText keys[2]);
+
+// Indexes the SOURCE terms of DICT; on a key that several rows offer, the
+// earliest row wins.
+WordIndex BuildWordIndex(const Dictionary& dict, LangId source);
+
+inline uint64_t WordHash(uint64_t a, uint64_t b, uint64_t length) {
+  uint64_t h = (a ^ (length << 56)) * 0x9E3779B97F4A7C15ull;
+  h ^= (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  return h ^ (h >> 31);
+}
+
+// The row WORD (LENGTH bytes, 1 to 16, zero padded to 16) matches, or kNoRow.
+inline uint64_t FindWord(const WordIndex& index, const char* word, size_t length) {
+  if (index.Slots.empty()) return kNoRow;
+  uint64_t a, b;
+  std::memcpy(&a, word, 8);
+  std::memcpy(&b, word + 8, 8);
+  for (uint64_t i = WordHash(a, b, length) & index.Mask;; i = (i + 1) & index.Mask) {
+    const WordIndex::Slot& s = index.Slots[i];
+    if (s.Length == 0) return kNoRow;
+    if (s.A == a && s.B == b && s.Length == length) return s.Row;
+  }
+}

@@ -1,0 +1,41 @@
+// The in-memory dictionary: one row a word, its term in each language.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/lang.h"
+
+constexpr size_t kTermCapacity = 16;
+// The rows the table is first sized for; it grows past them as needed.
+constexpr size_t DictCapacity = 1001;
+
+// A term of at most 16 bytes; the bytes after it are zero, so a term can be
+// compared as two 64-bit words.
+struct TermText {
+  char Bytes[kTermCapacity] = {};
+  uint8_t Length = 0;
+
+  std::string_view View() const { return std::string_view(Bytes, Length); }
+};
+
+// Stores TEXT in TERM, keeping its first 16 bytes.
+inline void SetTerm(TermText& term, std::string_view text) {
+  term = TermText{};
+  term.Length = static_cast<uint8_t>(text.size() < kTermCapacity ? text.size() : kTermCapacity);
+  std::memcpy(term.Bytes, text.data(), term.Length);
+}
+
+struct DictEntry {
+  TermText Terms[kLangCount];  // in LangId order: Dutch, French, English
+
+  const TermText& Term(LangId lang) const { return Terms[lang - 1]; }
+};
+
+struct Dictionary {
+  std::vector<DictEntry> Rows;  // in the order of their lines in the file
+
+  uint64_t DictCount() const { return Rows.size(); }
+};

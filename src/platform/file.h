@@ -1,0 +1,43 @@
+// Files as the rest of the program sees them: a handle with a small table of
+// operations, backed by a real descriptor or by memory in tests.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// What identifies a file whatever path names it.
+struct FileId {
+  uint64_t Device = 0;
+  uint64_t Inode = 0;
+  bool operator==(const FileId& o) const { return Device == o.Device && Inode == o.Inode; }
+};
+
+struct File;
+
+struct FileOps {
+  // Reads up to n bytes; the count read, 0 at the end, -1 with File::Error set.
+  long (*Read)(File& f, char* buf, size_t n);
+  // Writes all n bytes; false with File::Error set.
+  bool (*Write)(File& f, const char* buf, size_t n);
+  // Empties the file when it is a regular one; a DOS code, 0 on success.
+  int (*Truncate)(File& f);
+  // The file's current size in bytes.
+  int64_t (*Size)(File& f);
+  // The current read position in bytes.
+  int64_t (*Position)(File& f);
+  // Releases the file; false with File::Error set.
+  bool (*Close)(File& f);
+};
+
+struct File {
+  const FileOps* Ops = nullptr;
+  void* Ctx = nullptr;  // state of the backing, owned by Ops
+  int Fd = -1;
+  int Error = 0;  // errno of the last failure; EINTR means a keyboard break
+  FileId Id;
+  std::string Name;
+};
+
+// True while the file is open.
+inline bool IsOpen(const File& f) { return f.Ops != nullptr; }

@@ -1,0 +1,144 @@
+#include "platform/memory_platform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos_codes.h"
+
+namespace {
+struct Handle {
+  MemoryFile* File;
+  size_t Pos = 0;
+  long Reads = 0;
+};
+
+Handle& H(File& f) { return *static_cast<Handle*>(f.Ctx); }
+
+long MemRead(File& f, char* buf, size_t n) {
+  Handle& h = H(f);
+  MemoryFile& m = *h.File;
+  m.ReadSizes.push_back(n);
+  if (m.BeforeRead) m.BeforeRead(m, h.Reads);
+  if (m.FailReadAfter >= 0 && h.Reads >= m.FailReadAfter) {
+    f.Error = EIO;
+    return -1;
+  }
+  h.Reads++;
+  if (m.ReadChunk) n = std::min(n, m.ReadChunk);
+  size_t avail = h.Pos < m.Data.size() ? m.Data.size() - h.Pos : 0;
+  size_t got = std::min(n, avail);
+  std::memcpy(buf, m.Data.data() + h.Pos, got);
+  h.Pos += got;
+  return static_cast<long>(got);
+}
+
+bool MemWrite(File& f, const char* buf, size_t n) {
+  MemoryFile& m = *H(f).File;
+  if (m.FailWriteAfter >= 0 && m.Writes >= m.FailWriteAfter) {
+    f.Error = ENOSPC;
+    return false;
+  }
+  m.Writes++;
+  m.Data.append(buf, n);
+  return true;
+}
+
+int MemTruncate(File& f) {
+  H(f).File->Data.clear();
+  return 0;
+}
+
+int64_t MemSize(File& f) { return static_cast<int64_t>(H(f).File->Data.size()); }
+
+int64_t MemPosition(File& f) { return static_cast<int64_t>(H(f).Pos); }
+
+bool MemClose(File& f) {
+  Handle* h = &H(f);
+  bool ok = !h->File->FailClose;
+  delete h;
+  f.Ctx = nullptr;
+  f.Ops = nullptr;
+  if (!ok) f.Error = EIO;
+  return ok;
+}
+
+const FileOps kMemOps = {MemRead, MemWrite, MemTruncate, MemSize, MemPosition, MemClose};
+
+MemoryPlatform& M(void* ctx) { return *static_cast<MemoryPlatform*>(ctx); }
+
+void Bind(MemoryFile& m, const std::string& name, File* out) {
+  *out = File{};
+  out->Ops = &kMemOps;
+  out->Ctx = new Handle{&m};
+  out->Name = name;
+  out->Id = FileId{1, m.Inode};
+  m.Opened = true;
+}
+
+int MemOpenRead(void* ctx, const std::string& name, bool regular_only, File* out) {
+  auto it = M(ctx).Files.find(name);
+  if (it == M(ctx).Files.end()) return kDosFileNotFound;
+  MemoryFile& m = it->second;
+  if (m.Directory || (regular_only && !m.Regular)) return kDosAccessDenied;
+  Bind(m, name, out);
+  return 0;
+}
+
+int MemOpenWrite(void* ctx, const std::string& name, File* out) {
+  MemoryPlatform& mem = M(ctx);
+  if (name.find("missing/") == 0) return kDosPathNotFound;
+  auto it = mem.Files.find(name);
+  if (it == mem.Files.end()) {
+    MemoryFile fresh;
+    fresh.Inode = 100000 + mem.Files.size();
+    it = mem.Files.emplace(name, fresh).first;
+  }
+  MemoryFile& m = it->second;
+  if (m.Directory || m.ReadOnly) return kDosAccessDenied;
+  Bind(m, name, out);
+  return 0;
+}
+
+bool MemIdentify(void* ctx, const std::string& name, FileId* id) {
+  auto it = M(ctx).Files.find(name);
+  if (it == M(ctx).Files.end()) return false;
+  *id = FileId{1, it->second.Inode};
+  return true;
+}
+
+uint16_t MemTicks(void* ctx) {
+  MemoryPlatform& mem = M(ctx);
+  if (mem.Ticks.empty()) return 0;
+  uint16_t t = mem.Ticks[std::min(mem.TickIndex, mem.Ticks.size() - 1)];
+  mem.TickIndex++;
+  return t;
+}
+
+char* MemAlloc(void* ctx, size_t n) {
+  if (M(ctx).AllocFails) return nullptr;
+  M(ctx).BlocksHeld++;
+  return new char[n];
+}
+
+void MemFree(void* ctx, char* block) {
+  M(ctx).BlocksHeld--;
+  delete[] block;
+}
+}  // namespace
+
+Platform MakeMemoryPlatform(MemoryPlatform& mem) {
+  // Distinct files get distinct inodes unless a test has set them alike.
+  uint64_t next = 1000;
+  for (auto& [name, file] : mem.Files)
+    if (file.Inode == 0) file.Inode = next++;
+  Platform p;
+  p.Ctx = &mem;
+  p.OpenRead = MemOpenRead;
+  p.OpenWrite = MemOpenWrite;
+  p.Identify = MemIdentify;
+  p.TimerTicks = MemTicks;
+  p.AllocBlock = MemAlloc;
+  p.FreeBlock = MemFree;
+  return p;
+}

@@ -1,0 +1,164 @@
+#include "platform/posix_platform.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/dos_codes.h"
+
+namespace {
+// Set by the SIGINT handler; the only state a signal handler may touch.
+volatile sig_atomic_t g_break = 0;
+
+void OnBreak(int) { g_break = 1; }
+
+bool BreakPending(File& f) {
+  if (!g_break) return false;
+  f.Error = EINTR;
+  return true;
+}
+
+long PosixRead(File& f, char* buf, size_t n) {
+  for (;;) {
+    if (BreakPending(f)) return -1;
+    ssize_t got = read(f.Fd, buf, n);
+    if (got >= 0) return static_cast<long>(got);
+    if (errno == EINTR) continue;
+    f.Error = errno;
+    return -1;
+  }
+}
+
+bool PosixWrite(File& f, const char* buf, size_t n) {
+  while (n > 0) {
+    if (BreakPending(f)) return false;
+    ssize_t put = write(f.Fd, buf, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) {
+      f.Error = put < 0 ? errno : ENOSPC;
+      return false;
+    }
+    buf += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+int PosixTruncate(File& f) {
+  struct stat st;
+  if (fstat(f.Fd, &st) != 0) return DosCodeFromErrno(errno, f.Name);
+  if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
+  if (ftruncate(f.Fd, 0) != 0) return DosCodeFromErrno(errno, f.Name);
+  return 0;
+}
+
+int64_t PosixSize(File& f) {
+  struct stat st;
+  return fstat(f.Fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+}
+
+int64_t PosixPosition(File& f) {
+  off_t pos = lseek(f.Fd, 0, SEEK_CUR);
+  return pos < 0 ? 0 : static_cast<int64_t>(pos);
+}
+
+bool PosixClose(File& f) {
+  int rc = close(f.Fd);
+  f.Fd = -1;
+  f.Ops = nullptr;
+  if (rc != 0 && errno != EINTR) {
+    f.Error = errno;
+    return false;
+  }
+  return true;
+}
+
+const FileOps kPosixOps = {PosixRead, PosixWrite, PosixTruncate, PosixSize, PosixPosition, PosixClose};
+
+FileId IdOf(const struct stat& st) {
+  return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+// Binds FD to OUT, or closes it and gives the code.
+int Adopt(int fd, const std::string& name, bool read, bool regular_only, File* out) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    int err = errno;
+    close(fd);
+    return DosCodeFromErrno(err, name);
+  }
+  // A folder is no file; an input that is not a regular file has no size to count down.
+  if (S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
+    close(fd);
+    return DosCodeFromErrno(EACCES, name);
+  }
+  if (read) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  *out = File{};
+  out->Ops = &kPosixOps;
+  out->Fd = fd;
+  out->Id = IdOf(st);
+  out->Name = name;
+  return 0;
+}
+
+int PosixOpenRead(void*, const std::string& name, bool regular_only, File* out) {
+  // Non-blocking so that a pipe without a writer cannot hold the open.
+  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return DosCodeFromErrno(errno, name);
+  return Adopt(fd, name, true, regular_only, out);
+}
+
+int PosixOpenWrite(void*, const std::string& name, File* out) {
+  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return DosCodeFromErrno(errno, name);
+  return Adopt(fd, name, false, false, out);
+}
+
+bool PosixIdentify(void*, const std::string& name, FileId* id) {
+  struct stat st;
+  if (stat(name.c_str(), &st) != 0) return false;
+  *id = IdOf(st);
+  return true;
+}
+
+uint16_t PosixTimerTicks(void*) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  unsigned __int128 ns = static_cast<unsigned __int128>(ts.tv_sec) * 1000000000u + ts.tv_nsec;
+  return static_cast<uint16_t>(ns * 1193182u / (65536ull * 1000000000ull));
+}
+
+char* PosixAllocBlock(void*, size_t n) { return static_cast<char*>(std::malloc(n)); }
+
+void PosixFreeBlock(void*, char* block) { std::free(block); }
+}  // namespace
+
+Platform PosixPlatform() {
+  Platform p;
+  p.OpenRead = PosixOpenRead;
+  p.OpenWrite = PosixOpenWrite;
+  p.Identify = PosixIdentify;
+  p.TimerTicks = PosixTimerTicks;
+  p.AllocBlock = PosixAllocBlock;
+  p.FreeBlock = PosixFreeBlock;
+  return p;
+}
+
+void StartPosixProcess(Console& console) {
+  signal(SIGPIPE, SIG_IGN);
+  struct sigaction sa = {};
+  sa.sa_handler = OnBreak;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);  // no SA_RESTART: a blocked read returns to check
+
+  console.Fd = STDOUT_FILENO;
+  bool tty = isatty(STDOUT_FILENO) == 1;
+  const char* no_color = std::getenv("NO_COLOR");
+  console.Color = tty && no_color == nullptr;
+  console.LineFlush = tty;
+}

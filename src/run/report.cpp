@@ -1,0 +1,64 @@
+#include "run/report.h"
+
+#include <cstdio>
+
+std::string FormatFixed(double v, int width) {
+  // glibc writes a double's exact decimal expansion when asked for enough digits.
+  char exact[512];
+  std::snprintf(exact, sizeof exact, "%.320f", v);
+  std::string digits;  // every digit, the point left out
+  size_t point = 0;
+  for (const char* p = exact; *p; ++p) {
+    if (*p == '.')
+      point = digits.size();
+    else
+      digits += *p;
+  }
+  // Keep 12 significant digits; the ones after them count as zero.
+  size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) first = digits.size();
+  for (size_t i = first + 12; i < digits.size(); ++i) digits[i] = '0';
+  // Round half up at the first decimal, carrying as far as needed.
+  std::string kept = digits.substr(0, point + 1);
+  if (digits[point + 1] >= '5') {
+    size_t i = kept.size();
+    while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+    if (i == 0)
+      kept.insert(kept.begin(), '1'), ++point;
+    else
+      ++kept[i - 1];
+  }
+  std::string whole = kept.substr(0, point);
+  size_t lead = whole.find_first_not_of('0');
+  whole = lead == std::string::npos ? "0" : whole.substr(lead);
+  std::string text = whole + "." + kept.back();
+  if (static_cast<int>(text.size()) < width) text.insert(0, width - text.size(), ' ');
+  return text;
+}
+
+void WriteRunReport(Console& console, const RunCounts& counts) {
+  uint16_t ticks = static_cast<uint16_t>(counts.EndTick - counts.StartTick);
+  ConsoleEndLine(console);
+  ConsoleWrite(console, "Time elapsed: ");
+  ConsoleWrite(console, FormatFixed(ticks / TicksPerSecond, 4));
+  ConsoleWrite(console, " sec");
+  ConsoleEndLine(console);
+  ConsoleWrite(console, "Lines processed: ");
+  ConsoleWriteNumber(console, counts.LinesProcessed);
+  ConsoleWrite(console, ", Words: ");
+  ConsoleWriteNumber(console, counts.WordsProcessed);
+  ConsoleWrite(console, " found: ");
+  ConsoleWriteNumber(console, counts.WordsFound);
+  ConsoleEndLine(console);
+  // No words: nothing was left untranslated, but nothing was translated either.
+  double share = counts.WordsProcessed == 0
+                     ? 0.0
+                     : static_cast<double>(counts.WordsFound) / static_cast<double>(counts.WordsProcessed) * 100;
+  ConsoleWrite(console, "Translated %");
+  ConsoleWrite(console, FormatFixed(share, 2));
+  ConsoleEndLine(console);
+  if (counts.EndNotReached) {
+    ConsoleWrite(console, "End of file not reached");
+    ConsoleEndLine(console);
+  }
+}

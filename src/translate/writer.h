@@ -1,0 +1,50 @@
+// The output file behind one large buffer, so that the disk sees few writes.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+#include "platform/exit_codes.h"
+#include "platform/fault.h"
+#include "platform/file.h"
+
+constexpr size_t kOutputBufferSize = 256 * 1024;
+
+struct OutputWriter {
+  File* Output = nullptr;
+  Fault* Failure = nullptr;
+  std::unique_ptr<char[]> Buffer;
+  size_t Capacity = 0;
+  size_t Length = 0;
+};
+
+// Prepares W to write to OUTPUT through a buffer of CAPACITY bytes.
+void StartOutput(OutputWriter& w, File& output, Fault& fault, size_t capacity = kOutputBufferSize);
+
+// Hands the buffered bytes to the file. False, with the fault set, when the
+// file does not take them all; later bytes are then dropped.
+bool FlushOutput(OutputWriter& w);
+
+// Writes N bytes.
+inline void OutWrite(OutputWriter& w, const char* p, size_t n) {
+  if (w.Capacity - w.Length < n) {
+    FlushOutput(w);
+    if (n > w.Capacity) {
+      if (w.Failure->Code == 0 && !w.Output->Ops->Write(*w.Output, p, n))
+        SetIoFault(*w.Failure, *w.Output, kExitWriteError, "write");
+      return;
+    }
+  }
+  std::memcpy(w.Buffer.get() + w.Length, p, n);
+  w.Length += n;
+}
+
+// Writes one byte.
+inline void OutByte(OutputWriter& w, char c) {
+  if (w.Length == w.Capacity) FlushOutput(w);
+  w.Buffer[w.Length++] = c;
+}
+
+// Writes the line end, CR LF.
+inline void OutLineEnd(OutputWriter& w) { OutWrite(w, "\r\n", 2); }
