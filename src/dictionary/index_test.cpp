@@ -1,0 +1,73 @@
+#include "dictionary/index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "../../tests/support/reference_lookup.h"
+
+namespace {
+uint64_t Find(const WordIndex& index, std::string_view word) {
+  char padded[kTermCapacity] = {};
+  memcpy(padded, word.data(), word.size());
+  return FindWord(index, padded, word.size());
+}
+
+Dictionary WithSourceTerms(std::initializer_list<const char*> terms) {
+  Dictionary d;
+  for (const char* t : terms) {
+    DictEntry e;
+    SetTerm(e.Terms[kEnglish - 1], t);
+    d.Rows.push_back(e);
+  }
+  return d;
+}
+
+TEST(WordIndex, AlternativesSplitAtTheFirstSlash) {
+  Dictionary d = WithSourceTerms({"abc/xyz", "/uvw", "def/", "/", "ab/cd/ef", "", "Cap"});
+  WordIndex index = BuildWordIndex(d, kEnglish);
+  struct Case {
+    const char* Word;
+    uint64_t Row;
+  } cases[] = {{"abc", 0},     {"xyz", 0},     {"uvw", 1},    {"def", 2},      {"ab", 4},          {"cd/ef", 4},
+               {"cd", kNoRow}, {"ef", kNoRow}, {"/", kNoRow}, {"cap", kNoRow}, {"abc/xyz", kNoRow}};
+  for (const Case& c : cases) EXPECT_EQ(Find(index, c.Word), c.Row) << c.Word;
+}
+
+TEST(WordIndex, EarliestRowWins) {
+  Dictionary d = WithSourceTerms({"one", "two/one", "one", "two"});
+  WordIndex index = BuildWordIndex(d, kEnglish);
+  EXPECT_EQ(Find(index, "one"), 0u);
+  EXPECT_EQ(Find(index, "two"), 1u);
+}
+
+// Random dictionaries and words drawn from a small alphabet, so that matches,
+// duplicates and alternatives are frequent.
+TEST(WordIndex, AgreesWithTheRowByRowScan) {
+  std::mt19937 rng(20261222);
+  const std::string alphabet = std::string("ab/A ") + "\xe9";
+  auto random_text = [&](size_t max) {
+    std::uniform_int_distribution<size_t> len(0, max);
+    std::string s(len(rng), ' ');
+    for (char& c : s) c = alphabet[rng() % alphabet.size()];
+    return s;
+  };
+  for (int round = 0; round < 300; ++round) {
+    Dictionary d;
+    size_t rows = rng() % 60;
+    for (size_t r = 0; r < rows; ++r) {
+      DictEntry e;
+      for (TermText& t : e.Terms) SetTerm(t, random_text(rng() % 4 == 0 ? 17 : 5));
+      d.Rows.push_back(e);
+    }
+    for (LangId source : {kDutch, kFrench, kEnglish}) {
+      WordIndex index = BuildWordIndex(d, source);
+      for (int w = 0; w < 200; ++w) {
+        std::string word = random_text(w % 10 == 0 ? 16 : 4);
+        if (word.empty()) continue;
+        ASSERT_EQ(Find(index, word), ReferenceLookup(d, source, word)) << "round " << round << " word " << word;
+      }
+    }
+  }
+}
+}  // namespace

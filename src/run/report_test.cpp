@@ -1,0 +1,51 @@
+#include "run/report.h"
+
+#include <gtest/gtest.h>
+
+TEST(FormatFixed, RoundsHalfUpOnTwelveDigits) {
+  struct Case {
+    double Value;
+    int Width;
+    const char* Want;
+  } cases[] = {
+      {0, 4, " 0.0"},
+      {63 / TicksPerSecond, 4, " 3.5"},
+      {218 / TicksPerSecond, 4, "12.0"},
+      {2000 / TicksPerSecond, 4, "109.9"},
+      {65535 / TicksPerSecond, 4, "3600.0"},
+      {26 / TicksPerSecond, 4, " 1.4"},
+      {64.0 / 75 * 100, 2, "85.3"},
+      {1.0 / 16 * 100, 2, "6.3"},
+      {1.0 / 8 * 100, 2, "12.5"},
+      {2.0 / 3 * 100, 2, "66.7"},
+      {9999.0 / 10000 * 100, 2, "100.0"},
+      {16.0 / 16 * 100, 2, "100.0"},
+      {0.0 / 7 * 100, 2, "0.0"},
+      {9.96, 2, "10.0"},
+      {0.05, 2, "0.1"},
+      {0.04999999999999, 2, "0.0"},
+      {1234567890123.45, 2, "1234567890120.0"},  // digits past the 12th count as zero
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.Value, c.Width), c.Want) << c.Value;
+}
+
+TEST(WriteRunReport, Lines) {
+  Console c;
+  RunCounts counts;
+  counts.StartTick = 65530;
+  counts.EndTick = 57;  // 63 ticks across the wrap
+  counts.LinesProcessed = 12;
+  counts.WordsProcessed = 75;
+  counts.WordsFound = 64;
+  WriteRunReport(c, counts);
+  EXPECT_EQ(c.Pending,
+            "\r\nTime elapsed:  3.5 sec\r\nLines processed: 12, Words: 75 found: 64\r\nTranslated %85.3\r\n");
+
+  Console empty;
+  RunCounts none;
+  none.EndNotReached = true;
+  WriteRunReport(empty, none);
+  EXPECT_EQ(empty.Pending,
+            "\r\nTime elapsed:  0.0 sec\r\nLines processed: 0, Words: 0 found: 0\r\nTranslated %0.0\r\n"
+            "End of file not reached\r\n");
+}

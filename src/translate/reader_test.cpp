@@ -1,0 +1,101 @@
+#include "translate/reader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/exit_codes.h"
+#include "platform/memory_platform.h"
+
+namespace {
+struct ReadAll {
+  std::string Bytes;
+  std::vector<size_t> Asked;
+  bool EndedShort = false;
+  int FaultCode = 0;
+};
+
+ReadAll Drain(MemoryFile file, int64_t size = -1) {
+  MemoryPlatform mem;
+  mem.Files["in"] = file;
+  Platform host = MakeMemoryPlatform(mem);
+  File f;
+  host.OpenRead(host.Ctx, "in", true, &f);
+  Fault fault;
+  InputReader r;
+  ReadAll out;
+  if (StartInputReader(r, host, f, size < 0 ? static_cast<int64_t>(file.Data.size()) : size, fault)) {
+    while (!InputExhausted(r)) {
+      NextInputChar(r);
+      out.Bytes += static_cast<char>(r.CurrentChar);
+    }
+  }
+  StopInputReader(r);
+  EXPECT_EQ(mem.BlocksHeld, 0);
+  out.Asked = mem.Files["in"].ReadSizes;
+  out.EndedShort = r.EndedShort;
+  out.FaultCode = fault.Code;
+  f.Ops->Close(f);
+  return out;
+}
+
+MemoryFile Bytes(size_t n) {
+  MemoryFile m;
+  for (size_t i = 0; i < n; ++i) m.Data += static_cast<char>(i * 7 % 256);
+  return m;
+}
+
+TEST(InputReader, ReadsInBlocksOf32768) {
+  struct Case {
+    size_t Size;
+    std::vector<size_t> Asked;
+  } cases[] = {
+      {0, {}}, {1, {1}}, {32767, {32767}}, {32768, {32768}}, {32769, {32768, 1}}, {65541, {32768, 32768, 5}},
+  };
+  for (const Case& c : cases) {
+    MemoryFile m = Bytes(c.Size);
+    ReadAll got = Drain(m);
+    EXPECT_EQ(got.Bytes, m.Data) << c.Size;
+    EXPECT_EQ(got.Asked, c.Asked) << c.Size;
+    EXPECT_FALSE(got.EndedShort);
+  }
+}
+
+TEST(InputReader, EveryByteValueComesThroughUnchanged) {
+  MemoryFile m;
+  for (int i = 0; i < 256; ++i) m.Data += static_cast<char>(i);
+  EXPECT_EQ(Drain(m).Bytes, m.Data);
+}
+
+TEST(InputReader, ShortReadsAskAgainForTheRest) {
+  MemoryFile m = Bytes(100);
+  m.ReadChunk = 30;
+  ReadAll got = Drain(m);
+  EXPECT_EQ(got.Bytes, m.Data);
+  EXPECT_EQ(got.Asked, (std::vector<size_t>{100, 70, 40, 10}));
+}
+
+TEST(InputReader, AFileThatShrankEndsWithoutStaleBytes) {
+  MemoryFile m = Bytes(40000);
+  m.BeforeRead = [](MemoryFile& self, long n) {
+    if (n == 1) self.Data.resize(32768 + 10);
+  };
+  ReadAll got = Drain(m);
+  EXPECT_EQ(got.Bytes, Bytes(32778).Data);
+  EXPECT_TRUE(got.EndedShort);
+  EXPECT_EQ(got.FaultCode, 0);
+}
+
+TEST(InputReader, AFileThatGrewIsReadOnlyToItsFirstSize) {
+  MemoryFile m = Bytes(10);
+  m.BeforeRead = [](MemoryFile& self, long) { self.Data += "more"; };
+  ReadAll got = Drain(m);
+  EXPECT_EQ(got.Bytes, Bytes(10).Data);
+}
+
+TEST(InputReader, AFailedReadDeliversNothingOfItsBlock) {
+  MemoryFile m = Bytes(70000);
+  m.FailReadAfter = 1;
+  ReadAll got = Drain(m);
+  EXPECT_EQ(got.Bytes, Bytes(32768).Data);
+  EXPECT_EQ(got.FaultCode, kExitReadError);
+}
+}  // namespace
