@@ -1,0 +1,1 @@
+cp "$FIXTURES/dictiona.txt" .; printf 'Le chien ne pas, le monde.\r\n' > input.txt

@@ -1,0 +1,1 @@
+cp "$FIXTURES/dictiona.txt" .; mkdir input.txt

@@ -1,0 +1,1 @@
+cp "$FIXTURES/dictiona.txt" .; printf 'Hello world\r\n' > input.txt; chmod 444 input.txt

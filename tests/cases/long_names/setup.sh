@@ -1,0 +1,1 @@
+cp "$FIXTURES/dictiona.txt" .; printf 'The big dog.\r\n' > iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii

@@ -1,0 +1,34 @@
+// Arbitrary bytes as the dictionary file: the loader must not crash, and every
+// row must keep the column rules.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "dictionary/loader.h"
+#include "platform/memory_platform.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  MemoryPlatform mem;
+  mem.Files["d"].Data.assign(reinterpret_cast<const char*>(data), size);
+  mem.Files["d"].ReadChunk = size % 13 + 1;  // lines cross read edges
+  Platform host = MakeMemoryPlatform(mem);
+  File f;
+  host.OpenRead(host.Ctx, "d", false, &f);
+  Dictionary dict;
+  Fault fault;
+  if (!LoadDictionary(f, dict, fault)) std::abort();
+  f.Ops->Close(f);
+  for (const DictEntry& row : dict.Rows) {
+    for (const TermText& t : row.Terms) {
+      if (t.Length > kTermCapacity) std::abort();
+      for (size_t i = t.Length; i < kTermCapacity; ++i)
+        if (t.Bytes[i] != 0) std::abort();
+    }
+    if (row.Terms[0].View().find(' ') != std::string_view::npos) std::abort();
+    for (int k = 1; k < 3; ++k)
+      if (row.Terms[k].Length > 0 && row.Terms[k].Bytes[row.Terms[k].Length - 1] == ' ') std::abort();
+  }
+  // A row needs a line, and a line needs at least one byte.
+  if (dict.Rows.size() > size) std::abort();
+  return 0;
+}

@@ -1,0 +1,120 @@
+// A dictionary and an input from one buffer: byte 0 picks the languages,
+// bytes 1 and 2 the dictionary's length, the rest is the dictionary and then
+// the input. Checks the counts, the index against the row-by-row scan, and
+// that with no dictionary the output is the input folded with CR LF line ends.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "dictionary/loader.h"
+#include "platform/memory_platform.h"
+#include "support/reference_lookup.h"
+#include "translate/scanner.h"
+
+namespace {
+struct Result {
+  std::string Output;
+  uint64_t Words = 0, Found = 0;
+};
+
+Result Translate(const Dictionary& dict, LangId source, LangId dest, const std::string& input) {
+  WordIndex index = BuildWordIndex(dict, source);
+  MemoryPlatform mem;
+  mem.Files["in"].Data = input;
+  mem.Files["in"].ReadChunk = input.size() % 7 + 1;
+  Platform host = MakeMemoryPlatform(mem);
+  File in, out;
+  host.OpenRead(host.Ctx, "in", true, &in);
+  host.OpenWrite(host.Ctx, "out", &out);
+  Fault fault;
+  OutputWriter writer;
+  StartOutput(writer, out, fault, 32);
+  Translation t;
+  t.Dict = &dict;
+  t.Index = &index;
+  t.DestLang = dest;
+  t.Out = &writer;
+  InputReader reader;
+  Console console;
+  if (!StartInputReader(reader, host, in, static_cast<int64_t>(input.size()), fault)) std::abort();
+  TranslateText(t, reader, console);
+  StopInputReader(reader);
+  FlushOutput(writer);
+  if (fault.Code != 0) std::abort();
+  in.Ops->Close(in);
+  out.Ops->Close(out);
+  return {mem.Files["out"].Data, t.WordsProcessed, t.WordsFound};
+}
+
+unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+// The input with A..Z folded and every line end as CR LF; the byte after a
+// CR that no LF follows is taken as it is.
+std::string FoldedWithCrLf(const std::string& in) {
+  std::string out;
+  for (size_t i = 0; i < in.size(); ++i) {
+    if (in[i] != '\r') {
+      out += static_cast<char>(Fold(in[i]));
+      continue;
+    }
+    out += "\r\n";
+    if (i + 1 < in.size()) {
+      if (in[i + 1] != '\n') out += static_cast<char>(Fold(in[i + 1]));
+      ++i;
+    }
+  }
+  return out;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  static const LangId kPairs[6][2] = {{3, 1}, {3, 2}, {1, 2}, {1, 3}, {2, 1}, {2, 3}};
+  LangId source = kPairs[data[0] % 6][0], dest = kPairs[data[0] % 6][1];
+  size_t dict_len = (static_cast<size_t>(data[1]) << 8 | data[2]) % (size - 2);
+  const char* rest = reinterpret_cast<const char*>(data + 3);
+  std::string dict_text(rest, dict_len);
+  std::string input(rest + dict_len, size - 3 - dict_len);
+
+  MemoryPlatform mem;
+  mem.Files["d"].Data = dict_text;
+  Platform host = MakeMemoryPlatform(mem);
+  File f;
+  host.OpenRead(host.Ctx, "d", false, &f);
+  Dictionary dict;
+  Fault fault;
+  LoadDictionary(f, dict, fault);
+  f.Ops->Close(f);
+
+  Result r = Translate(dict, source, dest, input);
+  if (r.Found > r.Words) std::abort();
+
+  // Every word of the input, and every term of the dictionary, finds the row the scan finds.
+  WordIndex index = BuildWordIndex(dict, source);
+  auto check = [&](std::string_view word) {
+    if (word.empty() || word.size() > kTermCapacity) return;
+    char padded[kTermCapacity] = {};
+    std::memcpy(padded, word.data(), word.size());
+    if (FindWord(index, padded, word.size()) != ReferenceLookup(dict, source, word)) std::abort();
+  };
+  std::string word;
+  for (char c : input) {
+    if (kByteClass[static_cast<unsigned char>(c)] == kWordChar) {
+      word += static_cast<char>(Fold(c));
+    } else {
+      check(word);
+      word.clear();
+    }
+  }
+  check(word);
+  for (const DictEntry& row : dict.Rows) {
+    std::string_view t = row.Term(source).View();
+    check(t);
+    check(t.substr(0, t.find('/')));
+    if (t.find('/') != std::string_view::npos) check(t.substr(t.find('/') + 1));
+  }
+
+  Result plain = Translate(Dictionary{}, source, dest, input);
+  if (plain.Found != 0 || plain.Output != FoldedWithCrLf(input)) std::abort();
+  return 0;
+}
