@@ -150,6 +150,10 @@ Platform PosixPlatform() {
 }
 
 void StartPosixProcess(Console& console) {
+  // A descriptor 0 to 2 that was closed at start would be taken by the first
+  // file opened, and console text would be written into it.
+  for (int fd = 0; fd <= 2; ++fd)
+    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) std::abort();
   signal(SIGPIPE, SIG_IGN);
   struct sigaction sa = {};
   sa.sa_handler = OnBreak;

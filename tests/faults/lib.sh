@@ -1,0 +1,40 @@
+# Shared by the fault tests: a fresh folder, the sample files, and checks.
+# Each test is run as: bash TEST.sh BINARY
+set -u
+export LC_ALL=C
+BIN=$(realpath "$1")
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+FIXTURES=$HERE/../fixtures
+WORK=$(mktemp -d)
+trap 'chmod -R u+rwx "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
+cd "$WORK" || exit 1
+FAILED=0
+
+fail() {
+  echo "FAIL: $*"
+  FAILED=1
+}
+
+# expect_status WANT GOT WHAT
+expect_status() {
+  [ "$2" = "$1" ] || fail "$3: status $2, expected $1"
+}
+
+# expect_tail FILE BYTES WHAT: FILE ends with exactly BYTES (printf format).
+expect_tail() {
+  local want
+  want=$(printf "$2" | od -An -c)
+  local got
+  got=$(tail -c "$(printf "$2" | wc -c)" "$1" | od -An -c)
+  [ "$got" = "$want" ] || fail "$3: console ends with [$got], expected [$want]"
+}
+
+# N bytes of text with words the sample dictionary knows, CR LF lines.
+make_text() {
+  yes 'The old man and the young girl live in a small house near the river.' | sed 's/$/\r/' | head -c "$1"
+}
+
+finish() {
+  [ "$FAILED" = 0 ] && echo "all checks passed"
+  exit "$FAILED"
+}
