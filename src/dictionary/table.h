@@ -25,7 +25,7 @@ struct TermText {
 inline void SetTerm(TermText& term, std::string_view text) {
   term = TermText{};
   term.Length = static_cast<uint8_t>(text.size() < kTermCapacity ? text.size() : kTermCapacity);
-  std::memcpy(term.Bytes, text.data(), term.Length);
+  if (term.Length > 0) std::memcpy(term.Bytes, text.data(), term.Length);
 }
 
 struct DictEntry {
