@@ -23,6 +23,7 @@ WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
   while (slots < dict.Rows.size() * 4) slots *= 2;  // two keys a row at most: under half full
   index.Slots.assign(slots, WordIndex::Slot{});
   index.Mask = slots - 1;
+  index.Shift = 64 - static_cast<unsigned>(__builtin_ctzll(slots));
   for (uint64_t row = 0; row < dict.Rows.size(); ++row) {
     TermText keys[2];
     int n = TermKeys(dict.Rows[row].Term(source), keys);
@@ -30,7 +31,7 @@ WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
       uint64_t a, b;
       std::memcpy(&a, keys[k].Bytes, 8);
       std::memcpy(&b, keys[k].Bytes + 8, 8);
-      uint64_t i = WordHash(a, b, keys[k].Length) & index.Mask;
+      uint64_t i = WordSlot(index, a, b, keys[k].Length);
       for (;; i = (i + 1) & index.Mask) {
         WordIndex::Slot& s = index.Slots[i];
         if (s.Length == 0) {

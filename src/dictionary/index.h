@@ -19,6 +19,7 @@ struct WordIndex {
   };
   std::vector<Slot> Slots;  // a power of two, at most half full
   uint64_t Mask = 0;
+  unsigned Shift = 64;  // 64 - log2 of the slot count
 };
 
 // The keys a source term offers: the term itself, or, when it holds "/", the
@@ -29,21 +30,27 @@ int TermKeys(const TermText& term, TermText keys[2]);
 // earliest row wins.
 WordIndex BuildWordIndex(const Dictionary& dict, LangId source);
 
-inline uint64_t WordHash(uint64_t a, uint64_t b, uint64_t length) {
-  uint64_t h = (a ^ (length << 56)) * 0x9E3779B97F4A7C15ull;
-  h ^= (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-  return h ^ (h >> 31);
+// The slot a key starts at: the high bits of a product, which every bit of
+// the key reaches.
+inline uint64_t WordSlot(const WordIndex& index, uint64_t a, uint64_t b, uint64_t length) {
+  return ((a + b * 0xC2B2AE3D27D4EB4Full + length) * 0x9E3779B97F4A7C15ull) >> index.Shift;
 }
 
-// The row WORD (LENGTH bytes, 1 to 16, zero padded to 16) matches, or kNoRow.
-inline uint64_t FindWord(const WordIndex& index, const char* word, size_t length) {
+// The row the key matches: its 16 bytes as two words A and B (zero padded),
+// LENGTH 1 to 16. kNoRow when there is none.
+inline uint64_t FindKey(const WordIndex& index, uint64_t a, uint64_t b, size_t length) {
   if (index.Slots.empty()) return kNoRow;
-  uint64_t a, b;
-  std::memcpy(&a, word, 8);
-  std::memcpy(&b, word + 8, 8);
-  for (uint64_t i = WordHash(a, b, length) & index.Mask;; i = (i + 1) & index.Mask) {
+  for (uint64_t i = WordSlot(index, a, b, length);; i = (i + 1) & index.Mask) {
     const WordIndex::Slot& s = index.Slots[i];
     if (s.Length == 0) return kNoRow;
     if (s.A == a && s.B == b && s.Length == length) return s.Row;
   }
+}
+
+// The row WORD (LENGTH bytes, 1 to 16, zero padded to 16) matches, or kNoRow.
+inline uint64_t FindWord(const WordIndex& index, const char* word, size_t length) {
+  uint64_t a, b;
+  std::memcpy(&a, word, 8);
+  std::memcpy(&b, word + 8, 8);
+  return FindKey(index, a, b, length);
 }

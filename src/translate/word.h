@@ -7,6 +7,9 @@
 #include "dictionary/table.h"
 #include "translate/writer.h"
 
+// On the per-word path: the compiler must not leave it out of line.
+#define LEXIVERT_HOT inline __attribute__((always_inline))
+
 // State of one translation: the word being gathered and the counts.
 struct Translation {
   const Dictionary* Dict = nullptr;
@@ -26,24 +29,77 @@ struct Translation {
   uint64_t WordsFound = 0;
 };
 
-// Adds byte C to the word, folding A..Z to a..z and noting the capital.
-inline void AppendWordChar(Translation& t, unsigned char c) {
-  if (c >= 'A' && c <= 'Z') {
-    c = static_cast<unsigned char>(c + 32);
-    t.CapitalFlag = true;
-  }
-  if (t.WordLength < kTermCapacity) {
-    t.CurrentWord[t.WordLength++] = static_cast<char>(c);
+// True for A..Z.
+inline bool IsCapital(unsigned char c) { return static_cast<unsigned>(c - 'A') < 26u; }
+
+// C with A..Z folded to a..z.
+inline unsigned char FoldByte(unsigned char c) { return static_cast<unsigned char>(IsCapital(c) ? c + 32 : c); }
+
+// Adds the N bytes at P to the word, folding A..Z and noting a capital.
+inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
+  if (t.WordLength + n <= kTermCapacity) {
+    char* w = t.CurrentWord + t.WordLength;
+    bool capital = false;
+    for (size_t i = 0; i < n; ++i) {
+      capital |= IsCapital(p[i]);
+      w[i] = static_cast<char>(FoldByte(p[i]));
+    }
+    t.CapitalFlag |= capital;
+    t.WordLength += n;
     return;
   }
-  if (t.WordLength == kTermCapacity) OutWrite(*t.Out, t.CurrentWord, kTermCapacity);
-  OutByte(*t.Out, static_cast<char>(c));
-  ++t.WordLength;
+  // Too long for any term: what is held goes out, and the rest follows as it comes.
+  if (t.WordLength <= kTermCapacity) OutWrite(*t.Out, t.CurrentWord, t.WordLength);
+  OutputWriter& out = *t.Out;
+  for (size_t i = 0; i < n; ++i) OutByte(out, static_cast<char>(FoldByte(p[i])));
+  t.WordLength += n;
 }
 
+// Adds byte C to the word.
+inline void AppendWordChar(Translation& t, unsigned char c) { AppendWordRun(t, &c, 1); }
+
 // Writes ROW's destination term, its first letter raised for a capitalised word.
-void EmitTranslation(Translation& t, const DictEntry& row);
+LEXIVERT_HOT void EmitTranslation(Translation& t, const DictEntry& row) {
+  const TermText& d = row.Term(t.DestLang);
+  char* at = OutReserve16(*t.Out);
+  std::memcpy(at, d.Bytes, kTermCapacity);
+  if (t.CapitalFlag && d.Bytes[0] >= 'a' && d.Bytes[0] <= 'z') at[0] = static_cast<char>(d.Bytes[0] - 32);
+  t.Out->Length += d.Length;
+  t.FoundFlag = true;
+}
+
+// Translates one whole word of LENGTH bytes (1 to 16), folded, given as two
+// zero-padded words A and B: writes its term or itself, and counts it.
+LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t length, bool capital) {
+  ++t.WordsProcessed;
+  t.FoundFlag = false;
+  uint64_t row = FindKey(*t.Index, a, b, length);
+  if (row != kNoRow) {
+    t.CapitalFlag = capital;
+    EmitTranslation(t, t.Dict->Rows[row]);
+    ++t.WordsFound;
+  } else {
+    char* at = OutReserve16(*t.Out);
+    std::memcpy(at, &a, 8);
+    std::memcpy(at + 8, &b, 8);
+    t.Out->Length += length;
+  }
+}
 
 // Ends the word: looks it up, writes its translation or the word itself, and
 // counts it. Does nothing for an empty word.
-void FlushWord(Translation& t);
+inline void FlushWord(Translation& t) {
+  if (t.WordLength == 0) return;
+  if (t.WordLength <= kTermCapacity) {
+    uint64_t a, b;
+    std::memcpy(&a, t.CurrentWord, 8);
+    std::memcpy(&b, t.CurrentWord + 8, 8);
+    TranslateWord(t, a, b, t.WordLength, t.CapitalFlag);
+    std::memset(t.CurrentWord, 0, kTermCapacity);
+  } else {
+    ++t.WordsProcessed;  // already written: it could match no term
+    t.FoundFlag = false;
+  }
+  t.WordLength = 0;
+  t.CapitalFlag = false;
+}

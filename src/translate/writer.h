@@ -46,5 +46,12 @@ inline void OutByte(OutputWriter& w, char c) {
   w.Buffer[w.Length++] = c;
 }
 
+// Room for 16 bytes at the end of the buffer, to be filled with one fixed-size
+// copy; the caller then adds the count it keeps to Length.
+inline char* OutReserve16(OutputWriter& w) {
+  if (w.Capacity - w.Length < 16) FlushOutput(w);
+  return w.Buffer.get() + w.Length;
+}
+
 // Writes the line end, CR LF.
 inline void OutLineEnd(OutputWriter& w) { OutWrite(w, "\r\n", 2); }

@@ -1,0 +1,73 @@
+// Byte tests on eight bytes at once, in a 64-bit word (little-endian byte
+// order: byte 0 is the lowest). Each mask has 0x80 in the bytes that pass.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+constexpr uint64_t kEach(uint8_t b) { return 0x0101010101010101ull * b; }
+
+// The bytes of X that are zero; exact, with no false bytes above a zero one.
+inline uint64_t ZeroBytes(uint64_t x) { return ~(((x & kEach(0x7F)) + kEach(0x7F)) | x | kEach(0x7F)); }
+
+// The bytes that end a word: the blank, " ! ( ) * + , - . / 0..9 : ; < = > ?
+// (0x20..0x3F but for # $ % & '), and CR.
+inline uint64_t StopBytes(uint64_t x) {
+  uint64_t in_20_3f = ZeroBytes((x & kEach(0xE0)) ^ kEach(0x20));
+  uint64_t in_20_27 = ZeroBytes((x & kEach(0xF8)) ^ kEach(0x20));
+  uint64_t low_3_or_more = (((x & kEach(0x07)) + kEach(0x05)) & kEach(0x08)) << 4;
+  uint64_t cr = ZeroBytes(x ^ kEach(0x0D));
+  return (in_20_3f & ~(in_20_27 & low_3_or_more)) | cr;
+}
+
+// The bytes below 0x40: every byte that can end a word is one, and so are a
+// few word characters (controls, # $ % & '), which the caller tells apart.
+inline uint64_t LowBytes(uint64_t x) { return ~(x | (x << 1)) & kEach(0x80); }
+
+// The bytes that are A..Z.
+inline uint64_t CapitalBytes(uint64_t x) {
+  uint64_t low7 = x & kEach(0x7F);
+  uint64_t from_a = low7 + kEach(0x80 - 'A');
+  uint64_t past_z = low7 + kEach(0x80 - 'Z' - 1);
+  return (from_a ^ past_z) & ~x & kEach(0x80);
+}
+
+// X with A..Z folded to a..z.
+inline uint64_t FoldBytes(uint64_t x) { return x | (CapitalBytes(x) >> 2); }
+
+inline uint64_t Load8(const unsigned char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+
+// A word of at most 15 bytes read at once: its bytes folded, zero padded.
+struct ShortWord {
+  uint64_t A = 0, B = 0;  // bytes 0..7 and 8..15
+  size_t Length = 0;
+  bool Capital = false;
+};
+
+// Reads the word at P (16 bytes readable there) when a byte below 0x40 ends
+// it within them: the byte at P + Length is then the first such byte, which
+// the caller checks is really a word's end. False when all 16 are above.
+inline bool ReadShortWord(const unsigned char* p, ShortWord& w) {
+  uint64_t a = Load8(p), b = 0;
+  size_t n;
+  if (uint64_t low = LowBytes(a)) {
+    n = static_cast<size_t>(__builtin_ctzll(low)) >> 3;
+    a &= (1ull << (8 * n)) - 1;
+  } else {
+    b = Load8(p + 8);
+    low = LowBytes(b);
+    if (low == 0) return false;
+    n = 8 + (static_cast<size_t>(__builtin_ctzll(low)) >> 3);
+    b &= (1ull << (8 * (n - 8))) - 1;
+  }
+  uint64_t caps_a = CapitalBytes(a), caps_b = CapitalBytes(b);
+  w.A = a | (caps_a >> 2);
+  w.B = b | (caps_b >> 2);
+  w.Length = n;
+  w.Capital = (caps_a | caps_b) != 0;
+  return true;
+}
