@@ -19,7 +19,7 @@ int TermKeys(const TermText& term, TermText keys[2]) {
 
 WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
   WordIndex index;
-  uint64_t slots = 16;
+  uint64_t slots = 16;                              // never empty, so that a lookup needs no test for it
   while (slots < dict.Rows.size() * 4) slots *= 2;  // two keys a row at most: under half full
   index.Slots.assign(slots, WordIndex::Slot{});
   index.Mask = slots - 1;
@@ -31,7 +31,7 @@ WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
       uint64_t a, b;
       std::memcpy(&a, keys[k].Bytes, 8);
       std::memcpy(&b, keys[k].Bytes + 8, 8);
-      uint64_t i = WordSlot(index, a, b, keys[k].Length);
+      uint64_t i = WordSlot(index.Shift, a, b, keys[k].Length);
       for (;; i = (i + 1) & index.Mask) {
         WordIndex::Slot& s = index.Slots[i];
         if (s.Length == 0) {

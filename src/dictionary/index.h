@@ -31,20 +31,25 @@ int TermKeys(const TermText& term, TermText keys[2]);
 WordIndex BuildWordIndex(const Dictionary& dict, LangId source);
 
 // The slot a key starts at: the high bits of a product, which every bit of
-// the key reaches.
-inline uint64_t WordSlot(const WordIndex& index, uint64_t a, uint64_t b, uint64_t length) {
-  return ((a + b * 0xC2B2AE3D27D4EB4Full + length) * 0x9E3779B97F4A7C15ull) >> index.Shift;
+// the key reaches. SHIFT is 64 less the log2 of the slot count.
+inline uint64_t WordSlot(unsigned shift, uint64_t a, uint64_t b, uint64_t length) {
+  return ((a + b * 0xC2B2AE3D27D4EB4Full + length) * 0x9E3779B97F4A7C15ull) >> shift;
 }
 
-// The row the key matches: its 16 bytes as two words A and B (zero padded),
-// LENGTH 1 to 16. kNoRow when there is none.
-inline uint64_t FindKey(const WordIndex& index, uint64_t a, uint64_t b, size_t length) {
-  if (index.Slots.empty()) return kNoRow;
-  for (uint64_t i = WordSlot(index, a, b, length);; i = (i + 1) & index.Mask) {
-    const WordIndex::Slot& s = index.Slots[i];
+// The row a key matches in SLOTS: its 16 bytes as two words A and B (zero
+// padded), LENGTH 1 to 16. kNoRow when there is none.
+inline uint64_t FindKeyIn(const WordIndex::Slot* slots, uint64_t mask, unsigned shift, uint64_t a, uint64_t b,
+                          size_t length) {
+  for (uint64_t i = WordSlot(shift, a, b, length);; i = (i + 1) & mask) {
+    const WordIndex::Slot& s = slots[i];
     if (s.Length == 0) return kNoRow;
     if (s.A == a && s.B == b && s.Length == length) return s.Row;
   }
+}
+
+// The same in INDEX.
+inline uint64_t FindKey(const WordIndex& index, uint64_t a, uint64_t b, size_t length) {
+  return FindKeyIn(index.Slots.data(), index.Mask, index.Shift, a, b, length);
 }
 
 // The row WORD (LENGTH bytes, 1 to 16, zero padded to 16) matches, or kNoRow.

@@ -48,19 +48,58 @@ constexpr bool kWordAtOnce = true;
 constexpr bool kWordAtOnce = false;
 #endif
 
-// Translates the word that starts at P when it ends within the 16 bytes there
-// (the common case), and a delimiter right after it. Gives the bytes it took,
-// or 0 to leave the word to the byte path.
-LEXIVERT_HOT size_t WordAtOnce(Translation& t, const unsigned char* p) {
-  ShortWord w;
-  if (!ReadShortWord(p, w)) return 0;
-  ByteClass after = kByteClass[p[w.Length]];
-  if (after == kWordChar) return 0;  // a control byte or # $ % & ' inside the word
-  TranslateWord(t, w.A, w.B, w.Length, w.Capital);
-  t.CapitalFlag = false;
-  size_t n = w.Length;
-  if (after == kDelimiter) OutByte(*t.Out, static_cast<char>(p[n++]));
-  return n;
+// Translates from P for as long as the input is short words and delimiters,
+// each word read, folded and looked up eight bytes at a time; stops at a CR,
+// a long or unusual word, near the block's end or a full output buffer. No
+// word may be pending. The state lives in locals, so that the stores into the
+// output cannot make the compiler fetch it again. Gives where it stopped.
+const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
+  if (!kWordAtOnce || end - p < 17) return p;
+  OutputWriter& w = *t.Out;
+  char* const buffer = w.Buffer.get();
+  char* out = buffer + w.Length;
+  char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
+  const WordIndex::Slot* const slots = t.Index->Slots.data();
+  const uint64_t mask = t.Index->Mask;
+  const unsigned shift = t.Index->Shift;
+  const DictEntry* const rows = t.Dict->Rows.data();
+  const int dest = t.DestLang - 1;
+  const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
+  uint64_t words = 0, found = 0;
+  bool found_last = t.FoundFlag;
+  while (p <= last && out <= out_limit) {
+    ByteClass k = kByteClass[*p];
+    if (k == kDelimiter) {
+      *out++ = static_cast<char>(*p++);
+      continue;
+    }
+    ShortWord word;
+    if (k != kWordChar || !ReadShortWord(p, word)) break;
+    ByteClass after = kByteClass[p[word.Length]];
+    if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
+    uint64_t row = FindKeyIn(slots, mask, shift, word.A, word.B, word.Length);
+    found_last = row != kNoRow;
+    if (found_last) {
+      const TermText& d = rows[row].Terms[dest];
+      std::memcpy(out, d.Bytes, kTermCapacity);
+      if (word.Capital && d.Bytes[0] >= 'a' && d.Bytes[0] <= 'z') out[0] = static_cast<char>(d.Bytes[0] - 32);
+      out += d.Length;
+      ++found;
+    } else {
+      std::memcpy(out, &word.A, 8);
+      std::memcpy(out + 8, &word.B, 8);
+      out += word.Length;
+    }
+    ++words;
+    p += word.Length;
+    // The delimiter that ends the word goes with it, in the same step.
+    if (after == kDelimiter) *out++ = static_cast<char>(*p++);
+  }
+  w.Length = static_cast<size_t>(out - buffer);
+  t.WordsProcessed += words;
+  t.WordsFound += found;
+  t.FoundFlag = found_last;
+  return p;
 }
 }  // namespace
 
@@ -74,15 +113,14 @@ void TranslateText(Translation& t, InputReader& r, Console& console) {
     const unsigned char* p = block + r.BufferPos;
     const unsigned char* end = block + r.BufferFill;
     while (p < end) {
+      if (t.WordLength == 0) {
+        p = FastRun(t, p, end);
+        if (p == end) break;
+      }
+      // One step on the byte path: a run of word characters, a delimiter or a CR.
       unsigned char c = *p;
       ByteClass k = kByteClass[c];
       if (k == kWordChar) {
-        if (kWordAtOnce && t.WordLength == 0 && end - p >= 16) {
-          if (size_t n = WordAtOnce(t, p)) {
-            p += n;
-            continue;
-          }
-        }
         const unsigned char* q = p + 1;
         while (q < end && kByteClass[*q] == kWordChar) ++q;
         AppendWordRun(t, p, static_cast<size_t>(q - p));

@@ -48,9 +48,11 @@ struct ShortWord {
   bool Capital = false;
 };
 
-// Reads the word at P (16 bytes readable there) when a byte below 0x40 ends
-// it within them: the byte at P + Length is then the first such byte, which
-// the caller checks is really a word's end. False when all 16 are above.
+// Reads the word at P (16 bytes readable there, P a word character) when a
+// byte below 0x40 ends it within them: the byte at P + Length is then the
+// first such byte, which the caller checks is really a word's end. False
+// when all 16 are above. The next word's position waits on this, so it is
+// kept to a few fast operations on one load.
 inline bool ReadShortWord(const unsigned char* p, ShortWord& w) {
   uint64_t a = Load8(p), b = 0;
   size_t n;

@@ -23,3 +23,32 @@ TEST(Swar, AgreesWithTheByteTablesInEveryLane) {
     }
   }
 }
+
+TEST(Swar, ReadShortWordFindsTheEndAndFolds) {
+  struct Case {
+    const char* Text;
+    bool Read;
+    size_t Length;
+    bool Capital;
+    const char* Folded;
+  } cases[] = {
+      {"a bcdefghijklmnopq", true, 1, false, "a"},
+      {"HeLLo, world.....", true, 5, true, "hello"},
+      {"abcdefgh\rijklmnopq", true, 8, false, "abcdefgh"},
+      {"abcdefghiJklmno ppp", true, 15, true, "abcdefghijklmno"},
+      {"abcdefghijklmnop ", false, 0, false, ""},
+      {"don't stop.......", true, 3, false, "don"},  // the apostrophe is below 0x40: the caller checks
+      {"\xe9t\xc9 x........", true, 3, false, "\xe9t\xc9"},
+  };
+  for (const Case& c : cases) {
+    ShortWord w;
+    ASSERT_EQ(ReadShortWord(reinterpret_cast<const unsigned char*>(c.Text), w), c.Read) << c.Text;
+    if (!c.Read) continue;
+    char folded[17] = {};
+    std::memcpy(folded, &w.A, 8);
+    std::memcpy(folded + 8, &w.B, 8);
+    EXPECT_EQ(w.Length, c.Length) << c.Text;
+    EXPECT_EQ(w.Capital, c.Capital) << c.Text;
+    EXPECT_STREQ(folded, c.Folded) << c.Text;
+  }
+}
