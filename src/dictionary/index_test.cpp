@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "../../tests/support/reference_lookup.h"
+#include "support/reference_lookup.h"
 
 namespace {
 uint64_t Find(const WordIndex& index, std::string_view word) {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../../tests/support/memory_run.h"
 #include "platform/exit_codes.h"
+#include "support/memory_run.h"
 
 namespace {
 const std::string kHead = "Lexivert V1.1\r\n\nLoading Dictionary dictiona.txt ...\r\n";

@@ -95,11 +95,11 @@ inline void FlushWord(Translation& t) {
     std::memcpy(&a, t.CurrentWord, 8);
     std::memcpy(&b, t.CurrentWord + 8, 8);
     TranslateWord(t, a, b, t.WordLength, t.CapitalFlag);
-    std::memset(t.CurrentWord, 0, kTermCapacity);
   } else {
     ++t.WordsProcessed;  // already written: it could match no term
     t.FoundFlag = false;
   }
+  std::memset(t.CurrentWord, 0, kTermCapacity);  // the next word's key is zero padded
   t.WordLength = 0;
   t.CapitalFlag = false;
 }

@@ -1,51 +1,16 @@
 // A dictionary and an input from one buffer: byte 0 picks the languages,
 // bytes 1 and 2 the dictionary's length, the rest is the dictionary and then
-// the input. Checks the counts, the index against the row-by-row scan, and
-// that with no dictionary the output is the input folded with CR LF line ends.
+// the input. Checks the result against the plain byte-by-byte translation,
+// the counts, the index against the row-by-row scan, and that with no
+// dictionary the output is the input folded with CR LF line ends.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "dictionary/loader.h"
-#include "platform/memory_platform.h"
-#include "support/reference_lookup.h"
-#include "translate/scanner.h"
+#include "support/memory_translate.h"
 
 namespace {
-struct Result {
-  std::string Output;
-  uint64_t Words = 0, Found = 0;
-};
-
-Result Translate(const Dictionary& dict, LangId source, LangId dest, const std::string& input) {
-  WordIndex index = BuildWordIndex(dict, source);
-  MemoryPlatform mem;
-  mem.Files["in"].Data = input;
-  mem.Files["in"].ReadChunk = input.size() % 7 + 1;
-  Platform host = MakeMemoryPlatform(mem);
-  File in, out;
-  host.OpenRead(host.Ctx, "in", true, &in);
-  host.OpenWrite(host.Ctx, "out", &out);
-  Fault fault;
-  OutputWriter writer;
-  StartOutput(writer, out, fault, 32);
-  Translation t;
-  t.Dict = &dict;
-  t.Index = &index;
-  t.DestLang = dest;
-  t.Out = &writer;
-  InputReader reader;
-  Console console;
-  if (!StartInputReader(reader, host, in, static_cast<int64_t>(input.size()), fault)) std::abort();
-  TranslateText(t, reader, console);
-  StopInputReader(reader);
-  FlushOutput(writer);
-  if (fault.Code != 0) std::abort();
-  in.Ops->Close(in);
-  out.Ops->Close(out);
-  return {mem.Files["out"].Data, t.WordsProcessed, t.WordsFound};
-}
-
 unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 // The input with A..Z folded and every line end as CR LF; the byte after a
@@ -86,8 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadDictionary(f, dict, fault);
   f.Ops->Close(f);
 
-  Result r = Translate(dict, source, dest, input);
-  if (r.Found > r.Words) std::abort();
+  Translated r = TranslateInMemory(dict, source, dest, input, input.size() % 7 + 1, 32);
+  if (r.FaultCode != 0 || r.Found > r.Words) std::abort();
+  Translated plain_way = ReferenceTranslate(dict, source, dest, input);
+  if (r.Output != plain_way.Output || r.Console != plain_way.Console || r.Words != plain_way.Words ||
+      r.Found != plain_way.Found || r.Lines != plain_way.Lines)
+    std::abort();
 
   // Every word of the input, and every term of the dictionary, finds the row the scan finds.
   WordIndex index = BuildWordIndex(dict, source);
@@ -114,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (t.find('/') != std::string_view::npos) check(t.substr(t.find('/') + 1));
   }
 
-  Result plain = Translate(Dictionary{}, source, dest, input);
+  Translated plain = TranslateInMemory(Dictionary{}, source, dest, input);
   if (plain.Found != 0 || plain.Output != FoldedWithCrLf(input)) std::abort();
   return 0;
 }

@@ -1,0 +1,101 @@
+// The translation phase alone, over an input held in memory, and the same job
+// done the plain way, byte by byte, as the reference it must agree with.
+#pragma once
+
+#include <string>
+
+#include "platform/memory_platform.h"
+#include "support/reference_lookup.h"
+#include "translate/scanner.h"
+
+struct Translated {
+  std::string Output, Console;
+  uint64_t Lines = 0, Words = 0, Found = 0;
+  int FaultCode = 0;
+};
+
+// Translates INPUT with DICT through the reader and the scanner; READ_CHUNK
+// (0: whole blocks) and OUT_BUFFER make blocks and buffers small.
+inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangId dest, const std::string& input,
+                                    size_t read_chunk = 0, size_t out_buffer = 64) {
+  WordIndex index = BuildWordIndex(dict, source);
+  MemoryPlatform mem;
+  mem.Files["in"].Data = input;
+  mem.Files["in"].ReadChunk = read_chunk;
+  Platform host = MakeMemoryPlatform(mem);
+  File in, out;
+  host.OpenRead(host.Ctx, "in", true, &in);
+  host.OpenWrite(host.Ctx, "out", &out);
+  Fault fault;
+  OutputWriter writer;
+  StartOutput(writer, out, fault, out_buffer);
+  Translation t;
+  t.Dict = &dict;
+  t.Index = &index;
+  t.DestLang = dest;
+  t.Out = &writer;
+  InputReader reader;
+  Console console;
+  if (StartInputReader(reader, host, in, static_cast<int64_t>(input.size()), fault)) TranslateText(t, reader, console);
+  StopInputReader(reader);
+  FlushOutput(writer);
+  in.Ops->Close(in);
+  out.Ops->Close(out);
+  return {mem.Files["out"].Data, console.Pending, t.LinesProcessed, t.WordsProcessed, t.WordsFound, fault.Code};
+}
+
+// The translation written the plain way: one byte at a time, every word
+// looked up by walking the rows.
+inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, LangId dest, const std::string& in) {
+  const std::string delimiters = " ,;:.?!()-+*/=\"<>0123456789";
+  Translated r;
+  std::string word;
+  bool capital = false;
+  auto flush = [&] {
+    if (word.empty()) return;
+    ++r.Words;
+    uint64_t row = word.size() <= kTermCapacity ? ReferenceLookup(dict, source, word) : kNoRow;
+    if (row == kNoRow) {
+      r.Output += word;
+    } else {
+      ++r.Found;
+      std::string term(dict.Rows[row].Term(dest).View());
+      if (capital && !term.empty() && term[0] >= 'a' && term[0] <= 'z') term[0] = static_cast<char>(term[0] - 32);
+      r.Output += term;
+    }
+    word.clear();
+    capital = false;
+  };
+  auto append = [&](char c) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c + 32);
+      capital = true;
+    }
+    word += c;
+  };
+  auto lone_cr = [&] { r.Console += "Error: linefeed " + std::to_string(r.Lines) + "\r\n"; };
+  for (size_t i = 0; i < in.size(); ++i) {
+    char c = in[i];
+    if (c != '\0' && delimiters.find(c) != std::string::npos) {
+      flush();
+      r.Output += c;
+    } else if (c == '\r') {
+      if (i + 1 == in.size()) {
+        lone_cr();
+        flush();
+      } else if (in[++i] == '\n') {
+        ++r.Lines;
+        flush();
+      } else {
+        lone_cr();
+        flush();
+        append(in[i]);
+      }
+      r.Output += "\r\n";
+    } else {
+      append(c);
+    }
+  }
+  flush();
+  return r;
+}
