@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
   StartPosixProcess(console);
   Platform host = PosixPlatform();
   int status = RunLexivert(std::vector<std::string>(argv + 1, argv + argc), host, console);
-  ConsoleFlush(console);
+  ConsoleClose(console);
   return status;
 }

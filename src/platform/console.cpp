@@ -15,7 +15,7 @@ void MaybeFlush(Console& c, bool line_end) {
 
 void SetConsoleAttr(Console& c, uint8_t attr) {
   if (!c.Color) return;
-  c.Pending += attr == BannerAttr ? "\x1b[1;97m" : "\x1b[0m";
+  c.Pending += attr == BannerAttr ? "\x1b[0;1;97m" : "\x1b[0;37m";
 }
 
 void ConsoleWrite(Console& c, std::string_view text) {
@@ -28,6 +28,12 @@ void ConsoleWriteNumber(Console& c, uint64_t n) { ConsoleWrite(c, std::to_string
 void ConsoleEndLine(Console& c) {
   c.Pending += "\r\n";
   MaybeFlush(c, true);
+}
+
+void ConsoleClose(Console& c) {
+  // The terminal is given back in its own colours.
+  if (c.Color) c.Pending += "\x1b[0m";
+  ConsoleFlush(c);
 }
 
 void ConsoleFlush(Console& c) {

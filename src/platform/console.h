@@ -26,3 +26,5 @@ void ConsoleWriteNumber(Console& c, uint64_t n);
 void ConsoleEndLine(Console& c);
 // Hands the pending text to the descriptor; errors are ignored.
 void ConsoleFlush(Console& c);
+// Ends the console's use: the colours reset, everything handed over.
+void ConsoleClose(Console& c);

@@ -1,43 +1,61 @@
 # Large and odd inputs: no crash, no hang, nothing of the input lost.
+#   bash large_inputs.sh BINARY CASE   (CASE: one of the functions below)
 source "$(dirname "$0")/lib.sh"
 
 # A dictionary of 1,000,000 rows, n<i> f<i> e<i> with each digit of i written
 # as x and a letter; the first and the last row translate.
-awk 'BEGIN { for (i = 0; i < 1000000; i++) { w = sprintf("%d", i); gsub(/[0-9]/, "x&", w); gsub(/0/, "a", w); gsub(/1/, "b", w); gsub(/2/, "c", w); gsub(/3/, "d", w); gsub(/4/, "e", w); gsub(/5/, "f", w); gsub(/6/, "g", w); gsub(/7/, "h", w); gsub(/8/, "i", w); gsub(/9/, "j", w); printf "n%-14s f%-15se%s\r\n", w, w, w } }' >dictiona.txt
-printf 'Exjxjxjxjxjxj exa\r\n' >input.txt
-"$BIN" >console.txt
-expect_status 0 $? "1,000,000 rows"
-grep -q 'Number of words: 1000000' console.txt || fail "1,000,000 rows: wrong count"
-[ "$(cat output.txt)" = $'Nxjxjxjxjxjxj nxa\r' ] || fail "1,000,000 rows: wrong output"
+million_rows() {
+  awk 'BEGIN { for (i = 0; i < 1000000; i++) { w = sprintf("%d", i); gsub(/[0-9]/, "x&", w); gsub(/0/, "a", w); gsub(/1/, "b", w); gsub(/2/, "c", w); gsub(/3/, "d", w); gsub(/4/, "e", w); gsub(/5/, "f", w); gsub(/6/, "g", w); gsub(/7/, "h", w); gsub(/8/, "i", w); gsub(/9/, "j", w); printf "n%-14s f%-15se%s\r\n", w, w, w } }' >dictiona.txt
+  printf 'Exjxjxjxjxjxj exa\r\n' >input.txt
+  "$BIN" >console.txt
+  expect_status 0 $? "1,000,000 rows"
+  grep -q 'Number of words: 1000000' console.txt || fail "1,000,000 rows: wrong count"
+  [ "$(cat output.txt)" = $'Nxjxjxjxjxjxj nxa\r' ] || fail "1,000,000 rows: wrong output"
+}
 
 # A dictionary line of 1 MB, between two ordinary ones.
-{ printf 'de              le              the\r\n'; head -c 1000000 /dev/zero | tr '\0' 'q'; printf '\r\nhuis            maison          house\r\n'; } >dictiona.txt
-printf 'The house\r\n' >input.txt
-"$BIN" >console.txt
-expect_status 0 $? "1 MB line"
-grep -q 'Number of words: 3' console.txt || fail "1 MB line: wrong count"
-[ "$(cat output.txt)" = $'De huis\r' ] || fail "1 MB line: wrong output"
+megabyte_line() {
+  { printf 'de              le              the\r\n'; head -c 1000000 /dev/zero | tr '\0' 'q'; printf '\r\nhuis            maison          house\r\n'; } >dictiona.txt
+  printf 'The house\r\n' >input.txt
+  "$BIN" >console.txt
+  expect_status 0 $? "1 MB line"
+  grep -q 'Number of words: 3' console.txt || fail "1 MB line: wrong count"
+  [ "$(cat output.txt)" = $'De huis\r' ] || fail "1 MB line: wrong output"
+}
 
 # An input of one 10 MB word comes out whole, folded.
-head -c 10000000 /dev/zero | tr '\0' 'Q' >input.txt
-"$BIN" >console.txt
-expect_status 0 $? "10 MB word"
-grep -q 'Words: 1 found: 0' console.txt || fail "10 MB word: wrong counts"
-cmp -s output.txt <(tr Q q <input.txt) || fail "10 MB word: output differs"
+ten_megabyte_word() {
+  cp "$FIXTURES/dictiona.txt" .
+  head -c 10000000 /dev/zero | tr '\0' 'Q' >input.txt
+  "$BIN" >console.txt
+  expect_status 0 $? "10 MB word"
+  grep -q 'Words: 1 found: 0' console.txt || fail "10 MB word: wrong counts"
+  cmp -s output.txt <(tr Q q <input.txt) || fail "10 MB word: output differs"
+}
 
 # Only CR bytes: every pair is a CR and a word of one CR.
-head -c 100001 /dev/zero | tr '\0' '\r' >input.txt
-"$BIN" >console.txt
-expect_status 0 $? "only CR"
-[ "$(grep -c 'Error: linefeed 0' console.txt)" = 50001 ] || fail "only CR: wrong number of linefeed errors"
-[ "$(stat -c %s output.txt)" = $((50000 * 3 + 2)) ] || fail "only CR: wrong output size"
+only_cr() {
+  cp "$FIXTURES/dictiona.txt" .
+  head -c 100001 /dev/zero | tr '\0' '\r' >input.txt
+  "$BIN" >console.txt
+  expect_status 0 $? "only CR"
+  [ "$(grep -c 'Error: linefeed 0' console.txt)" = 50001 ] || fail "only CR: wrong number of linefeed errors"
+  [ "$(stat -c %s output.txt)" = $((50000 * 3 + 2)) ] || fail "only CR: wrong output size"
+}
 
-# Every byte value in both files.
-awk 'BEGIN { for (i = 0; i < 256; i++) printf "%c", i }' >input.txt
-cp input.txt dictiona.txt
-for pair in "EN NL" "NL FR" "FR EN"; do
-  "$BIN" $pair >console.txt
-  expect_status 0 $? "every byte, $pair"
-  [ -s output.txt ] || fail "every byte, $pair: empty output"
-done
+# Every byte value in both files, for every pair of languages.
+every_byte() {
+  awk 'BEGIN { for (i = 0; i < 256; i++) printf "%c", i }' >input.txt
+  cp input.txt dictiona.txt
+  for pair in "EN NL" "NL FR" "FR EN"; do
+    "$BIN" $pair >console.txt
+    expect_status 0 $? "every byte, $pair"
+    [ -s output.txt ] || fail "every byte, $pair: empty output"
+  done
+}
+
+case "${2:-}" in
+  million_rows | megabyte_line | ten_megabyte_word | only_cr | every_byte) "$2" ;;
+  *) fail "unknown case '${2:-}'" ;;
+esac
 finish
