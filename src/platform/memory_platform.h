@@ -28,6 +28,7 @@ struct MemoryFile {
   bool Opened = false;
 };
 
+// Names that begin with "missing/" lie in a folder that does not exist.
 struct MemoryPlatform {
   std::map<std::string, MemoryFile> Files;
   std::vector<uint16_t> Ticks;  // given out in turn; the last one repeats

@@ -7,19 +7,6 @@
 
 constexpr uint64_t kEach(uint8_t b) { return 0x0101010101010101ull * b; }
 
-// The bytes of X that are zero; exact, with no false bytes above a zero one.
-inline uint64_t ZeroBytes(uint64_t x) { return ~(((x & kEach(0x7F)) + kEach(0x7F)) | x | kEach(0x7F)); }
-
-// The bytes that end a word: the blank, " ! ( ) * + , - . / 0..9 : ; < = > ?
-// (0x20..0x3F but for # $ % & '), and CR.
-inline uint64_t StopBytes(uint64_t x) {
-  uint64_t in_20_3f = ZeroBytes((x & kEach(0xE0)) ^ kEach(0x20));
-  uint64_t in_20_27 = ZeroBytes((x & kEach(0xF8)) ^ kEach(0x20));
-  uint64_t low_3_or_more = (((x & kEach(0x07)) + kEach(0x05)) & kEach(0x08)) << 4;
-  uint64_t cr = ZeroBytes(x ^ kEach(0x0D));
-  return (in_20_3f & ~(in_20_27 & low_3_or_more)) | cr;
-}
-
 // The bytes below 0x40: every byte that can end a word is one, and so are a
 // few word characters (controls, # $ % & '), which the caller tells apart.
 inline uint64_t LowBytes(uint64_t x) { return ~(x | (x << 1)) & kEach(0x80); }
@@ -31,9 +18,6 @@ inline uint64_t CapitalBytes(uint64_t x) {
   uint64_t past_z = low7 + kEach(0x80 - 'Z' - 1);
   return (from_a ^ past_z) & ~x & kEach(0x80);
 }
-
-// X with A..Z folded to a..z.
-inline uint64_t FoldBytes(uint64_t x) { return x | (CapitalBytes(x) >> 2); }
 
 inline uint64_t Load8(const unsigned char* p) {
   uint64_t x;
