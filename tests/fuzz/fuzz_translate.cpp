@@ -51,7 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadDictionary(f, dict, fault);
   f.Ops->Close(f);
 
-  Translated r = TranslateInMemory(dict, source, dest, input, input.size() % 7 + 1, 32);
+  // Small blocks and buffers meet every edge; whole blocks and a large buffer
+  // keep the fast run going.
+  bool small = data[0] & 8;
+  Translated r = TranslateInMemory(dict, source, dest, input, small ? input.size() % 7 + 1 : 0, small ? 32 : 4096);
   if (r.FaultCode != 0 || r.Found > r.Words) std::abort();
   Translated plain_way = ReferenceTranslate(dict, source, dest, input);
   if (r.Output != plain_way.Output || r.Console != plain_way.Console || r.Words != plain_way.Words ||
