@@ -18,9 +18,12 @@ int TermKeys(const TermText& term, TermText keys[2]) {
 }
 
 WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
+  uint64_t keys = 0;
+  TermText scratch[2];
+  for (const DictEntry& row : dict.Rows) keys += static_cast<uint64_t>(TermKeys(row.Term(source), scratch));
   WordIndex index;
-  uint64_t slots = 16;                              // never empty, so that a lookup needs no test for it
-  while (slots < dict.Rows.size() * 4) slots *= 2;  // two keys a row at most: under half full
+  uint64_t slots = 16;                  // never empty, so that a lookup needs no test for it
+  while (slots < keys * 2) slots *= 2;  // at most half full
   index.Slots.assign(slots, WordIndex::Slot{});
   index.Mask = slots - 1;
   index.Shift = 64 - static_cast<unsigned>(__builtin_ctzll(slots));
@@ -34,11 +37,11 @@ WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
       uint64_t i = WordSlot(index.Shift, a, b, keys[k].Length);
       for (;; i = (i + 1) & index.Mask) {
         WordIndex::Slot& s = index.Slots[i];
-        if (s.Length == 0) {
-          s = WordIndex::Slot{a, b, row, keys[k].Length};
+        if (s.Meta == 0) {
+          s = WordIndex::Slot{a, b, uint64_t{keys[k].Length} << 56 | row};
           break;
         }
-        if (s.A == a && s.B == b && s.Length == keys[k].Length) break;  // an earlier row has it
+        if (s.A == a && s.B == b && s.Length() == keys[k].Length) break;  // an earlier row has it
       }
     }
   }

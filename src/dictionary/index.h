@@ -12,10 +12,13 @@
 constexpr uint64_t kNoRow = UINT64_MAX;
 
 struct WordIndex {
+  // 24 bytes, so that more of the table stays in the cache.
   struct Slot {
     uint64_t A = 0, B = 0;  // the key's 16 bytes, zero padded
-    uint64_t Row = 0;
-    uint8_t Length = 0;  // 0: the slot is free
+    uint64_t Meta = 0;      // the key's length in the top byte, the row below; 0: free
+
+    uint64_t Length() const { return Meta >> 56; }
+    uint64_t Row() const { return Meta & ((1ull << 56) - 1); }
   };
   std::vector<Slot> Slots;  // a power of two, at most half full
   uint64_t Mask = 0;
@@ -42,8 +45,8 @@ inline uint64_t FindKeyIn(const WordIndex::Slot* slots, uint64_t mask, unsigned 
                           size_t length) {
   for (uint64_t i = WordSlot(shift, a, b, length);; i = (i + 1) & mask) {
     const WordIndex::Slot& s = slots[i];
-    if (s.Length == 0) return kNoRow;
-    if (s.A == a && s.B == b && s.Length == length) return s.Row;
+    if (s.Meta == 0) return kNoRow;
+    if (s.A == a && s.B == b && s.Length() == length) return s.Row();
   }
 }
 
