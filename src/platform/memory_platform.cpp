@@ -95,6 +95,10 @@ int MemOpenWrite(void* ctx, const std::string& name, File* out) {
     it = mem.Files.emplace(name, fresh).first;
   }
   MemoryFile& m = it->second;
+  if (m.OpenWaitsForBreak) {
+    mem.Break = true;
+    return 1000 + EINTR;
+  }
   if (m.Directory || m.ReadOnly) return kDosAccessDenied;
   Bind(m, name, out);
   return 0;
@@ -106,6 +110,8 @@ bool MemIdentify(void* ctx, const std::string& name, FileId* id) {
   *id = FileId{1, it->second.Inode};
   return true;
 }
+
+bool MemBreakRequested(void* ctx) { return M(ctx).Break; }
 
 uint16_t MemTicks(void* ctx) {
   MemoryPlatform& mem = M(ctx);
@@ -138,6 +144,7 @@ Platform MakeMemoryPlatform(MemoryPlatform& mem) {
   p.OpenWrite = MemOpenWrite;
   p.Identify = MemIdentify;
   p.TimerTicks = MemTicks;
+  p.BreakRequested = MemBreakRequested;
   p.AllocBlock = MemAlloc;
   p.FreeBlock = MemFree;
   return p;

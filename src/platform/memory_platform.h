@@ -14,7 +14,8 @@ struct MemoryFile {
   bool Directory = false;
   bool Regular = true;  // false: a pipe or a device
   bool ReadOnly = false;
-  uint64_t Inode = 0;  // same inode: two names of one file
+  bool OpenWaitsForBreak = false;  // an open waits, as on a pipe, and is broken off
+  uint64_t Inode = 0;              // same inode: two names of one file
   // Fault knobs, counted in calls on this file.
   long FailReadAfter = -1;   // reads that succeed before one fails (-1: never)
   long FailWriteAfter = -1;  // writes that succeed before one fails
@@ -34,6 +35,7 @@ struct MemoryPlatform {
   std::vector<uint16_t> Ticks;  // given out in turn; the last one repeats
   size_t TickIndex = 0;
   bool AllocFails = false;
+  bool Break = false;  // a keyboard break has come
   long BlocksHeld = 0;
 };
 

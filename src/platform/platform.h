@@ -18,6 +18,8 @@ struct Platform {
   int (*OpenWrite)(void* ctx, const std::string& name, File* out);
   // The identity of the file NAME leads to; false when there is none.
   bool (*Identify)(void* ctx, const std::string& name, FileId* id);
+  // True once a keyboard break has come.
+  bool (*BreakRequested)(void* ctx);
   // Low 16 bits of a count of timer ticks at 1193182/65536 a second.
   uint16_t (*TimerTicks)(void* ctx);
   // A block of N bytes, or nullptr when it cannot be had.

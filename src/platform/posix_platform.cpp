@@ -106,15 +106,24 @@ int Adopt(int fd, const std::string& name, bool read, bool regular_only, File* o
   return 0;
 }
 
+// open(2), tried again when a signal other than a break interrupts it.
+int OpenFile(const std::string& name, int flags) {
+  for (;;) {
+    int fd = open(name.c_str(), flags, 0666);
+    if (fd >= 0 || errno != EINTR || g_break) return fd;
+  }
+}
+
 int PosixOpenRead(void*, const std::string& name, bool regular_only, File* out) {
   // Non-blocking so that a pipe without a writer cannot hold the open.
-  int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = OpenFile(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return DosCodeFromErrno(errno, name);
   return Adopt(fd, name, true, regular_only, out);
 }
 
 int PosixOpenWrite(void*, const std::string& name, File* out) {
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // A pipe without a reader holds this open until one comes, or a break.
+  int fd = OpenFile(name, O_WRONLY | O_CREAT | O_CLOEXEC);
   if (fd < 0) return DosCodeFromErrno(errno, name);
   return Adopt(fd, name, false, false, out);
 }
@@ -133,6 +142,8 @@ uint16_t PosixTimerTicks(void*) {
   return static_cast<uint16_t>(ns * 1193182u / (65536ull * 1000000000ull));
 }
 
+bool PosixBreakRequested(void*) { return g_break != 0; }
+
 char* PosixAllocBlock(void*, size_t n) { return static_cast<char*>(std::malloc(n)); }
 
 void PosixFreeBlock(void*, char* block) { std::free(block); }
@@ -144,6 +155,7 @@ Platform PosixPlatform() {
   p.OpenWrite = PosixOpenWrite;
   p.Identify = PosixIdentify;
   p.TimerTicks = PosixTimerTicks;
+  p.BreakRequested = PosixBreakRequested;
   p.AllocBlock = PosixAllocBlock;
   p.FreeBlock = PosixFreeBlock;
   return p;

@@ -51,8 +51,13 @@ int EndFatal(RunState& s) {
   return s.Failure.Code;
 }
 
-// Writes the error line of a failed open and its explanation; gives the status.
+// Writes the error line of a failed open and its explanation; gives the
+// status. An open that a keyboard break cut short is a break.
 int EndOpenFailed(RunState& s, std::string_view what, int code) {
+  if (s.Host.BreakRequested(s.Host.Ctx)) {
+    SetFault(s.Failure, kExitBreak, "");
+    return EndFatal(s);
+  }
   Line(s.Con, what);
   ExplainDosError(s.Con, code, s.InputFileName);
   return kExitFailure;

@@ -192,6 +192,14 @@ TEST(RunLexivert, Faults) {
   }
 }
 
+TEST(RunLexivert, ABreakWhileAnOpenWaitsIsABreak) {
+  MemoryPlatform mem = TwoFiles(kDict, "x");
+  mem.Files["output.txt"].OpenWaitsForBreak = true;
+  MemoryRun r = RunInMemory(mem);
+  EXPECT_EQ(r.Console, kHead + Counted(2) + kLangs + Opened("input.txt", 1, "output.txt") + "^C\r\n");
+  EXPECT_EQ(r.Status, kExitBreak);
+}
+
 TEST(RunLexivert, AnInputThatChangesIsNotReadToItsEnd) {
   struct Case {
     const char* Name;
