@@ -40,7 +40,6 @@ void Line(Console& c, std::string_view text) {
 
 // Writes the fatal report for the recorded fault and gives its exit status.
 int EndFatal(RunState& s) {
-  if (IsOpen(s.OutputFile)) s.OutputFile.Ops->Close(s.OutputFile);
   if (s.Failure.Code == kExitBreak) {
     Line(s.Con, "^C");
   } else {
@@ -133,10 +132,7 @@ int OpenFiles(RunState& s) {
     if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
     refusal = SameFileRefusal(s, s.OutputFile.Id);
   }
-  if (refusal != nullptr) {
-    if (IsOpen(s.OutputFile)) s.OutputFile.Ops->Close(s.OutputFile);
-    return Line(s.Con, refusal), kExitUsage;
-  }
+  if (refusal != nullptr) return Line(s.Con, refusal), kExitUsage;
   code = s.OutputFile.Ops->Truncate(s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
   return 0;

@@ -16,10 +16,7 @@ bool StartInputReader(InputReader& r, Platform& host, File& input, int64_t input
   return true;
 }
 
-bool InputExhausted(InputReader& r) {
-  if (r.BufferPos < r.BufferFill) return false;
-  return r.BytesRemaining <= 0 || r.EndedShort || r.Failure->Code != 0 || !RefillInput(r);
-}
+bool InputExhausted(InputReader& r) { return r.BufferPos >= r.BufferFill && !RefillInput(r); }
 
 bool RefillInput(InputReader& r) {
   if (r.BytesRemaining <= 0 || r.EndedShort || r.Failure->Code != 0) return false;

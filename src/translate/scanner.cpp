@@ -80,15 +80,10 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
     uint64_t row = FindKeyIn(slots, mask, shift, word.A, word.B, word.Length);
     found_last = row != kNoRow;
     if (found_last) {
-      const TermText& d = rows[row].Terms[dest];
-      std::memcpy(out, d.Bytes, kTermCapacity);
-      if (word.Capital && d.Bytes[0] >= 'a' && d.Bytes[0] <= 'z') out[0] = static_cast<char>(d.Bytes[0] - 32);
-      out += d.Length;
+      out = EmitTranslation(out, rows[row].Terms[dest], word.Capital);
       ++found;
     } else {
-      std::memcpy(out, &word.A, 8);
-      std::memcpy(out + 8, &word.B, 8);
-      out += word.Length;
+      out = EmitWord(out, word.A, word.B, word.Length);
     }
     ++words;
     p += word.Length;
@@ -131,7 +126,7 @@ void TranslateText(Translation& t, InputReader& r, Console& console) {
         ++p;
       } else {
         r.BufferPos = static_cast<uint32_t>(p + 1 - block);
-        if (!LineEnd(t, r, console)) return FlushWord(t);
+        if (!LineEnd(t, r, console)) return;
         block = reinterpret_cast<const unsigned char*>(r.InputBuffer);
         p = block + r.BufferPos;
         end = block + r.BufferFill;

@@ -58,32 +58,33 @@ inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
 // Adds byte C to the word.
 inline void AppendWordChar(Translation& t, unsigned char c) { AppendWordRun(t, &c, 1); }
 
-// Writes ROW's destination term, its first letter raised for a capitalised word.
-LEXIVERT_HOT void EmitTranslation(Translation& t, const DictEntry& row) {
-  const TermText& d = row.Term(t.DestLang);
-  char* at = OutReserve16(*t.Out);
+// Writes term D at AT (16 bytes of room), its first letter raised for a
+// capitalised word; gives the end of what it wrote.
+LEXIVERT_HOT char* EmitTranslation(char* at, const TermText& d, bool capital) {
   std::memcpy(at, d.Bytes, kTermCapacity);
-  if (t.CapitalFlag && d.Bytes[0] >= 'a' && d.Bytes[0] <= 'z') at[0] = static_cast<char>(d.Bytes[0] - 32);
-  t.Out->Length += d.Length;
-  t.FoundFlag = true;
+  if (capital && d.Bytes[0] >= 'a' && d.Bytes[0] <= 'z') at[0] = static_cast<char>(d.Bytes[0] - 32);
+  return at + d.Length;
+}
+
+// Writes a word found in no row at AT (16 bytes of room): its LENGTH bytes,
+// folded, as the two zero-padded words A and B; gives the end.
+LEXIVERT_HOT char* EmitWord(char* at, uint64_t a, uint64_t b, size_t length) {
+  std::memcpy(at, &a, 8);
+  std::memcpy(at + 8, &b, 8);
+  return at + length;
 }
 
 // Translates one whole word of LENGTH bytes (1 to 16), folded, given as two
 // zero-padded words A and B: writes its term or itself, and counts it.
 LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t length, bool capital) {
   ++t.WordsProcessed;
-  t.FoundFlag = false;
   uint64_t row = FindKey(*t.Index, a, b, length);
-  if (row != kNoRow) {
-    t.CapitalFlag = capital;
-    EmitTranslation(t, t.Dict->Rows[row]);
-    ++t.WordsFound;
-  } else {
-    char* at = OutReserve16(*t.Out);
-    std::memcpy(at, &a, 8);
-    std::memcpy(at + 8, &b, 8);
-    t.Out->Length += length;
-  }
+  t.FoundFlag = row != kNoRow;
+  t.WordsFound += t.FoundFlag;
+  char* at = OutReserve16(*t.Out);
+  char* end =
+      t.FoundFlag ? EmitTranslation(at, t.Dict->Rows[row].Term(t.DestLang), capital) : EmitWord(at, a, b, length);
+  t.Out->Length += static_cast<size_t>(end - at);
 }
 
 // Ends the word: looks it up, writes its translation or the word itself, and

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/exit_codes.h"
 #include "platform/fault.h"
 #include "platform/file.h"
 
@@ -26,16 +25,9 @@ void StartOutput(OutputWriter& w, File& output, Fault& fault, size_t capacity = 
 // file does not take them all; later bytes are then dropped.
 bool FlushOutput(OutputWriter& w);
 
-// Writes N bytes.
+// Writes N bytes, N at most 16 (the buffer holds at least that).
 inline void OutWrite(OutputWriter& w, const char* p, size_t n) {
-  if (w.Capacity - w.Length < n) {
-    FlushOutput(w);
-    if (n > w.Capacity) {
-      if (w.Failure->Code == 0 && !w.Output->Ops->Write(*w.Output, p, n))
-        SetIoFault(*w.Failure, *w.Output, kExitWriteError, "write");
-      return;
-    }
-  }
+  if (w.Capacity - w.Length < n) FlushOutput(w);
   std::memcpy(w.Buffer.get() + w.Length, p, n);
   w.Length += n;
 }
