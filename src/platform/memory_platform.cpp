@@ -121,6 +121,8 @@ uint16_t MemTicks(void* ctx) {
   return t;
 }
 
+size_t MemHelperThreads(void* ctx) { return M(ctx).Helpers; }
+
 char* MemAlloc(void* ctx, size_t n) {
   if (M(ctx).AllocFails) return nullptr;
   M(ctx).BlocksHeld++;
@@ -145,6 +147,7 @@ Platform MakeMemoryPlatform(MemoryPlatform& mem) {
   p.Identify = MemIdentify;
   p.TimerTicks = MemTicks;
   p.BreakRequested = MemBreakRequested;
+  p.HelperThreads = MemHelperThreads;
   p.AllocBlock = MemAlloc;
   p.FreeBlock = MemFree;
   return p;

@@ -35,6 +35,7 @@ struct MemoryPlatform {
   std::vector<uint16_t> Ticks;  // given out in turn; the last one repeats
   size_t TickIndex = 0;
   bool AllocFails = false;
+  size_t Helpers = 0;  // helper threads the run may start
   bool Break = false;  // a keyboard break has come
   long BlocksHeld = 0;
 };

@@ -22,6 +22,8 @@ struct Platform {
   bool (*BreakRequested)(void* ctx);
   // Low 16 bits of a count of timer ticks at 1193182/65536 a second.
   uint16_t (*TimerTicks)(void* ctx);
+  // How many helper threads may share the work besides the caller's own.
+  size_t (*HelperThreads)(void* ctx);
   // A block of N bytes, or nullptr when it cannot be had.
   char* (*AllocBlock)(void* ctx, size_t n);
   // Gives back a block from AllocBlock.

@@ -1,6 +1,7 @@
 #include "platform/posix_platform.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,6 +145,15 @@ uint16_t PosixTimerTicks(void*) {
 
 bool PosixBreakRequested(void*) { return g_break != 0; }
 
+size_t PosixHelperThreads(void*) {
+  // The processors this process may run on, which a container or taskset may
+  // have limited; past a few, the disk is the limit and not the helpers.
+  constexpr size_t kMostHelpers = 7;
+  cpu_set_t set;
+  size_t cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 1;
+  return cpus > kMostHelpers ? kMostHelpers : cpus - 1;
+}
+
 char* PosixAllocBlock(void*, size_t n) { return static_cast<char*>(std::malloc(n)); }
 
 void PosixFreeBlock(void*, char* block) { std::free(block); }
@@ -156,6 +166,7 @@ Platform PosixPlatform() {
   p.Identify = PosixIdentify;
   p.TimerTicks = PosixTimerTicks;
   p.BreakRequested = PosixBreakRequested;
+  p.HelperThreads = PosixHelperThreads;
   p.AllocBlock = PosixAllocBlock;
   p.FreeBlock = PosixFreeBlock;
   return p;

@@ -12,7 +12,7 @@
 #include "run/report.h"
 #include "run/usage.h"
 #include "translate/reader.h"
-#include "translate/scanner.h"
+#include "translate/text.h"
 
 namespace {
 // Settings and files of one run.
@@ -150,7 +150,10 @@ int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
   t.DestLang = s.DestLang;
   t.Out = &out;
   InputReader reader;
-  if (StartInputReader(reader, s.Host, s.InputFile, s.InputSize, s.Failure)) TranslateText(t, reader, s.Con);
+  TextPlan plan;
+  // Helpers only pay for themselves on an input of several pieces.
+  if (static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes) plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
+  if (StartInputReader(reader, s.Host, s.InputFile, s.InputSize, s.Failure)) TranslateText(t, reader, s.Con, plan);
   StopInputReader(reader);
   // Written out and closed before the report, so that a run whose output did
   // not reach the disk never reports success.

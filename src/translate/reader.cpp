@@ -19,23 +19,29 @@ bool StartInputReader(InputReader& r, Platform& host, File& input, int64_t input
 bool InputExhausted(InputReader& r) { return r.BufferPos >= r.BufferFill && !RefillInput(r); }
 
 bool RefillInput(InputReader& r) {
-  if (r.BytesRemaining <= 0 || r.EndedShort || r.Failure->Code != 0) return false;
+  uint32_t got = ReadInputBlock(r, r.InputBuffer);
+  if (got == 0) return false;
+  r.BufferFill = got;
+  r.BufferPos = 0;
+  return true;
+}
+
+uint32_t ReadInputBlock(InputReader& r, char* dest) {
+  if (r.BytesRemaining <= 0 || r.EndedShort || r.Failure->Code != 0) return 0;
   uint32_t ask = r.BytesRemaining < InputBlockSize ? static_cast<uint32_t>(r.BytesRemaining) : InputBlockSize;
-  long got = r.Input->Ops->Read(*r.Input, r.InputBuffer, ask);
+  long got = r.Input->Ops->Read(*r.Input, dest, ask);
   if (got < 0) {
     SetIoFault(*r.Failure, *r.Input, kExitReadError, "read");
-    return false;
+    return 0;
   }
   if (got == 0) {
     // The file is shorter than when it was opened: stop rather than deliver
     // bytes that were never read.
     r.EndedShort = true;
-    return false;
+    return 0;
   }
-  r.BufferFill = static_cast<uint32_t>(got);
-  r.BufferPos = 0;
   r.BytesRemaining -= got;
-  return true;
+  return static_cast<uint32_t>(got);
 }
 
 void StopInputReader(InputReader& r) {

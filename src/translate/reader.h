@@ -34,6 +34,10 @@ bool InputExhausted(InputReader& r);
 // already recorded elsewhere in the run.
 bool RefillInput(InputReader& r);
 
+// Reads the next block of up to 32768 bytes into DEST instead of the reader's
+// own buffer; gives its size, 0 when there is none (as for RefillInput).
+uint32_t ReadInputBlock(InputReader& r, char* dest);
+
 // Delivers the next byte into CurrentChar. Only while InputExhausted is false.
 inline void NextInputChar(InputReader& r) {
   if (r.BufferPos >= r.BufferFill) RefillInput(r);

@@ -14,33 +14,21 @@ constexpr std::array<ByteClass, 256> MakeClasses() {
   return table;
 }
 
-void ReportLoneCr(Translation& t, Console& console) {
-  ConsoleWrite(console, "Error: linefeed ");
-  ConsoleWriteNumber(console, t.LinesProcessed);
-  ConsoleEndLine(console);
+void ReportLoneCr(Translation& t) {
+  t.LoneCrs->push_back({static_cast<uint32_t>(t.Out->Length), static_cast<uint32_t>(t.LinesProcessed)});
 }
 
-// Handles a CR whose next byte, if any, is at R's BufferPos (after a refill
-// when the block ended with the CR). False when the CR ended the input.
-bool LineEnd(Translation& t, InputReader& r, Console& console) {
-  bool more = !InputExhausted(r);
-  if (!more) {
-    // A CR that ends the input has no LF after it.
-    ReportLoneCr(t, console);
+// Ends the line of a CR whose next byte is NEXT.
+void LineEnd(Translation& t, unsigned char next) {
+  if (next == kLf) {
+    ++t.LinesProcessed;
     FlushWord(t);
   } else {
-    NextInputChar(r);
-    if (r.CurrentChar == kLf) {
-      ++t.LinesProcessed;
-      FlushWord(t);
-    } else {
-      ReportLoneCr(t, console);
-      FlushWord(t);
-      AppendWordChar(t, r.CurrentChar);
-    }
+    ReportLoneCr(t);
+    FlushWord(t);
+    AppendWordChar(t, next);
   }
   OutLineEnd(*t.Out);
-  return more;
 }
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr bool kWordAtOnce = true;
@@ -100,39 +88,45 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
 
 const std::array<ByteClass, 256> kByteClass = MakeClasses();
 
-void TranslateText(Translation& t, InputReader& r, Console& console) {
-  // Works on the reader's block directly: a run of word characters is handed
-  // over at once, and the platform is called once a block.
-  while (!InputExhausted(r)) {
-    const unsigned char* block = reinterpret_cast<const unsigned char*>(r.InputBuffer);
-    const unsigned char* p = block + r.BufferPos;
-    const unsigned char* end = block + r.BufferFill;
-    while (p < end) {
-      if (t.WordLength == 0) {
-        p = FastRun(t, p, end);
-        if (p == end) break;
-      }
-      // One step on the byte path: a run of word characters, a delimiter or a CR.
-      unsigned char c = *p;
-      ByteClass k = kByteClass[c];
-      if (k == kWordChar) {
-        const unsigned char* q = p + 1;
-        while (q < end && kByteClass[*q] == kWordChar) ++q;
-        AppendWordRun(t, p, static_cast<size_t>(q - p));
-        p = q;
-      } else if (k == kDelimiter) {
-        FlushWord(t);
-        OutByte(*t.Out, static_cast<char>(c));
-        ++p;
-      } else {
-        r.BufferPos = static_cast<uint32_t>(p + 1 - block);
-        if (!LineEnd(t, r, console)) return;
-        block = reinterpret_cast<const unsigned char*>(r.InputBuffer);
-        p = block + r.BufferPos;
-        end = block + r.BufferFill;
-      }
-    }
-    r.BufferPos = r.BufferFill;
+void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
+  if (p < end && t.PendingCr) {
+    t.PendingCr = false;
+    LineEnd(t, *p++);
   }
-  if (t.Out->Failure->Code == 0) FlushWord(t);
+  while (p < end) {
+    if (t.WordLength == 0) {
+      p = FastRun(t, p, end);
+      if (p == end) break;
+    }
+    // One step on the byte path: a run of word characters, a delimiter or a CR.
+    unsigned char c = *p;
+    ByteClass k = kByteClass[c];
+    if (k == kWordChar) {
+      const unsigned char* q = p + 1;
+      while (q < end && kByteClass[*q] == kWordChar) ++q;
+      AppendWordRun(t, p, static_cast<size_t>(q - p));
+      p = q;
+    } else if (k == kDelimiter) {
+      FlushWord(t);
+      OutByte(*t.Out, static_cast<char>(c));
+      ++p;
+    } else if (p + 1 == end) {
+      t.PendingCr = true;  // its kind is known only with the next byte
+      return;
+    } else {
+      LineEnd(t, p[1]);
+      p += 2;
+    }
+  }
+}
+
+void FinishText(Translation& t) {
+  if (t.PendingCr) {
+    // A CR that ends the input has no LF after it.
+    t.PendingCr = false;
+    ReportLoneCr(t);
+    FlushWord(t);
+    OutLineEnd(*t.Out);
+  }
+  FlushWord(t);
 }

@@ -5,8 +5,6 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/console.h"
-#include "translate/reader.h"
 #include "translate/word.h"
 
 enum ByteClass : uint8_t { kWordChar, kDelimiter, kLineEnd };
@@ -15,6 +13,10 @@ enum ByteClass : uint8_t { kWordChar, kDelimiter, kLineEnd };
 // CR, and word characters for all the rest, LF included.
 extern const std::array<ByteClass, 256> kByteClass;
 
-// Translates every byte the reader delivers into T's output, reporting each CR
-// that no LF follows on CONSOLE. Stops early when a fault is recorded.
-void TranslateText(Translation& t, InputReader& r, Console& console);
+// Translates the bytes [P, END), which follow those T has seen, into T's
+// output. A word or a CR that END cuts off waits in T for the next bytes; each
+// CR that no LF follows is noted in T's LoneCrs.
+void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end);
+
+// Ends the text after the last bytes: a CR left waiting, then the last word.
+void FinishText(Translation& t);

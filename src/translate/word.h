@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "dictionary/index.h"
 #include "dictionary/table.h"
@@ -9,6 +10,13 @@
 
 // On the per-word path: the compiler must not leave it out of line.
 #define LEXIVERT_HOT inline __attribute__((always_inline))
+
+// A CR that no LF follows: how much output came before it, and the CR LF
+// pairs before it. Kept for the console, which shows it in its turn.
+struct LoneCr {
+  uint32_t OutOffset;
+  uint32_t Line;
+};
 
 // State of one translation: the word being gathered and the counts.
 struct Translation {
@@ -24,9 +32,12 @@ struct Translation {
   bool CapitalFlag = false;  // an A..Z was folded somewhere in the word
   bool FoundFlag = false;    // the last word looked up had a row
 
+  bool PendingCr = false;    // the bytes so far ended in a CR; what follows decides its kind
+
   uint64_t LinesProcessed = 0;
   uint64_t WordsProcessed = 0;
   uint64_t WordsFound = 0;
+  std::vector<LoneCr>* LoneCrs = nullptr;  // where each CR without an LF is noted
 };
 
 // True for A..Z.

@@ -1,5 +1,7 @@
 #include "translate/writer.h"
 
+#include <algorithm>
+
 #include "platform/exit_codes.h"
 
 void StartOutput(OutputWriter& w, File& output, Fault& fault, size_t capacity) {
@@ -19,4 +21,15 @@ bool FlushOutput(OutputWriter& w) {
     return false;
   }
   return true;
+}
+
+void OutAppend(OutputWriter& w, const char* p, size_t n) {
+  while (n > 0) {
+    if (w.Length == w.Capacity && !FlushOutput(w)) return;
+    size_t k = std::min(n, w.Capacity - w.Length);
+    std::memcpy(w.Buffer.get() + w.Length, p, k);
+    w.Length += k;
+    p += k;
+    n -= k;
+  }
 }

@@ -25,6 +25,10 @@ void StartOutput(OutputWriter& w, File& output, Fault& fault, size_t capacity = 
 // file does not take them all; later bytes are then dropped.
 bool FlushOutput(OutputWriter& w);
 
+// Writes N bytes of any count. The buffer goes to the file only when it is
+// full and more bytes come, so every write but the last is a whole buffer.
+void OutAppend(OutputWriter& w, const char* p, size_t n);
+
 // Writes N bytes, N at most 16 (the buffer holds at least that).
 inline void OutWrite(OutputWriter& w, const char* p, size_t n) {
   if (w.Capacity - w.Length < n) FlushOutput(w);

@@ -9,6 +9,7 @@
 
 #include "dictionary/loader.h"
 #include "support/memory_translate.h"
+#include "translate/scanner.h"
 
 namespace {
 unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }

@@ -6,7 +6,7 @@
 
 #include "platform/memory_platform.h"
 #include "support/reference_lookup.h"
-#include "translate/scanner.h"
+#include "translate/text.h"
 
 struct Translated {
   std::string Output, Console;
@@ -15,9 +15,9 @@ struct Translated {
 };
 
 // Translates INPUT with DICT through the reader and the scanner; READ_CHUNK
-// (0: whole blocks) and OUT_BUFFER make blocks and buffers small.
+// (0: whole blocks), OUT_BUFFER and PLAN make blocks, buffers and pieces small.
 inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangId dest, const std::string& input,
-                                    size_t read_chunk = 0, size_t out_buffer = 64) {
+                                    size_t read_chunk = 0, size_t out_buffer = 64, const TextPlan& plan = {}) {
   WordIndex index = BuildWordIndex(dict, source);
   MemoryPlatform mem;
   mem.Files["in"].Data = input;
@@ -36,7 +36,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   t.Out = &writer;
   InputReader reader;
   Console console;
-  if (StartInputReader(reader, host, in, static_cast<int64_t>(input.size()), fault)) TranslateText(t, reader, console);
+  if (StartInputReader(reader, host, in, static_cast<int64_t>(input.size()), fault)) TranslateText(t, reader, console, plan);
   StopInputReader(reader);
   FlushOutput(writer);
   in.Ops->Close(in);

@@ -1,0 +1,172 @@
+#include "translate/text.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/exit_codes.h"
+#include "platform/workers.h"
+#include "translate/scanner.h"
+
+namespace {
+// A stretch of the input with its translation, written out when its turn comes.
+struct Piece {
+  char* In = nullptr;
+  size_t Size = 0;          // bytes gathered
+  size_t Cut = 0;           // bytes translated here; the rest begin the next piece
+  bool Final = false;       // the input ends with it
+  bool StartsClean = true;  // begins between words; else it waits for the state the one before ends in
+  bool EndsClean = false;
+  Fault ReadFault;  // a read that failed after these bytes
+  Translation T;
+  OutputWriter Out;  // sized so that it never has to be written out
+  std::vector<LoneCr> Crs;
+  bool Done = true;
+};
+
+// Every input byte gives at most 9 bytes out (a one-letter word and a CR
+// before the next: 18 bytes for 2); a waiting word and CR add at most 18.
+size_t OutputBound(size_t input_bytes) { return 9 * input_bytes + 64; }
+
+void TranslatePiece(void* arg) {
+  Piece& p = *static_cast<Piece*>(arg);
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
+  TranslateBytes(p.T, in, in + p.Cut);
+  if (p.Final) FinishText(p.T);
+}
+
+// The end of a piece that leaves the scanner between words: just after a
+// delimiter that is no CR's next byte. 0 when the last WINDOW bytes have none.
+size_t FindCut(const char* in, size_t size, size_t window) {
+  size_t low = size > window ? size - window : 0;
+  if (low < 2) low = 2;
+  for (size_t q = size; q >= low && q >= 2; --q) {
+    if (kByteClass[static_cast<unsigned char>(in[q - 1])] == kDelimiter && in[q - 2] != '\r') return q;
+  }
+  return 0;
+}
+
+void ClearWord(Translation& t) {
+  std::memset(t.CurrentWord, 0, sizeof t.CurrentWord);
+  t.WordLength = 0;
+  t.CapitalFlag = false;
+  t.PendingCr = false;
+}
+
+void CopyWord(Translation& to, const Translation& from) {
+  std::memcpy(to.CurrentWord, from.CurrentWord, sizeof to.CurrentWord);
+  to.WordLength = from.WordLength;
+  to.CapitalFlag = from.CapitalFlag;
+  to.PendingCr = from.PendingCr;
+}
+
+// Gathers the next piece into P: what PREV left over, then blocks. True when
+// the input has no more after it.
+bool FillPiece(Piece& p, const Piece* prev, InputReader& r, const Fault& read_fault, const TextPlan& plan) {
+  size_t n = 0;
+  if (prev != nullptr) {
+    n = prev->Size - prev->Cut;
+    std::memcpy(p.In, prev->In + prev->Cut, n);
+  }
+  p.StartsClean = prev == nullptr || prev->EndsClean;
+  uint32_t got = 1;
+  while (n < plan.PieceBytes && (got = ReadInputBlock(r, p.In + n)) > 0) n += got;
+  bool ended = got == 0 || r.BytesRemaining <= 0;
+  p.Size = n;
+  p.Cut = n;
+  p.EndsClean = false;
+  p.ReadFault = read_fault;
+  p.Final = ended && read_fault.Code == 0;
+  if (!ended) {
+    size_t cut = FindCut(p.In, n, plan.CutWindow);
+    if (cut != 0) p.Cut = cut, p.EndsClean = true;
+  }
+  p.T.LinesProcessed = p.T.WordsProcessed = p.T.WordsFound = 0;
+  p.T.FoundFlag = false;
+  p.Out.Length = 0;
+  p.Crs.clear();
+  if (p.StartsClean) ClearWord(p.T);
+  return ended;
+}
+
+// Writes P's translation after what came before, with its console lines in
+// their places, and adds its counts to T's.
+void MergePiece(Translation& t, const Piece& p, Console& console) {
+  OutputWriter& out = *t.Out;
+  const char* bytes = p.Out.Buffer.get();
+  size_t done = 0;
+  for (const LoneCr& cr : p.Crs) {
+    OutAppend(out, bytes + done, cr.OutOffset - done);
+    done = cr.OutOffset;
+    if (out.Failure->Code != 0) return;
+    ConsoleWrite(console, "Error: linefeed ");
+    ConsoleWriteNumber(console, t.LinesProcessed + cr.Line);
+    ConsoleEndLine(console);
+  }
+  OutAppend(out, bytes + done, p.Out.Length - done);
+  t.LinesProcessed += p.T.LinesProcessed;
+  t.WordsProcessed += p.T.WordsProcessed;
+  t.WordsFound += p.T.WordsFound;
+  if (p.T.WordsProcessed != 0) t.FoundFlag = p.T.FoundFlag;
+}
+}  // namespace
+
+void TranslateText(Translation& t, InputReader& r, Console& console, const TextPlan& plan) {
+  Fault& fault = *t.Out->Failure;
+  // A failed read is reported only once the bytes before it are written.
+  Fault read_fault;
+  Fault* run_fault = r.Failure;
+  r.Failure = &read_fault;
+
+  WorkerPool pool;
+  size_t workers = StartWorkers(pool, plan.Workers, plan.Workers + 2);
+  size_t depth = workers + 2;  // pieces in hand: one being filled, one being written, the rest translating
+  size_t in_capacity = plan.PieceBytes + plan.CutWindow + InputBlockSize;
+  std::vector<Piece> pieces(depth);
+  File nowhere;
+  Fault never;
+  for (Piece& p : pieces) {
+    p.In = r.Host->AllocBlock(r.Host->Ctx, in_capacity);
+    if (p.In == nullptr) SetFault(fault, kExitNoMemory, "allocation of the input block");
+    StartOutput(p.Out, nowhere, never, OutputBound(in_capacity));
+    p.T.Dict = t.Dict;
+    p.T.Index = t.Index;
+    p.T.DestLang = t.DestLang;
+    p.T.Out = &p.Out;
+    p.T.LoneCrs = &p.Crs;
+  }
+
+  Translation carry;  // the word state the last written piece ended in
+  size_t filled = 0, merged = 0;
+  bool input_done = false;
+  while (fault.Code == 0) {
+    while (!input_done && filled - merged < depth) {
+      Piece& p = pieces[filled % depth];
+      input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], r, read_fault, plan);
+      if (p.StartsClean) {
+        if (workers != 0)
+          PostJob(pool, TranslatePiece, &p, &p.Done);
+        else
+          TranslatePiece(&p);
+      }
+      ++filled;
+    }
+    if (merged == filled) break;
+    Piece& p = pieces[merged % depth];
+    if (!p.StartsClean) {
+      CopyWord(p.T, carry);
+      TranslatePiece(&p);
+    } else if (workers != 0) {
+      WaitJob(pool, &p.Done);
+    }
+    MergePiece(t, p, console);
+    CopyWord(carry, p.T);
+    ++merged;
+    if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
+  }
+
+  StopWorkers(pool);  // before the pieces go: queued jobs still use them
+  for (Piece& p : pieces)
+    if (p.In != nullptr) r.Host->FreeBlock(r.Host->Ctx, p.In);
+  r.Failure = run_fault;
+  if (fault.Code == 0 && read_fault.Code != 0) fault = read_fault;
+}
