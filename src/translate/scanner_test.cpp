@@ -2,25 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
-
-#include "dictionary/loader.h"
 #include "support/memory_run.h"
 #include "support/memory_translate.h"
 
 namespace {
-Dictionary DictFrom(const std::string& dict_text) {
-  Dictionary dict;
-  std::string_view rest = dict_text;
-  while (!rest.empty()) {
-    size_t end = rest.find("\r\n");
-    dict.Rows.push_back(ParseDictLine(rest.substr(0, end)));
-    rest.remove_prefix(end + 2);
-  }
-  return dict;
-}
-
 // Translates INPUT from English to Dutch with the rows of DICT_TEXT.
 Translated Translate(const std::string& dict_text, const std::string& input, LangId source = kEnglish,
                      LangId dest = kDutch) {
@@ -102,58 +87,5 @@ TEST(TranslateText, LongWordsAreWrittenWhole) {
 TEST(TranslateText, FrenchAndDutchSources) {
   EXPECT_EQ(Translate(kDict, "Le maison bon", kFrench, kEnglish).Output, "The house good/well");
   EXPECT_EQ(Translate(kDict, "De huis", kDutch, kFrench).Output, "Le maison");
-}
-// Long random texts of dictionary words, capitals, delimiters, line ends and
-// odd bytes, so that every path of the scanner and every block and buffer
-// edge is met, checked against the plain byte-by-byte translation.
-TEST(TranslateText, AgreesWithThePlainTranslation) {
-  Dictionary dict = DictFrom(kDict + DictRow("lang", "long", std::string(16, 'l')));
-  std::vector<std::string> parts = {"the",
-                                    "The",
-                                    "HOUSE",
-                                    "good",
-                                    "Well",
-                                    "well-known",
-                                    "skip",
-                                    "first",
-                                    "xy",
-                                    "\xe9t\xe9",
-                                    "don't",
-                                    "a\tb",
-                                    "unknownword",
-                                    " ",
-                                    " ",
-                                    " ",
-                                    ", ",
-                                    ". ",
-                                    "\r\n",
-                                    "\r",
-                                    "\n",
-                                    "1998",
-                                    "#",
-                                    "\x1a",
-                                    std::string(1, '\0'),
-                                    std::string(16, 'L'),
-                                    std::string(40, 'W'),
-                                    std::string(15, 'q')};
-  std::mt19937 rng(7);
-  for (int round = 0; round < 40; ++round) {
-    std::string text;
-    size_t size = rng() % 3 == 0 ? 70000 : rng() % 3000;
-    while (text.size() < size) text += parts[rng() % parts.size()];
-    for (size_t chunk : {size_t{0}, size_t{1} + rng() % 100}) {
-      Translated got = TranslateInMemory(dict, kEnglish, kDutch, text, chunk, 64 + rng() % 1000);
-      Translated want = ReferenceTranslate(dict, kEnglish, kDutch, text);
-      size_t at = std::mismatch(got.Output.begin(), got.Output.end(), want.Output.begin(), want.Output.end()).first -
-                  got.Output.begin();
-      ASSERT_EQ(got.Output, want.Output) << "round " << round << ", chunk " << chunk << ": first difference at " << at
-                                         << " of the output, around [" << want.Output.substr(at < 40 ? 0 : at - 40, 60)
-                                         << "]";
-      EXPECT_EQ(got.Console, want.Console);
-      EXPECT_EQ(got.Lines, want.Lines);
-      EXPECT_EQ(got.Words, want.Words);
-      EXPECT_EQ(got.Found, want.Found);
-    }
-  }
 }
 }  // namespace

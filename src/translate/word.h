@@ -32,7 +32,7 @@ struct Translation {
   bool CapitalFlag = false;  // an A..Z was folded somewhere in the word
   bool FoundFlag = false;    // the last word looked up had a row
 
-  bool PendingCr = false;    // the bytes so far ended in a CR; what follows decides its kind
+  bool PendingCr = false;  // the bytes so far ended in a CR; what follows decides its kind
 
   uint64_t LinesProcessed = 0;
   uint64_t WordsProcessed = 0;

@@ -52,10 +52,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadDictionary(f, dict, fault);
   f.Ops->Close(f);
 
-  // Small blocks and buffers meet every edge; whole blocks and a large buffer
-  // keep the fast run going.
+  // Small blocks, buffers and pieces shared by helpers meet every edge; whole
+  // blocks and a large buffer keep the fast run going.
   bool small = data[0] & 8;
-  Translated r = TranslateInMemory(dict, source, dest, input, small ? input.size() % 7 + 1 : 0, small ? 32 : 4096);
+  TextSetup setup;
+  if (small) {
+    setup.ReadChunk = input.size() % 7 + 1;
+    setup.OutBuffer = 32;
+    setup.Plan.PieceBytes = input.size() % 53 + 1;
+    setup.Plan.CutWindow = input.size() % 11 + 1;
+    setup.Plan.Workers = 2;
+  } else {
+    setup.OutBuffer = 4096;
+  }
+  Translated r = TranslateInMemory(dict, source, dest, input, setup);
   if (r.FaultCode != 0 || r.Found > r.Words) std::abort();
   Translated plain_way = ReferenceTranslate(dict, source, dest, input);
   if (r.Output != plain_way.Output || r.Console != plain_way.Console || r.Words != plain_way.Words ||

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "dictionary/loader.h"
 #include "platform/memory_platform.h"
 #include "support/reference_lookup.h"
 #include "translate/text.h"
@@ -14,21 +15,44 @@ struct Translated {
   int FaultCode = 0;
 };
 
-// Translates INPUT with DICT through the reader and the scanner; READ_CHUNK
-// (0: whole blocks), OUT_BUFFER and PLAN make blocks, buffers and pieces small.
+// The dictionary whose rows are the CR LF ended lines of TEXT.
+inline Dictionary DictFrom(const std::string& text) {
+  Dictionary dict;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    size_t end = rest.find("\r\n");
+    dict.Rows.push_back(ParseDictLine(rest.substr(0, end)));
+    rest.remove_prefix(end + 2);
+  }
+  return dict;
+}
+
+// How the input reaches the translation and the output leaves it.
+struct TextSetup {
+  size_t ReadChunk = 0;  // most bytes a read yields (0: whole blocks)
+  size_t OutBuffer = 64;
+  TextPlan Plan;
+  long FailReadAfter = -1;  // reads, and writes, that succeed before one fails
+  long FailWriteAfter = -1;
+};
+
+// Translates INPUT with DICT through the reader, the pieces and the scanner,
+// set up as SETUP says.
 inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangId dest, const std::string& input,
-                                    size_t read_chunk = 0, size_t out_buffer = 64, const TextPlan& plan = {}) {
+                                    const TextSetup& setup = {}) {
   WordIndex index = BuildWordIndex(dict, source);
   MemoryPlatform mem;
   mem.Files["in"].Data = input;
-  mem.Files["in"].ReadChunk = read_chunk;
+  mem.Files["in"].ReadChunk = setup.ReadChunk;
+  mem.Files["in"].FailReadAfter = setup.FailReadAfter;
+  mem.Files["out"].FailWriteAfter = setup.FailWriteAfter;
   Platform host = MakeMemoryPlatform(mem);
   File in, out;
   host.OpenRead(host.Ctx, "in", true, &in);
   host.OpenWrite(host.Ctx, "out", &out);
   Fault fault;
   OutputWriter writer;
-  StartOutput(writer, out, fault, out_buffer);
+  StartOutput(writer, out, fault, setup.OutBuffer);
   Translation t;
   t.Dict = &dict;
   t.Index = &index;
@@ -36,7 +60,8 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   t.Out = &writer;
   InputReader reader;
   Console console;
-  if (StartInputReader(reader, host, in, static_cast<int64_t>(input.size()), fault)) TranslateText(t, reader, console, plan);
+  if (StartInputReader(reader, host, in, static_cast<int64_t>(input.size()), fault))
+    TranslateText(t, reader, console, setup.Plan);
   StopInputReader(reader);
   FlushOutput(writer);
   in.Ops->Close(in);

@@ -1,0 +1,139 @@
+#include "translate/text.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "support/memory_run.h"
+#include "support/memory_translate.h"
+
+namespace {
+const Dictionary kDict =
+    DictFrom(DictRow("de", "le", "the") + DictRow("huis", "maison", "house") + DictRow("goed", "bon", "good/well") +
+             DictRow("", "", "skip") + DictRow("Amsterdam", "", "amsterdam") + DictRow("1e", "", "first") +
+             DictRow("\xe9t\xe9", "", "\xe9t\xe9") + DictRow("lang", "long", std::string(16, 'l')));
+
+// Random texts of dictionary words, capitals, delimiters, line ends and odd
+// bytes, so that every path of the scanner is met.
+std::string RandomText(std::mt19937& rng, size_t size) {
+  static const std::vector<std::string> parts = {"the",
+                                                 "The",
+                                                 "HOUSE",
+                                                 "good",
+                                                 "Well",
+                                                 "well-known",
+                                                 "skip",
+                                                 "first",
+                                                 "\xe9t\xe9",
+                                                 "don't",
+                                                 "a\tb",
+                                                 "unknownword",
+                                                 " ",
+                                                 " ",
+                                                 " ",
+                                                 ", ",
+                                                 ". ",
+                                                 "\r\n",
+                                                 "\r",
+                                                 "\n",
+                                                 "1998",
+                                                 "#",
+                                                 "\x1a",
+                                                 std::string(1, '\0'),
+                                                 std::string(16, 'L'),
+                                                 std::string(40, 'W'),
+                                                 std::string(15, 'q'),
+                                                 "\r\r\n"};
+  std::string text;
+  while (text.size() < size) text += parts[rng() % parts.size()];
+  return text;
+}
+
+// Small blocks, buffers and pieces, shared by up to three helpers.
+TextSetup SmallSetup(std::mt19937& rng) {
+  TextSetup s;
+  s.ReadChunk = 1 + rng() % 100;
+  s.OutBuffer = 64 + rng() % 1000;
+  s.Plan.PieceBytes = 1 + rng() % 400;
+  s.Plan.CutWindow = 1 + rng() % 50;
+  s.Plan.Workers = rng() % 4;
+  return s;
+}
+
+void ExpectSame(const Translated& got, const Translated& want, const std::string& what) {
+  size_t at = std::mismatch(got.Output.begin(), got.Output.end(), want.Output.begin(), want.Output.end()).first -
+              got.Output.begin();
+  ASSERT_EQ(got.Output, want.Output) << what << ": first difference at " << at << " of the output, around ["
+                                     << want.Output.substr(at < 40 ? 0 : at - 40, 60) << "]";
+  EXPECT_EQ(got.Console, want.Console) << what;
+  EXPECT_EQ(got.Lines, want.Lines) << what;
+  EXPECT_EQ(got.Words, want.Words) << what;
+  EXPECT_EQ(got.Found, want.Found) << what;
+  EXPECT_EQ(got.FaultCode, want.FaultCode) << what;
+}
+
+// Checked against the plain byte-by-byte translation, with whole blocks and
+// one piece, and with pieces cut anywhere, a word or a CR split between them.
+TEST(TranslateText, AnyPlanGivesThePlainTranslation) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    std::string text = RandomText(rng, rng() % 3 == 0 ? 70000 : rng() % 3000);
+    Translated want = ReferenceTranslate(kDict, kEnglish, kDutch, text);
+    ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text), want, "round " + std::to_string(round));
+    for (int plan = 0; plan < 3; ++plan) {
+      TextSetup setup = SmallSetup(rng);
+      ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, setup), want,
+                 "round " + std::to_string(round) + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
+                     std::to_string(setup.Plan.Workers) + " helpers");
+    }
+  }
+}
+
+// The most output an input can give: every byte a one-letter word of a
+// 16-byte term, or its CR; texts with no word end to cut at, and with many.
+TEST(TranslateText, TheLargestGrowthFitsEveryPiece) {
+  Dictionary dict = DictFrom(DictRow("", std::string(16, 'z'), "a"));
+  std::string crs, commas;
+  for (int i = 0; i < 300000; ++i) crs += "a\r", commas += "a,";
+  for (const std::string& text : {crs, commas}) {
+    TextSetup setup;
+    setup.OutBuffer = 256 * 1024;
+    setup.Plan.Workers = 2;
+    Translated got = TranslateInMemory(dict, kEnglish, kFrench, text, setup);
+    EXPECT_EQ(got.Output.size(), text.size() / 2 * (text[1] == ',' ? 17 : 18));
+    ExpectSame(got, ReferenceTranslate(dict, kEnglish, kFrench, text), text.substr(0, 2));
+  }
+}
+
+// A failed read or write ends the translation where it happened, whatever the
+// pieces: what reached the output and the console before is the same, and is
+// the start of what the whole run would have written.
+TEST(TranslateText, AFaultStopsAtTheSamePlaceWithAnyPlan) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 20; ++round) {
+    std::string text = RandomText(rng, 20000);
+    Translated whole = ReferenceTranslate(kDict, kEnglish, kDutch, text);
+    for (bool reading : {true, false}) {
+      TextSetup one;
+      one.ReadChunk = 50;
+      one.OutBuffer = 64;
+      (reading ? one.FailReadAfter : one.FailWriteAfter) = rng() % 40;
+      Translated want = TranslateInMemory(kDict, kEnglish, kDutch, text, one);
+      std::string what = std::string(reading ? "read" : "write") + " fails, round " + std::to_string(round);
+      EXPECT_NE(want.FaultCode, 0) << what;
+      EXPECT_EQ(want.Output, whole.Output.substr(0, want.Output.size())) << what;
+      EXPECT_EQ(want.Output.size() % 64, 0u) << what;
+      EXPECT_EQ(want.Console, whole.Console.substr(0, want.Console.size())) << what;
+      TextSetup shared = one;
+      shared.Plan.PieceBytes = 1 + rng() % 400;
+      shared.Plan.CutWindow = 1 + rng() % 50;
+      shared.Plan.Workers = 3;
+      Translated got = TranslateInMemory(kDict, kEnglish, kDutch, text, shared);
+      EXPECT_EQ(got.Output, want.Output) << what;
+      EXPECT_EQ(got.Console, want.Console) << what;
+      EXPECT_EQ(got.FaultCode, want.FaultCode) << what;
+    }
+  }
+}
+}  // namespace
