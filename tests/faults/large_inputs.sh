@@ -54,8 +54,25 @@ every_byte() {
   done
 }
 
+# A text of many pieces, with CRs that no LF follows and words of every
+# length, gives the same console and output with helper threads as without.
+helpers_change_nothing() {
+  cp "$FIXTURES/dictiona.txt" .
+  awk 'BEGIN { srand(5); for (i = 0; i < 120000; i++) { n = int(rand() * 6); w = substr("The house thehousethehousethehouse OLD, man.", 1 + int(rand() * 30), 1 + int(rand() * 40)); printf "%s%s", w, n == 0 ? "\r" : (n == 1 ? "\r\n" : " ") } }' >input.txt
+  [ "$(stat -c %s input.txt)" -gt 2000000 ] || fail "helpers: text too small to be shared"
+  "$BIN" >console.txt
+  expect_status 0 $? "helpers"
+  mv output.txt shared.txt
+  taskset -c 0 "$BIN" >alone.txt
+  expect_status 0 $? "no helpers"
+  mask() { sed -E 's/^Time elapsed: +[0-9]+\.[0-9] sec\r$/Time elapsed: * sec\r/' "$1"; }
+  cmp -s <(mask console.txt) <(mask alone.txt) || fail "helpers: console differs"
+  cmp -s shared.txt output.txt || fail "helpers: output differs"
+  [ "$(grep -c 'Error: linefeed' console.txt)" -gt 10000 ] || fail "helpers: too few linefeed errors"
+}
+
 case "${2:-}" in
-  million_rows | megabyte_line | ten_megabyte_word | only_cr | every_byte) "$2" ;;
+  million_rows | megabyte_line | ten_megabyte_word | only_cr | every_byte | helpers_change_nothing) "$2" ;;
   *) fail "unknown case '${2:-}'" ;;
 esac
 finish
