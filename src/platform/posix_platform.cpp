@@ -146,12 +146,14 @@ uint16_t PosixTimerTicks(void*) {
 bool PosixBreakRequested(void*) { return g_break != 0; }
 
 size_t PosixHelperThreads(void*) {
-  // The processors this process may run on, which a container or taskset may
-  // have limited; past a few, the disk is the limit and not the helpers.
-  constexpr size_t kMostHelpers = 7;
+  // One helper for each processor this process may run on (which a container
+  // or taskset may limit): the caller mostly waits on the disk. Past eight the
+  // disk is the limit, and each helper holds a piece in memory.
+  constexpr size_t kMostHelpers = 8;
   cpu_set_t set;
   size_t cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 1;
-  return cpus > kMostHelpers ? kMostHelpers : cpus - 1;
+  if (cpus < 2) return 0;
+  return cpus > kMostHelpers ? kMostHelpers : cpus;
 }
 
 char* PosixAllocBlock(void*, size_t n) { return static_cast<char*>(std::malloc(n)); }
