@@ -1,5 +1,6 @@
 #include "translate/text.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -10,7 +11,9 @@
 namespace {
 // A stretch of the input with its translation, written out when its turn comes.
 struct Piece {
-  char* In = nullptr;
+  char* Block = nullptr;    // from the platform
+  char* Reads = nullptr;    // where blocks are read to: page aligned, some room before it
+  char* In = nullptr;       // the piece's bytes: the last piece's rest just before Reads, then blocks
   size_t Size = 0;          // bytes gathered
   size_t Cut = 0;           // bytes translated here; the rest begin the next piece
   bool Final = false;       // the input ends with it
@@ -62,11 +65,9 @@ void CopyWord(Translation& to, const Translation& from) {
 // Gathers the next piece into P: what PREV left over, then blocks. True when
 // the input has no more after it.
 bool FillPiece(Piece& p, const Piece* prev, InputReader& r, const Fault& read_fault, const TextPlan& plan) {
-  size_t n = 0;
-  if (prev != nullptr) {
-    n = prev->Size - prev->Cut;
-    std::memcpy(p.In, prev->In + prev->Cut, n);
-  }
+  size_t n = prev == nullptr ? 0 : prev->Size - prev->Cut;
+  p.In = p.Reads - n;
+  if (n != 0) std::memcpy(p.In, prev->In + prev->Cut, n);
   p.StartsClean = prev == nullptr || prev->EndsClean;
   uint32_t got = 1;
   while (n < plan.PieceBytes && (got = ReadInputBlock(r, p.In + n)) > 0) n += got;
@@ -120,13 +121,22 @@ void TranslateText(Translation& t, InputReader& r, Console& console, const TextP
   WorkerPool pool;
   size_t workers = StartWorkers(pool, plan.Workers, plan.Workers + 2);
   size_t depth = workers + 2;  // pieces in hand: one being filled, one being written, the rest translating
+  // Blocks are read to page boundaries, like those they have in the page
+  // cache: the kernel's copy between unlike offsets is several times slower
+  // on some processors.
+  constexpr size_t kPage = 4096;
   size_t in_capacity = plan.PieceBytes + plan.CutWindow + InputBlockSize;
   std::vector<Piece> pieces(depth);
   File nowhere;
   Fault never;
   for (Piece& p : pieces) {
-    p.In = r.Host->AllocBlock(r.Host->Ctx, in_capacity);
-    if (p.In == nullptr) SetFault(fault, kExitNoMemory, "allocation of the input block");
+    p.Block = r.Host->AllocBlock(r.Host->Ctx, in_capacity + kPage);
+    if (p.Block == nullptr) {
+      SetFault(fault, kExitNoMemory, "allocation of the input block");
+    } else {
+      uintptr_t base = reinterpret_cast<uintptr_t>(p.Block);
+      p.Reads = p.Block + ((base + plan.CutWindow + kPage - 1) / kPage * kPage - base);
+    }
     StartOutput(p.Out, nowhere, never, OutputBound(in_capacity));
     p.T.Dict = t.Dict;
     p.T.Index = t.Index;
@@ -166,7 +176,7 @@ void TranslateText(Translation& t, InputReader& r, Console& console, const TextP
 
   StopWorkers(pool);  // before the pieces go: queued jobs still use them
   for (Piece& p : pieces)
-    if (p.In != nullptr) r.Host->FreeBlock(r.Host->Ctx, p.In);
+    if (p.Block != nullptr) r.Host->FreeBlock(r.Host->Ctx, p.Block);
   r.Failure = run_fault;
   if (fault.Code == 0 && read_fault.Code != 0) fault = read_fault;
 }
