@@ -153,8 +153,9 @@ TEST(RunLexivert, NamesAreUsedWholeAndAFifthArgumentIsIgnored) {
   EXPECT_EQ(mem.Files.count(out.substr(0, 64)), 0u);
 }
 
+// Each with and without helper threads: an input of several pieces.
 TEST(RunLexivert, Faults) {
-  std::string big(300000, 'a');
+  std::string big(600000, 'a');
   for (size_t i = 0; i < big.size(); i += 10) big[i] = ' ';
   struct Case {
     const char* Name;
@@ -174,22 +175,25 @@ TEST(RunLexivert, Faults) {
       {"close fails", [](MemoryPlatform& m) { m.Files["output.txt"].FailClose = true; },
        "Runtime error 101 at close of output.txt (Input/output error).\r\n", kExitWriteError, "<all>"},
   };
-  for (const Case& c : cases) {
-    MemoryPlatform mem = TwoFiles(kDict, big);
-    mem.Files["output.txt"];
-    c.Setup(mem);
-    MemoryRun r = RunInMemory(mem);
-    EXPECT_EQ(r.Console, kHead + Counted(2) + kLangs + Opened("input.txt", big.size(), "output.txt") + c.Tail)
-        << c.Name;
-    EXPECT_EQ(r.Status, c.Status) << c.Name;
-    if (c.Output == "<all>")
-      EXPECT_EQ(r.Output, big) << c.Name;
-    else if (c.Output == "<one block>")
-      EXPECT_EQ(r.Output, big.substr(0, r.Output.size())) << c.Name;
-    else
-      EXPECT_EQ(r.Output, c.Output) << c.Name;
-    EXPECT_EQ(mem.BlocksHeld, 0) << c.Name;
-  }
+  for (size_t helpers : {0, 3})
+    for (const Case& c : cases) {
+      MemoryPlatform mem = TwoFiles(kDict, big);
+      mem.Files["output.txt"];
+      mem.Helpers = helpers;
+      c.Setup(mem);
+      MemoryRun r = RunInMemory(mem);
+      SCOPED_TRACE(std::to_string(helpers) + " helpers");
+      EXPECT_EQ(r.Console, kHead + Counted(2) + kLangs + Opened("input.txt", big.size(), "output.txt") + c.Tail)
+          << c.Name;
+      EXPECT_EQ(r.Status, c.Status) << c.Name;
+      if (c.Output == "<all>")
+        EXPECT_EQ(r.Output, big) << c.Name;
+      else if (c.Output == "<one block>")
+        EXPECT_EQ(r.Output, big.substr(0, 256 * 1024)) << c.Name;
+      else
+        EXPECT_EQ(r.Output, c.Output) << c.Name;
+      EXPECT_EQ(mem.BlocksHeld, 0) << c.Name;
+    }
 }
 
 TEST(RunLexivert, ABreakWhileAnOpenWaitsIsABreak) {
