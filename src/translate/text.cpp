@@ -22,7 +22,7 @@ struct Piece {
   Fault ReadFault;  // a read that failed after these bytes
   Translation T;
   OutputWriter Out;  // sized so that it never has to be written out
-  std::vector<LoneCr> Crs;
+  std::vector<LoneCr> LoneCrs;
   bool Done = true;
 };
 
@@ -42,7 +42,7 @@ void TranslatePiece(void* arg) {
 size_t FindCut(const char* in, size_t size, size_t window) {
   size_t low = size > window ? size - window : 0;
   if (low < 2) low = 2;
-  for (size_t q = size; q >= low && q >= 2; --q) {
+  for (size_t q = size; q >= low; --q) {
     if (kByteClass[static_cast<unsigned char>(in[q - 1])] == kDelimiter && in[q - 2] != '\r') return q;
   }
   return 0;
@@ -84,7 +84,7 @@ bool FillPiece(Piece& p, const Piece* prev, InputReader& r, const Fault& read_fa
   p.T.LinesProcessed = p.T.WordsProcessed = p.T.WordsFound = 0;
   p.T.FoundFlag = false;
   p.Out.Length = 0;
-  p.Crs.clear();
+  p.LoneCrs.clear();
   if (p.StartsClean) ClearWord(p.T);
   return ended;
 }
@@ -95,7 +95,7 @@ void MergePiece(Translation& t, const Piece& p, Console& console) {
   OutputWriter& out = *t.Out;
   const char* bytes = p.Out.Buffer.get();
   size_t done = 0;
-  for (const LoneCr& cr : p.Crs) {
+  for (const LoneCr& cr : p.LoneCrs) {
     OutAppend(out, bytes + done, cr.OutOffset - done);
     done = cr.OutOffset;
     if (out.Failure->Code != 0) return;
@@ -142,7 +142,7 @@ void TranslateText(Translation& t, InputReader& r, Console& console, const TextP
     p.T.Index = t.Index;
     p.T.DestLang = t.DestLang;
     p.T.Out = &p.Out;
-    p.T.LoneCrs = &p.Crs;
+    p.T.LoneCrs = &p.LoneCrs;
   }
 
   Translation carry;  // the word state the last written piece ended in
