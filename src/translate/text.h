@@ -18,5 +18,6 @@ struct TextPlan {
 // Translates every byte the reader delivers into T's output and adds to T's
 // counts, writing each CR that no LF follows on CONSOLE in its place among
 // the output writes. Stops at the first fault, a failed read included, after
-// the output of the bytes before it.
+// the output of the bytes before it. Blocks are read straight into the
+// pieces, with R's count and checks but not its own buffer.
 void TranslateText(Translation& t, InputReader& r, Console& console, const TextPlan& plan = {});
