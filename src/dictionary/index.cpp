@@ -17,7 +17,7 @@ int TermKeys(const TermText& term, TermText keys[2]) {
   return n;
 }
 
-WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
+WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest) {
   uint64_t keys = 0;
   TermText scratch[2];
   for (const DictEntry& row : dict.Rows) keys += static_cast<uint64_t>(TermKeys(row.Term(source), scratch));
@@ -25,6 +25,7 @@ WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
   uint64_t slots = 16;                  // never empty, so that a lookup needs no test for it
   while (slots < keys * 2) slots *= 2;  // at most half full
   index.Slots.assign(slots, WordIndex::Slot{});
+  index.Dests.assign(slots, WordIndex::Dest{});
   index.Mask = slots - 1;
   index.Shift = 64 - static_cast<unsigned>(__builtin_ctzll(slots));
   for (uint64_t row = 0; row < dict.Rows.size(); ++row) {
@@ -38,7 +39,9 @@ WordIndex BuildWordIndex(const Dictionary& dict, LangId source) {
       for (;; i = (i + 1) & index.Mask) {
         WordIndex::Slot& s = index.Slots[i];
         if (s.Meta == 0) {
-          s = WordIndex::Slot{a, b, uint64_t{keys[k].Length} << 56 | row};
+          const TermText& to = dict.Rows[row].Term(dest);
+          s = WordIndex::Slot{a, b, uint64_t{keys[k].Length} << 56 | uint64_t{to.Length} << 48 | row};
+          std::memcpy(index.Dests[i].Bytes, to.Bytes, kTermCapacity);
           break;
         }
         if (s.A == a && s.B == b && s.Length() == keys[k].Length) break;  // an earlier row has it

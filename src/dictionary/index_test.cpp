@@ -25,7 +25,7 @@ Dictionary WithSourceTerms(std::initializer_list<const char*> terms) {
 
 TEST(WordIndex, AlternativesSplitAtTheFirstSlash) {
   Dictionary d = WithSourceTerms({"abc/xyz", "/uvw", "def/", "/", "ab/cd/ef", "", "Cap"});
-  WordIndex index = BuildWordIndex(d, kEnglish);
+  WordIndex index = BuildWordIndex(d, kEnglish, kDutch);
   struct Case {
     const char* Word;
     uint64_t Row;
@@ -36,7 +36,7 @@ TEST(WordIndex, AlternativesSplitAtTheFirstSlash) {
 
 TEST(WordIndex, EarliestRowWins) {
   Dictionary d = WithSourceTerms({"one", "two/one", "one", "two"});
-  WordIndex index = BuildWordIndex(d, kEnglish);
+  WordIndex index = BuildWordIndex(d, kEnglish, kDutch);
   EXPECT_EQ(Find(index, "one"), 0u);
   EXPECT_EQ(Find(index, "two"), 1u);
 }
@@ -61,11 +61,24 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
       d.Rows.push_back(e);
     }
     for (LangId source : {kDutch, kFrench, kEnglish}) {
-      WordIndex index = BuildWordIndex(d, source);
+      LangId dest = static_cast<LangId>(source % kLangCount + 1);
+      WordIndex index = BuildWordIndex(d, source, dest);
       for (int w = 0; w < 200; ++w) {
         std::string word = random_text(w % 10 == 0 ? 16 : 4);
         if (word.empty()) continue;
-        ASSERT_EQ(Find(index, word), ReferenceLookup(d, source, word)) << "round " << round << " word " << word;
+        uint64_t want = ReferenceLookup(d, source, word);
+        ASSERT_EQ(Find(index, word), want) << "round " << round << " word " << word;
+        if (want == kNoRow) continue;
+        // The destination term kept beside the slot is the row's, zero padded.
+        char padded[kTermCapacity] = {};
+        std::memcpy(padded, word.data(), word.size());
+        uint64_t a, b;
+        std::memcpy(&a, padded, 8);
+        std::memcpy(&b, padded + 8, 8);
+        uint64_t slot = FindSlot(index, a, b, word.size());
+        const TermText& term = d.Rows[want].Term(dest);
+        EXPECT_EQ(index.Slots[slot].DestLength(), term.Length);
+        EXPECT_EQ(std::memcmp(index.Dests[slot].Bytes, term.Bytes, kTermCapacity), 0);
       }
     }
   }

@@ -141,7 +141,7 @@ int OpenFiles(RunState& s) {
 // Translates the input into the output and closes the output. Gives 0 to go
 // on, else the exit status.
 int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
-  WordIndex index = BuildWordIndex(dict, s.SourceLang);
+  WordIndex index = BuildWordIndex(dict, s.SourceLang, s.DestLang);
   OutputWriter out;
   StartOutput(out, s.OutputFile, s.Failure);
   Translation t;

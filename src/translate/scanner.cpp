@@ -48,10 +48,9 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   char* out = buffer + w.Length;
   char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
   const WordIndex::Slot* const slots = t.Index->Slots.data();
+  const WordIndex::Dest* const dests = t.Index->Dests.data();
   const uint64_t mask = t.Index->Mask;
   const unsigned shift = t.Index->Shift;
-  const DictEntry* const rows = t.Dict->Rows.data();
-  const int dest = t.DestLang - 1;
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   uint64_t words = 0, found = 0;
   bool found_last = t.FoundFlag;
@@ -65,10 +64,10 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
     if (k != kWordChar || !ReadShortWord(p, word)) break;
     ByteClass after = kByteClass[p[word.Length]];
     if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
-    uint64_t row = FindKeyIn(slots, mask, shift, word.A, word.B, word.Length);
-    found_last = row != kNoRow;
+    uint64_t slot = FindSlotIn(slots, mask, shift, word.A, word.B, word.Length);
+    found_last = slot != kNoRow;
     if (found_last) {
-      out = EmitTranslation(out, rows[row].Terms[dest], word.Capital);
+      out = EmitTranslation(out, dests[slot].Bytes, slots[slot].DestLength(), word.Capital);
       ++found;
     } else {
       out = EmitWord(out, word.A, word.B, word.Length);

@@ -69,12 +69,13 @@ inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
 // Adds byte C to the word.
 inline void AppendWordChar(Translation& t, unsigned char c) { AppendWordRun(t, &c, 1); }
 
-// Writes term D at AT (16 bytes of room), its first letter raised for a
-// capitalised word; gives the end of what it wrote.
-LEXIVERT_HOT char* EmitTranslation(char* at, const TermText& d, bool capital) {
-  std::memcpy(at, d.Bytes, kTermCapacity);
-  if (capital && d.Bytes[0] >= 'a' && d.Bytes[0] <= 'z') at[0] = static_cast<char>(d.Bytes[0] - 32);
-  return at + d.Length;
+// Writes the term of LENGTH bytes at D (16 bytes, zero padded) at AT (16
+// bytes of room), its first letter raised for a capitalised word; gives the
+// end of what it wrote.
+LEXIVERT_HOT char* EmitTranslation(char* at, const char* d, size_t length, bool capital) {
+  std::memcpy(at, d, kTermCapacity);
+  if (capital && d[0] >= 'a' && d[0] <= 'z') at[0] = static_cast<char>(d[0] - 32);
+  return at + length;
 }
 
 // Writes a word found in no row at AT (16 bytes of room): its LENGTH bytes,
@@ -89,12 +90,13 @@ LEXIVERT_HOT char* EmitWord(char* at, uint64_t a, uint64_t b, size_t length) {
 // zero-padded words A and B: writes its term or itself, and counts it.
 LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t length, bool capital) {
   ++t.WordsProcessed;
-  uint64_t row = FindKey(*t.Index, a, b, length);
-  t.FoundFlag = row != kNoRow;
+  const WordIndex& index = *t.Index;
+  uint64_t slot = FindSlot(index, a, b, length);
+  t.FoundFlag = slot != kNoRow;
   t.WordsFound += t.FoundFlag;
   char* at = OutReserve16(*t.Out);
-  char* end =
-      t.FoundFlag ? EmitTranslation(at, t.Dict->Rows[row].Term(t.DestLang), capital) : EmitWord(at, a, b, length);
+  char* end = t.FoundFlag ? EmitTranslation(at, index.Dests[slot].Bytes, index.Slots[slot].DestLength(), capital)
+                          : EmitWord(at, a, b, length);
   t.Out->Length += static_cast<size_t>(end - at);
 }
 

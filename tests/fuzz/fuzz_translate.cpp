@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
 
   // Every word of the input, and every term of the dictionary, finds the row the scan finds.
-  WordIndex index = BuildWordIndex(dict, source);
+  WordIndex index = BuildWordIndex(dict, source, dest);
   auto check = [&](std::string_view word) {
     if (word.empty() || word.size() > kTermCapacity) return;
     char padded[kTermCapacity] = {};

@@ -40,7 +40,7 @@ struct TextSetup {
 // set up as SETUP says.
 inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangId dest, const std::string& input,
                                     const TextSetup& setup = {}) {
-  WordIndex index = BuildWordIndex(dict, source);
+  WordIndex index = BuildWordIndex(dict, source, dest);
   MemoryPlatform mem;
   mem.Files["in"].Data = input;
   mem.Files["in"].ReadChunk = setup.ReadChunk;
