@@ -145,9 +145,7 @@ int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
   OutputWriter out;
   StartOutput(out, s.OutputFile, s.Failure);
   Translation t;
-  t.Dict = &dict;
   t.Index = &index;
-  t.DestLang = s.DestLang;
   t.Out = &out;
   InputReader reader;
   TextPlan plan;

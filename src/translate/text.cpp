@@ -138,9 +138,7 @@ void TranslateText(Translation& t, InputReader& r, Console& console, const TextP
       p.Reads = p.Block + ((base + plan.CutWindow + kPage - 1) / kPage * kPage - base);
     }
     StartOutput(p.Out, nowhere, never, OutputBound(in_capacity));
-    p.T.Dict = t.Dict;
     p.T.Index = t.Index;
-    p.T.DestLang = t.DestLang;
     p.T.Out = &p.Out;
     p.T.LoneCrs = &p.LoneCrs;
   }

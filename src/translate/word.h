@@ -20,9 +20,7 @@ struct LoneCr {
 
 // State of one translation: the word being gathered and the counts.
 struct Translation {
-  const Dictionary* Dict = nullptr;
   const WordIndex* Index = nullptr;
-  LangId DestLang = kDutch;
   OutputWriter* Out = nullptr;
 
   // The first 16 bytes of the word, folded, zero padded. A longer word can

@@ -54,9 +54,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   OutputWriter writer;
   StartOutput(writer, out, fault, setup.OutBuffer);
   Translation t;
-  t.Dict = &dict;
   t.Index = &index;
-  t.DestLang = dest;
   t.Out = &writer;
   InputReader reader;
   Console console;
