@@ -176,5 +176,4 @@ void TranslateText(Translation& t, InputReader& r, Console& console, const TextP
   for (Piece& p : pieces)
     if (p.Block != nullptr) r.Host->FreeBlock(r.Host->Ctx, p.Block);
   r.Failure = run_fault;
-  if (fault.Code == 0 && read_fault.Code != 0) fault = read_fault;
 }
