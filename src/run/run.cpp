@@ -151,8 +151,8 @@ int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
   TextPlan plan;
   // Helpers only pay for themselves on an input of several pieces.
   if (static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes) plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
-  if (StartInputReader(reader, s.Host, s.InputFile, s.InputSize, s.Failure)) TranslateText(t, reader, s.Con, plan);
-  StopInputReader(reader);
+  StartInputReader(reader, s.InputFile, s.InputSize);
+  TranslateText(t, reader, s.Host, s.Con, plan);
   // Written out and closed before the report, so that a run whose output did
   // not reach the disk never reports success.
   FlushOutput(out);

@@ -2,36 +2,18 @@
 
 #include "platform/exit_codes.h"
 
-bool StartInputReader(InputReader& r, Platform& host, File& input, int64_t input_size, Fault& fault) {
+void StartInputReader(InputReader& r, File& input, int64_t input_size) {
   r = InputReader{};
   r.Input = &input;
-  r.Host = &host;
-  r.Failure = &fault;
   r.BytesRemaining = input_size;
-  r.InputBuffer = host.AllocBlock(host.Ctx, InputBlockSize);
-  if (r.InputBuffer == nullptr) {
-    SetFault(fault, kExitNoMemory, "allocation of the input block");
-    return false;
-  }
-  return true;
 }
 
-bool InputExhausted(InputReader& r) { return r.BufferPos >= r.BufferFill && !RefillInput(r); }
-
-bool RefillInput(InputReader& r) {
-  uint32_t got = ReadInputBlock(r, r.InputBuffer);
-  if (got == 0) return false;
-  r.BufferFill = got;
-  r.BufferPos = 0;
-  return true;
-}
-
-uint32_t ReadInputBlock(InputReader& r, char* dest) {
-  if (r.BytesRemaining <= 0 || r.EndedShort || r.Failure->Code != 0) return 0;
+uint32_t ReadInputBlock(InputReader& r, char* dest, Fault& fault) {
+  if (r.BytesRemaining <= 0 || r.EndedShort || fault.Code != 0) return 0;
   uint32_t ask = r.BytesRemaining < InputBlockSize ? static_cast<uint32_t>(r.BytesRemaining) : InputBlockSize;
   long got = r.Input->Ops->Read(*r.Input, dest, ask);
   if (got < 0) {
-    SetIoFault(*r.Failure, *r.Input, kExitReadError, "read");
+    SetIoFault(fault, *r.Input, kExitReadError, "read");
     return 0;
   }
   if (got == 0) {
@@ -42,9 +24,4 @@ uint32_t ReadInputBlock(InputReader& r, char* dest) {
   }
   r.BytesRemaining -= got;
   return static_cast<uint32_t>(got);
-}
-
-void StopInputReader(InputReader& r) {
-  if (r.InputBuffer != nullptr) r.Host->FreeBlock(r.Host->Ctx, r.InputBuffer);
-  r.InputBuffer = nullptr;
 }

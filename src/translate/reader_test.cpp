@@ -22,13 +22,9 @@ ReadAll Drain(MemoryFile file, int64_t size = -1) {
   Fault fault;
   InputReader r;
   ReadAll out;
-  if (StartInputReader(r, host, f, size < 0 ? static_cast<int64_t>(file.Data.size()) : size, fault)) {
-    while (!InputExhausted(r)) {
-      NextInputChar(r);
-      out.Bytes += static_cast<char>(r.CurrentChar);
-    }
-  }
-  StopInputReader(r);
+  StartInputReader(r, f, size < 0 ? static_cast<int64_t>(file.Data.size()) : size);
+  char block[InputBlockSize];
+  while (uint32_t got = ReadInputBlock(r, block, fault)) out.Bytes.append(block, got);
   EXPECT_EQ(mem.BlocksHeld, 0);
   out.Asked = mem.Files["in"].ReadSizes;
   out.EndedShort = r.EndedShort;

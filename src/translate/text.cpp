@@ -64,13 +64,13 @@ void CopyWord(Translation& to, const Translation& from) {
 
 // Gathers the next piece into P: what PREV left over, then blocks. True when
 // the input has no more after it.
-bool FillPiece(Piece& p, const Piece* prev, InputReader& r, const Fault& read_fault, const TextPlan& plan) {
+bool FillPiece(Piece& p, const Piece* prev, InputReader& r, Fault& read_fault, const TextPlan& plan) {
   size_t n = prev == nullptr ? 0 : prev->Size - prev->Cut;
   p.In = p.Reads - n;
   if (n != 0) std::memcpy(p.In, prev->In + prev->Cut, n);
   p.StartsClean = prev == nullptr || prev->EndsClean;
   uint32_t got = 1;
-  while (n < plan.PieceBytes && (got = ReadInputBlock(r, p.In + n)) > 0) n += got;
+  while (n < plan.PieceBytes && (got = ReadInputBlock(r, p.In + n, read_fault)) > 0) n += got;
   bool ended = got == 0 || r.BytesRemaining <= 0;
   p.Size = n;
   p.Cut = n;
@@ -111,12 +111,10 @@ void MergePiece(Translation& t, const Piece& p, Console& console) {
 }
 }  // namespace
 
-void TranslateText(Translation& t, InputReader& r, Console& console, const TextPlan& plan) {
+void TranslateText(Translation& t, InputReader& r, Platform& host, Console& console, const TextPlan& plan) {
   Fault& fault = *t.Out->Failure;
   // A failed read is reported only once the bytes before it are written.
   Fault read_fault;
-  Fault* run_fault = r.Failure;
-  r.Failure = &read_fault;
 
   WorkerPool pool;
   size_t workers = StartWorkers(pool, plan.Workers, plan.Workers + 2);
@@ -130,7 +128,7 @@ void TranslateText(Translation& t, InputReader& r, Console& console, const TextP
   File nowhere;
   Fault never;
   for (Piece& p : pieces) {
-    p.Block = r.Host->AllocBlock(r.Host->Ctx, in_capacity + kPage);
+    p.Block = host.AllocBlock(host.Ctx, in_capacity + kPage);
     if (p.Block == nullptr) {
       SetFault(fault, kExitNoMemory, "allocation of the input block");
     } else {
@@ -174,6 +172,5 @@ void TranslateText(Translation& t, InputReader& r, Console& console, const TextP
 
   StopWorkers(pool);  // before the pieces go: queued jobs still use them
   for (Piece& p : pieces)
-    if (p.Block != nullptr) r.Host->FreeBlock(r.Host->Ctx, p.Block);
-  r.Failure = run_fault;
+    if (p.Block != nullptr) host.FreeBlock(host.Ctx, p.Block);
 }

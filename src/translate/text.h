@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "platform/console.h"
+#include "platform/platform.h"
 #include "translate/reader.h"
 #include "translate/word.h"
 
@@ -15,9 +16,8 @@ struct TextPlan {
   size_t Workers = 0;                      // helper threads; with none the caller does all the work
 };
 
-// Translates every byte the reader delivers into T's output and adds to T's
-// counts, writing each CR that no LF follows on CONSOLE in its place among
-// the output writes. Stops at the first fault, a failed read included, after
-// the output of the bytes before it. Blocks are read straight into the
-// pieces, with R's count and checks but not its own buffer.
-void TranslateText(Translation& t, InputReader& r, Console& console, const TextPlan& plan = {});
+// Translates every byte R reads into T's output and adds to T's counts,
+// writing each CR that no LF follows on CONSOLE in its place among the output
+// writes. The pieces' blocks come from HOST. Stops at the first fault, a
+// failed read included, after the output of the bytes before it.
+void TranslateText(Translation& t, InputReader& r, Platform& host, Console& console, const TextPlan& plan = {});

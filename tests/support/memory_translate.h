@@ -58,9 +58,8 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   t.Out = &writer;
   InputReader reader;
   Console console;
-  if (StartInputReader(reader, host, in, static_cast<int64_t>(input.size()), fault))
-    TranslateText(t, reader, console, setup.Plan);
-  StopInputReader(reader);
+  StartInputReader(reader, in, static_cast<int64_t>(input.size()));
+  TranslateText(t, reader, host, console, setup.Plan);
   FlushOutput(writer);
   in.Ops->Close(in);
   out.Ops->Close(out);
