@@ -4,12 +4,15 @@
 
 #include "platform/posix_platform.h"
 #include "run/run.h"
+#include "run/settings.h"
 
 int main(int argc, char** argv) {
-  Console console;
-  StartPosixProcess(console);
-  Platform host = PosixPlatform();
-  int status = RunLexivert(std::vector<std::string>(argv + 1, argv + argc), host, console);
+  StartPosixProcess();
+  RunSettings settings = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  PosixHost state;
+  Platform host = PosixPlatform(state);
+  Console console = PosixConsole(host, state);
+  int status = RunLexivert(settings, host, console);
   ConsoleClose(console);
   return status;
 }

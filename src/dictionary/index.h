@@ -26,6 +26,8 @@ struct WordIndex {
   struct Dest {
     alignas(16) char Bytes[kTermCapacity];
   };
+  static_assert(sizeof(Slot) == 24, "three slots in 72 bytes: the table's cache footprint depends on it");
+  static_assert(sizeof(Dest) == kTermCapacity, "a destination term is read with one 16-byte copy");
   std::vector<Slot> Slots;  // a power of two, at most half full
   std::vector<Dest> Dests;  // one a slot
   uint64_t Mask = 0;

@@ -1,14 +1,10 @@
 #include "platform/console.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-
 namespace {
 constexpr size_t kConsoleChunk = 8192;
 
 void MaybeFlush(Console& c, bool line_end) {
-  if (c.Fd < 0) return;
+  if (c.Out == nullptr) return;
   if ((line_end && c.LineFlush) || c.Pending.size() >= kConsoleChunk) ConsoleFlush(c);
 }
 }  // namespace
@@ -37,17 +33,7 @@ void ConsoleClose(Console& c) {
 }
 
 void ConsoleFlush(Console& c) {
-  if (c.Fd < 0) return;
-  size_t done = 0;
-  while (!c.Broken && done < c.Pending.size()) {
-    ssize_t n = write(c.Fd, c.Pending.data() + done, c.Pending.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      c.Broken = true;  // closed or gone: the translation goes on without it
-    }
-  }
+  if (c.Out == nullptr) return;
+  if (!c.Broken && !c.Pending.empty() && !c.Out(c.OutCtx, c.Pending.data(), c.Pending.size())) c.Broken = true;
   c.Pending.clear();
 }

@@ -1,8 +1,6 @@
 // DOS error codes, the numbers a failed open reports and the user is shown.
 #pragma once
 
-#include <string>
-
 enum DosCode {
   kDosFileNotFound = 2,
   kDosPathNotFound = 3,
@@ -13,7 +11,11 @@ enum DosCode {
   kDosDriveNotReady = 152,
 };
 
-// The DOS code for an open of PATH that failed with ERR. A missing file whose
-// folder is missing too is a missing path. Errors without a DOS meaning give
-// a code outside the table (1000 + ERR), so they read as "Unknown".
-int DosCodeFromErrno(int err, const std::string& path);
+// Codes from here on have no DOS meaning: the system's error number is added
+// to it, so that they read as "Unknown" with a number that can be looked up.
+constexpr int kDosUnknownBase = 1000;
+
+// The DOS code for an open that failed with ERR. A missing file (ENOENT) is
+// "file not found"; the open itself tells a missing folder apart, since only
+// it knows the path.
+int DosCodeFromErrno(int err);

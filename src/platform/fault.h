@@ -1,4 +1,12 @@
-// A failure that ends the run: the exit code and where it happened.
+// How failures travel, in one place:
+// - An open gives a DOS code (0 on success): the run explains it on the
+//   console and goes on to its end with status 1 (platform/dos_codes.h).
+// - Every other failure of the system (a read, a write, a close, memory) is
+//   recorded in a Fault, which is sticky: the first one recorded is the one
+//   reported, as "Runtime error NNN at LOCATION.", and its code is the exit
+//   status. Code paths that meet a fault stop doing work and return.
+// - A bool from an operation says only whether it worked; when it did not,
+//   the Fault (or File::Error, for the file operations) says why.
 #pragma once
 
 #include <string>
@@ -6,7 +14,7 @@
 #include "platform/file.h"
 
 struct Fault {
-  int Code = 0;          // 0 while nothing has failed
+  int Code = 0;          // 0 while nothing has failed; else an exit code
   std::string Location;  // operation and file, for "Runtime error NNN at LOCATION."
 };
 

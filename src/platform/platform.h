@@ -20,12 +20,17 @@ struct Platform {
   bool (*Identify)(void* ctx, const std::string& name, FileId* id);
   // True once a keyboard break has come.
   bool (*BreakRequested)(void* ctx);
-  // Low 16 bits of a count of timer ticks at 1193182/65536 a second.
-  uint16_t (*TimerTicks)(void* ctx);
+  // Nanoseconds on a clock that only moves forward, from any starting point.
+  uint64_t (*ClockNanos)(void* ctx);
   // How many helper threads may share the work besides the caller's own.
   size_t (*HelperThreads)(void* ctx);
   // A block of N bytes, or nullptr when it cannot be had.
   char* (*AllocBlock)(void* ctx, size_t n);
   // Gives back a block from AllocBlock.
   void (*FreeBlock)(void* ctx, char* block);
+  // Hands N bytes of console text over; false once the console is gone for
+  // good (closed, or a pipe nobody reads), so that no more is sent.
+  bool (*ConsoleOut)(void* ctx, const char* text, size_t n);
+  // Writes N bytes of a message to standard error; failures are ignored.
+  void (*ErrorOut)(void* ctx, const char* text, size_t n);
 };

@@ -52,9 +52,9 @@ bool PosixWrite(File& f, const char* buf, size_t n) {
 
 int PosixTruncate(File& f) {
   struct stat st;
-  if (fstat(f.Fd, &st) != 0) return DosCodeFromErrno(errno, f.Name);
+  if (fstat(f.Fd, &st) != 0) return DosCodeFromErrno(errno);
   if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
-  if (ftruncate(f.Fd, 0) != 0) return DosCodeFromErrno(errno, f.Name);
+  if (ftruncate(f.Fd, 0) != 0) return DosCodeFromErrno(errno);
   return 0;
 }
 
@@ -91,12 +91,12 @@ int Adopt(int fd, const std::string& name, bool read, bool regular_only, File* o
   if (fstat(fd, &st) != 0) {
     int err = errno;
     close(fd);
-    return DosCodeFromErrno(err, name);
+    return DosCodeFromErrno(err);
   }
   // A folder is no file; an input that is not a regular file has no size to count down.
   if (S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
     close(fd);
-    return DosCodeFromErrno(EACCES, name);
+    return DosCodeFromErrno(EACCES);
   }
   if (read) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   *out = File{};
@@ -105,6 +105,23 @@ int Adopt(int fd, const std::string& name, bool read, bool regular_only, File* o
   out->Id = IdOf(st);
   out->Name = name;
   return 0;
+}
+
+// True when the folder part of PATH exists as a folder (a bare name has the
+// current folder, which exists).
+bool FolderExists(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return true;
+  std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The DOS code of an open of PATH that failed with ERR: a missing file whose
+// folder is missing too is a missing path.
+int OpenFailure(int err, const std::string& path) {
+  if (err == ENOENT && !FolderExists(path)) return kDosPathNotFound;
+  return DosCodeFromErrno(err);
 }
 
 // open(2), tried again when a signal other than a break interrupts it.
@@ -118,14 +135,14 @@ int OpenFile(const std::string& name, int flags) {
 int PosixOpenRead(void*, const std::string& name, bool regular_only, File* out) {
   // Non-blocking so that a pipe without a writer cannot hold the open.
   int fd = OpenFile(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return DosCodeFromErrno(errno, name);
+  if (fd < 0) return OpenFailure(errno, name);
   return Adopt(fd, name, true, regular_only, out);
 }
 
 int PosixOpenWrite(void*, const std::string& name, File* out) {
   // A pipe without a reader holds this open until one comes, or a break.
   int fd = OpenFile(name, O_WRONLY | O_CREAT | O_CLOEXEC);
-  if (fd < 0) return DosCodeFromErrno(errno, name);
+  if (fd < 0) return OpenFailure(errno, name);
   return Adopt(fd, name, false, false, out);
 }
 
@@ -136,11 +153,10 @@ bool PosixIdentify(void*, const std::string& name, FileId* id) {
   return true;
 }
 
-uint16_t PosixTimerTicks(void*) {
+uint64_t PosixClockNanos(void*) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  unsigned __int128 ns = static_cast<unsigned __int128>(ts.tv_sec) * 1000000000u + ts.tv_nsec;
-  return static_cast<uint16_t>(ns * 1193182u / (65536ull * 1000000000ull));
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
 }
 
 bool PosixBreakRequested(void*) { return g_break != 0; }
@@ -159,22 +175,51 @@ size_t PosixHelperThreads(void*) {
 char* PosixAllocBlock(void*, size_t n) { return static_cast<char*>(std::malloc(n)); }
 
 void PosixFreeBlock(void*, char* block) { std::free(block); }
+
+bool PosixConsoleOut(void* ctx, const char* text, size_t n) {
+  int fd = static_cast<PosixHost*>(ctx)->ConsoleFd;
+  size_t done = 0;
+  while (done < n) {
+    ssize_t put = write(fd, text + done, n - done);
+    if (put > 0) {
+      done += static_cast<size_t>(put);
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;  // closed or gone: the translation goes on without it
+    }
+  }
+  return true;
+}
+
+void PosixErrorOut(void*, const char* text, size_t n) {
+  while (n > 0) {
+    ssize_t put = write(STDERR_FILENO, text, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    text += put;
+    n -= static_cast<size_t>(put);
+  }
+}
 }  // namespace
 
-Platform PosixPlatform() {
+Platform PosixPlatform(PosixHost& state) {
   Platform p;
+  p.Ctx = &state;
   p.OpenRead = PosixOpenRead;
   p.OpenWrite = PosixOpenWrite;
   p.Identify = PosixIdentify;
-  p.TimerTicks = PosixTimerTicks;
+  p.ClockNanos = PosixClockNanos;
   p.BreakRequested = PosixBreakRequested;
   p.HelperThreads = PosixHelperThreads;
   p.AllocBlock = PosixAllocBlock;
   p.FreeBlock = PosixFreeBlock;
+  p.ConsoleOut = PosixConsoleOut;
+  p.ErrorOut = PosixErrorOut;
   return p;
 }
 
-void StartPosixProcess(Console& console) {
+void StartPosixProcess() {
   // A descriptor 0 to 2 that was closed at start would be taken by the first
   // file opened, and console text would be written into it.
   for (int fd = 0; fd <= 2; ++fd)
@@ -184,10 +229,15 @@ void StartPosixProcess(Console& console) {
   sa.sa_handler = OnBreak;
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);  // no SA_RESTART: a blocked read returns to check
+}
 
-  console.Fd = STDOUT_FILENO;
-  bool tty = isatty(STDOUT_FILENO) == 1;
+Console PosixConsole(Platform& host, const PosixHost& state) {
+  Console console;
+  console.Out = host.ConsoleOut;
+  console.OutCtx = host.Ctx;
+  bool tty = isatty(state.ConsoleFd) == 1;
   const char* no_color = std::getenv("NO_COLOR");
   console.Color = tty && no_color == nullptr;
   console.LineFlush = tty;
+  return console;
 }

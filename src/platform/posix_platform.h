@@ -1,12 +1,23 @@
 // The real platform: POSIX files, the monotonic clock, the heap, signals.
 #pragma once
 
+#include <unistd.h>
+
 #include "platform/console.h"
 #include "platform/platform.h"
 
-// The platform over the operating system.
-Platform PosixPlatform();
+// What the real platform keeps between calls.
+struct PosixHost {
+  int ConsoleFd = STDOUT_FILENO;  // where console text goes
+};
 
-// Makes the process ready: SIGPIPE ignored, SIGINT turned into a break that
-// file operations report with EINTR. Sets up CONSOLE on standard output.
-void StartPosixProcess(Console& console);
+// The platform over the operating system, keeping its state in STATE.
+Platform PosixPlatform(PosixHost& state);
+
+// Makes the process ready: descriptors 0 to 2 open, SIGPIPE ignored, SIGINT
+// turned into a break that file operations report with EINTR.
+void StartPosixProcess();
+
+// A console that writes through HOST to STATE's console descriptor, in
+// colour only on a terminal and when NO_COLOR is not set.
+Console PosixConsole(Platform& host, const PosixHost& state);

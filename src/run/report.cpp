@@ -37,7 +37,9 @@ std::string FormatFixed(double v, int width) {
 }
 
 void WriteRunReport(Console& console, const RunCounts& counts) {
-  uint16_t ticks = static_cast<uint16_t>(counts.EndTick - counts.StartTick);
+  // Two 16-bit tick counts, as the PC timer gives them: the difference wraps.
+  uint16_t ticks = static_cast<uint16_t>(static_cast<uint16_t>(TickAt(counts.EndNanos)) -
+                                         static_cast<uint16_t>(TickAt(counts.StartNanos)));
   ConsoleEndLine(console);
   ConsoleWrite(console, "Time elapsed: ");
   ConsoleWrite(console, FormatFixed(ticks / TicksPerSecond, 4));

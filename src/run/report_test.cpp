@@ -32,8 +32,8 @@ TEST(FormatFixed, RoundsHalfUpOnTwelveDigits) {
 TEST(WriteRunReport, Lines) {
   Console c;
   RunCounts counts;
-  counts.StartTick = 65530;
-  counts.EndTick = 57;  // 63 ticks across the wrap
+  counts.StartNanos = NanosAtTick(65530);
+  counts.EndNanos = NanosAtTick(65536 + 57);  // 63 ticks across the wrap
   counts.LinesProcessed = 12;
   counts.WordsProcessed = 75;
   counts.WordsFound = 64;
@@ -48,4 +48,16 @@ TEST(WriteRunReport, Lines) {
   EXPECT_EQ(empty.Pending,
             "\r\nTime elapsed:  0.0 sec\r\nLines processed: 0, Words: 0 found: 0\r\nTranslated %0.0\r\n"
             "End of file not reached\r\n");
+}
+
+TEST(TickAt, CountsTheTimerAndInvertsNanosAtTick) {
+  EXPECT_EQ(TickAt(0), 0u);
+  EXPECT_EQ(TickAt(1000000000ull), 18u);  // 18.2 ticks a second
+  EXPECT_EQ(TickAt(3600ull * 1000000000ull), 65543u);
+  for (uint64_t t : {0ull, 1ull, 27ull, 65535ull, 65536ull + 27, 1ull << 30}) {
+    EXPECT_EQ(TickAt(NanosAtTick(t)), t);
+    if (t > 0) {
+      EXPECT_EQ(TickAt(NanosAtTick(t) - 1), t - 1);
+    }
+  }
 }

@@ -15,17 +15,16 @@
 #include "translate/text.h"
 
 namespace {
-// Settings and files of one run.
+// What one run holds besides its settings: the files and what went wrong.
 struct RunState {
-  RunState(Platform& host, Console& con) : Host(host), Con(con) {}
+  RunState(const RunSettings& settings, Platform& host, Console& con) : Settings(settings), Host(host), Con(con) {}
+  const RunSettings& Settings;
   Platform& Host;
   Console& Con;
-  std::string DictFileName = "dictiona.txt";
-  std::string InputFileName;
-  std::string OutputFileName;
-  LangId SourceLang = ColumnLangTable[2];
-  LangId DestLang = ColumnLangTable[0];
-  uint16_t StartTick = 0;
+  LangId SourceLang = 0;
+  LangId DestLang = 0;
+  std::string InputFileName;  // empty until the input is named: the code-2 explanation shows it
+  uint64_t StartNanos = 0;
   int64_t InputSize = 0;
   FileId DictId;
   File InputFile;
@@ -62,16 +61,24 @@ int EndOpenFailed(RunState& s, std::string_view what, int code) {
   return kExitFailure;
 }
 
+// Writes a refusal that ends the run: TEXT, with a line end when LINE_END.
+int EndRefused(RunState& s, std::string_view text, bool line_end) {
+  ConsoleWrite(s.Con, text);
+  if (line_end) ConsoleEndLine(s.Con);
+  return kExitUsage;
+}
+
 void CloseOrFault(RunState& s, File& f, int code) {
   if (IsOpen(f) && !f.Ops->Close(f)) SetIoFault(s.Failure, f, code, "close");
 }
 
 // Reads the dictionary into DICT. Gives 0 to go on, else the exit status.
 int LoadDictionaryFile(RunState& s, Dictionary& dict) {
+  const std::string& name = s.Settings.DictFileName;
   ConsoleWrite(s.Con, "\n");
-  Line(s.Con, "Loading Dictionary " + s.DictFileName + " ...");
+  Line(s.Con, "Loading Dictionary " + name + " ...");
   File file;
-  int code = s.Host.OpenRead(s.Host.Ctx, s.DictFileName, false, &file);
+  int code = s.Host.OpenRead(s.Host.Ctx, name, false, &file);
   if (code != 0) return EndOpenFailed(s, "Error opening Dictionary file !", code);
   s.DictId = file.Id;
   LoadDictionary(file, dict, s.Failure);
@@ -83,19 +90,25 @@ int LoadDictionaryFile(RunState& s, Dictionary& dict) {
   return 0;
 }
 
-// Takes the languages from arguments 1 and 2. Gives 0 to go on, else the exit status.
-int ChooseLanguages(RunState& s, const std::string& source, const std::string& dest) {
-  if (!source.empty()) {
-    std::optional<LangId> id = LangIdFromCode(source);
-    if (!id) return ConsoleWrite(s.Con, "Wrong/unknown source language specified"), kExitUsage;
-    s.SourceLang = *id;
+// Settles the languages: the option form has them already, the positional
+// form checks its codes now. Gives 0 to go on, else the exit status.
+int ChooseLanguages(RunState& s) {
+  const RunSettings& set = s.Settings;
+  s.SourceLang = set.SourceLang;
+  s.DestLang = set.DestLang;
+  if (!set.OptionForm) {
+    if (!set.SourceCode.empty()) {
+      std::optional<LangId> id = LangIdFromCode(set.SourceCode);
+      if (!id) return EndRefused(s, "Wrong/unknown source language specified", false);
+      s.SourceLang = *id;
+    }
+    if (!set.DestCode.empty()) {
+      std::optional<LangId> id = LangIdFromCode(set.DestCode);
+      if (!id) return EndRefused(s, "Wrong/unknown destination language specified", false);
+      s.DestLang = *id;
+    }
+    if (s.SourceLang == s.DestLang) return EndRefused(s, "Abort: Same language !", true);
   }
-  if (!dest.empty()) {
-    std::optional<LangId> id = LangIdFromCode(dest);
-    if (!id) return ConsoleWrite(s.Con, "Wrong/unknown destination language specified"), kExitUsage;
-    s.DestLang = *id;
-  }
-  if (s.SourceLang == s.DestLang) return Line(s.Con, "Abort: Same language !"), kExitUsage;
   ConsoleWrite(s.Con, "Lang Src: ");
   ConsoleWrite(s.Con, LangCode(s.SourceLang));
   ConsoleWrite(s.Con, std::string_view("\0 Dest: ", 8));
@@ -114,6 +127,8 @@ const char* SameFileRefusal(const RunState& s, const FileId& out) {
 
 // Opens the input and creates the output. Gives 0 to go on, else the exit status.
 int OpenFiles(RunState& s) {
+  const std::string& output_name = s.Settings.OutputFileName;
+  s.InputFileName = s.Settings.InputFileName;
   Line(s.Con, "Input File: " + s.InputFileName);
   int code = s.Host.OpenRead(s.Host.Ctx, s.InputFileName, true, &s.InputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Input file !", code);
@@ -121,87 +136,115 @@ int OpenFiles(RunState& s) {
   ConsoleWrite(s.Con, "File Size: ");
   ConsoleWriteNumber(s.Con, static_cast<uint64_t>(s.InputSize));
   ConsoleEndLine(s.Con);
-  ConsoleWrite(s.Con, "Output: " + s.OutputFileName);
+  ConsoleWrite(s.Con, "Output: " + output_name);
   // Compared before the open, which a read-only input would refuse, and after
   // it, in case the name was changed in between; only then is it emptied.
   FileId out;
   const char* refusal = nullptr;
-  if (s.Host.Identify(s.Host.Ctx, s.OutputFileName, &out)) refusal = SameFileRefusal(s, out);
+  if (s.Host.Identify(s.Host.Ctx, output_name, &out)) refusal = SameFileRefusal(s, out);
   if (refusal == nullptr) {
-    code = s.Host.OpenWrite(s.Host.Ctx, s.OutputFileName, &s.OutputFile);
+    code = s.Host.OpenWrite(s.Host.Ctx, output_name, &s.OutputFile);
     if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
     refusal = SameFileRefusal(s, s.OutputFile.Id);
   }
-  if (refusal != nullptr) return Line(s.Con, refusal), kExitUsage;
+  if (refusal != nullptr) return EndRefused(s, refusal, true);
   code = s.OutputFile.Ops->Truncate(s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
   return 0;
+}
+
+// Shows a CR that no LF follows, in its place among the output writes.
+void ShowLoneCr(void* ctx, uint64_t line) {
+  Console& console = *static_cast<Console*>(ctx);
+  ConsoleWrite(console, "Error: linefeed ");
+  ConsoleWriteNumber(console, line);
+  ConsoleEndLine(console);
 }
 
 // Translates the input into the output and closes the output. Gives 0 to go
 // on, else the exit status.
 int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
   WordIndex index = BuildWordIndex(dict, s.SourceLang, s.DestLang);
+  TranslateConfig config;
+  config.Index = &index;
   OutputWriter out;
   StartOutput(out, s.OutputFile, s.Failure);
-  Translation t;
-  t.Index = &index;
-  t.Out = &out;
   InputReader reader;
   TextPlan plan;
   // Helpers only pay for themselves on an input of several pieces.
   if (static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes) plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
   StartInputReader(reader, s.InputFile, s.InputSize);
-  TranslateText(t, reader, s.Host, s.Con, plan);
+  TextSink sink;
+  sink.Ctx = &s.Con;
+  sink.LoneCr = ShowLoneCr;
+  TextCounts text = TranslateText(config, out, reader, s.Host, sink, plan);
   // Written out and closed before the report, so that a run whose output did
   // not reach the disk never reports success.
   FlushOutput(out);
   CloseOrFault(s, s.OutputFile, kExitWriteError);
   if (s.Failure.Code != 0) return EndFatal(s);
-  counts.LinesProcessed = t.LinesProcessed;
-  counts.WordsProcessed = t.WordsProcessed;
-  counts.WordsFound = t.WordsFound;
+  counts.LinesProcessed = text.LinesProcessed;
+  counts.WordsProcessed = text.WordsProcessed;
+  counts.WordsFound = text.WordsFound;
   counts.EndNotReached =
       reader.EndedShort || s.InputFile.Ops->Position(s.InputFile) < s.InputFile.Ops->Size(s.InputFile);
   return 0;
 }
 
-// The steps of a run; each gives an exit status when the run ends there.
-int Run(RunState& s, const std::vector<std::string>& args) {
+// The steps of a translation; each gives an exit status when the run ends there.
+int RunTranslation(RunState& s) {
   Platform& host = s.Host;
-  Console& console = s.Con;
-  auto arg = [&args](size_t k) { return k <= args.size() ? args[k - 1] : std::string(); };
-  if (IsHelpArg(arg(1))) return WriteUsage(console), kExitOk;
-  if (arg(1) == "--version") return Line(console, kBanner), kExitOk;
-
-  SetConsoleAttr(console, BannerAttr);
-  Line(console, kBanner);
-  SetConsoleAttr(console, NormalAttr);
-  s.StartTick = host.TimerTicks(host.Ctx);
+  SetConsoleAttr(s.Con, BannerAttr);
+  Line(s.Con, kBanner);
+  SetConsoleAttr(s.Con, NormalAttr);
+  s.StartNanos = host.ClockNanos(host.Ctx);
 
   Dictionary dict;
   if (int status = LoadDictionaryFile(s, dict)) return status;
-  if (int status = ChooseLanguages(s, arg(1), arg(2))) return status;
-  s.InputFileName = arg(3).empty() ? "input.txt" : arg(3);
-  s.OutputFileName = arg(4).empty() ? "output.txt" : arg(4);
+  if (int status = ChooseLanguages(s)) return status;
   if (int status = OpenFiles(s)) return status;
 
   RunCounts counts;
-  counts.StartTick = s.StartTick;
+  counts.StartNanos = s.StartNanos;
   if (int status = Translate(s, dict, counts)) return status;
-  counts.EndTick = host.TimerTicks(host.Ctx);
-  WriteRunReport(console, counts);
+  counts.EndNanos = host.ClockNanos(host.Ctx);
+  WriteRunReport(s.Con, counts);
   CloseOrFault(s, s.InputFile, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
   return counts.EndNotReached ? kExitFailure : kExitOk;
 }
+
+// Writes a refused command line's message to standard error.
+int EndUsageError(Platform& host, const std::string& message) {
+  std::string text = "lexivert: " + message + "\nTry 'lexivert --help'.\n";
+  host.ErrorOut(host.Ctx, text.data(), text.size());
+  return kExitUsage;
+}
 }  // namespace
 
-int RunLexivert(const std::vector<std::string>& args, Platform& host, Console& console) {
-  RunState s(host, console);
-  int status = Run(s, args);
+int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
+  switch (settings.Action) {
+    case RunAction::kHelp:
+      WriteUsage(console);
+      return kExitOk;
+    case RunAction::kVersion:
+      WriteVersion(console);
+      return kExitOk;
+    case RunAction::kUsageError:
+      return EndUsageError(host, settings.UsageError);
+    case RunAction::kCheck:
+      return EndUsageError(host, "--check is not built yet");
+    case RunAction::kTranslate:
+      break;
+  }
+  RunState s(settings, host, console);
+  int status = RunTranslation(s);
   // An early stop leaves files open; they are only released here.
   for (File* f : {&s.InputFile, &s.OutputFile})
     if (IsOpen(*f)) f->Ops->Close(*f);
   return status;
+}
+
+int RunLexivert(const std::vector<std::string>& args, Platform& host, Console& console) {
+  return RunLexivert(ParseCommandLine(args), host, console);
 }

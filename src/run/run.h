@@ -6,8 +6,11 @@
 
 #include "platform/console.h"
 #include "platform/platform.h"
+#include "run/settings.h"
 
-// Runs the translator on ARGS (the command line without the program name),
-// with HOST for files, clock and memory; the console text goes to CONSOLE.
-// Gives the exit status.
+// Carries out SETTINGS with HOST for files, clock and memory; the console
+// text goes to CONSOLE. Gives the exit status.
+int RunLexivert(const RunSettings& settings, Platform& host, Console& console);
+
+// The same for the command line ARGS (without the program name).
 int RunLexivert(const std::vector<std::string>& args, Platform& host, Console& console);

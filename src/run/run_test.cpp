@@ -19,7 +19,7 @@ std::string Opened(const std::string& in, size_t size, const std::string& out) {
 
 TEST(RunLexivert, TheRoadOfOneWord) {
   MemoryPlatform mem = TwoFiles(kDict, "The house.\r\n");
-  mem.Ticks = {65500, 27};  // 63 ticks across the wrap
+  mem.Ticks = {65500, 65536 + 27};  // 63 ticks across the wrap
   MemoryRun r = RunInMemory(mem);
   EXPECT_EQ(r.Console,
             kHead + Counted(2) + kLangs + Opened("input.txt", 12, "output.txt") +
@@ -132,13 +132,14 @@ TEST(RunLexivert, HelpAndVersionOpenNothing) {
   for (const char* flag : {"-h", "--help", "/?"}) {
     MemoryPlatform mem = TwoFiles(kDict, "x");
     MemoryRun r = RunInMemory(mem, {flag});
-    EXPECT_EQ(r.Console.rfind("Lexivert V1.1\r\nUsage: lexivert [SOURCE [DEST [INPUT [OUTPUT]]]]\r\n", 0), 0u);
+    EXPECT_EQ(r.Console.rfind("Lexivert V1.1\nUsage: lexivert [OPTION]... [SOURCE [DEST [INPUT [OUTPUT]]]]\n", 0), 0u);
+    EXPECT_EQ(r.Console.find('\r'), std::string::npos);
     EXPECT_EQ(r.Status, kExitOk);
     EXPECT_FALSE(mem.Files["dictiona.txt"].Opened);
   }
   MemoryPlatform mem = TwoFiles(kDict, "x");
   MemoryRun r = RunInMemory(mem, {"--version"});
-  EXPECT_EQ(r.Console, "Lexivert V1.1\r\n");
+  EXPECT_EQ(r.Console, "Lexivert V1.1\n");
   EXPECT_EQ(r.Status, kExitOk);
   EXPECT_FALSE(mem.Files["dictiona.txt"].Opened);
 }

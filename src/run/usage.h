@@ -7,8 +7,8 @@
 
 constexpr std::string_view kBanner = "Lexivert V1.1";
 
-// True when ARG asks for the usage text.
-bool IsHelpArg(std::string_view arg);
-
-// Writes the banner and the usage text.
+// Writes the banner and the usage text, LF lines.
 void WriteUsage(Console& console);
+
+// Writes the version line, LF ended.
+void WriteVersion(Console& console);

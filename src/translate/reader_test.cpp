@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/exit_codes.h"
-#include "platform/memory_platform.h"
+#include "support/memory_platform.h"
 
 namespace {
 struct ReadAll {

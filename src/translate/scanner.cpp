@@ -15,13 +15,13 @@ constexpr std::array<ByteClass, 256> MakeClasses() {
 }
 
 void ReportLoneCr(Translation& t) {
-  t.LoneCrs->push_back({static_cast<uint32_t>(t.Out->Length), static_cast<uint32_t>(t.LinesProcessed)});
+  t.LoneCrs->push_back({static_cast<uint32_t>(t.Out->Length), static_cast<uint32_t>(t.Counts.LinesProcessed)});
 }
 
 // Ends the line of a CR whose next byte is NEXT.
 void LineEnd(Translation& t, unsigned char next) {
   if (next == kLf) {
-    ++t.LinesProcessed;
+    ++t.Counts.LinesProcessed;
     FlushWord(t);
   } else {
     ReportLoneCr(t);
@@ -47,13 +47,13 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   char* const buffer = w.Buffer.get();
   char* out = buffer + w.Length;
   char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
-  const WordIndex::Slot* const slots = t.Index->Slots.data();
-  const WordIndex::Dest* const dests = t.Index->Dests.data();
-  const uint64_t mask = t.Index->Mask;
-  const unsigned shift = t.Index->Shift;
+  const WordIndex& index = *t.Config->Index;
+  const WordIndex::Slot* const slots = index.Slots.data();
+  const WordIndex::Dest* const dests = index.Dests.data();
+  const uint64_t mask = index.Mask;
+  const unsigned shift = index.Shift;
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   uint64_t words = 0, found = 0;
-  bool found_last = t.FoundFlag;
   while (p <= last && out <= out_limit) {
     ByteClass k = kByteClass[*p];
     if (k == kDelimiter) {
@@ -65,8 +65,7 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
     ByteClass after = kByteClass[p[word.Length]];
     if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
     uint64_t slot = FindSlotIn(slots, mask, shift, word.A, word.B, word.Length);
-    found_last = slot != kNoRow;
-    if (found_last) {
+    if (slot != kNoRow) {
       out = EmitTranslation(out, dests[slot].Bytes, slots[slot].DestLength(), word.Capital);
       ++found;
     } else {
@@ -78,9 +77,8 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
     if (after == kDelimiter) *out++ = static_cast<char>(*p++);
   }
   w.Length = static_cast<size_t>(out - buffer);
-  t.WordsProcessed += words;
-  t.WordsFound += found;
-  t.FoundFlag = found_last;
+  t.Counts.WordsProcessed += words;
+  t.Counts.WordsFound += found;
   return p;
 }
 }  // namespace
@@ -88,12 +86,12 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
 const std::array<ByteClass, 256> kByteClass = MakeClasses();
 
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
-  if (p < end && t.PendingCr) {
-    t.PendingCr = false;
+  if (p < end && t.Word.PendingCr) {
+    t.Word.PendingCr = false;
     LineEnd(t, *p++);
   }
   while (p < end) {
-    if (t.WordLength == 0) {
+    if (t.Word.WordLength == 0) {
       p = FastRun(t, p, end);
       if (p == end) break;
     }
@@ -110,7 +108,7 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
       OutByte(*t.Out, static_cast<char>(c));
       ++p;
     } else if (p + 1 == end) {
-      t.PendingCr = true;  // its kind is known only with the next byte
+      t.Word.PendingCr = true;  // its kind is known only with the next byte
       return;
     } else {
       LineEnd(t, p[1]);
@@ -120,9 +118,9 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
 }
 
 void FinishText(Translation& t) {
-  if (t.PendingCr) {
+  if (t.Word.PendingCr) {
     // A CR that ends the input has no LF after it.
-    t.PendingCr = false;
+    t.Word.PendingCr = false;
     ReportLoneCr(t);
     FlushWord(t);
     OutLineEnd(*t.Out);

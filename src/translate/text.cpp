@@ -1,5 +1,6 @@
 #include "translate/text.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -26,15 +27,18 @@ struct Piece {
   bool Done = true;
 };
 
-// Every input byte gives at most 9 bytes out (a one-letter word and a CR
-// before the next: 18 bytes for 2); a waiting word and CR add at most 18.
-size_t OutputBound(size_t input_bytes) { return 9 * input_bytes + 64; }
+// Blocks are read to page boundaries, like those they have in the page
+// cache: the kernel's copy between unlike offsets is several times slower on
+// some processors.
+constexpr size_t kPage = 4096;
 
 void TranslatePiece(void* arg) {
   Piece& p = *static_cast<Piece*>(arg);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
   TranslateBytes(p.T, in, in + p.Cut);
   if (p.Final) FinishText(p.T);
+  // The piece's buffer was sized never to be written out: its bytes must all be there.
+  assert(p.Out.Length <= OutputBound(p.Cut) && p.Out.Length <= p.Out.Capacity);
 }
 
 // The end of a piece that leaves the scanner between words: just after a
@@ -46,20 +50,6 @@ size_t FindCut(const char* in, size_t size, size_t window) {
     if (kByteClass[static_cast<unsigned char>(in[q - 1])] == kDelimiter && in[q - 2] != '\r') return q;
   }
   return 0;
-}
-
-void ClearWord(Translation& t) {
-  std::memset(t.CurrentWord, 0, sizeof t.CurrentWord);
-  t.WordLength = 0;
-  t.CapitalFlag = false;
-  t.PendingCr = false;
-}
-
-void CopyWord(Translation& to, const Translation& from) {
-  std::memcpy(to.CurrentWord, from.CurrentWord, sizeof to.CurrentWord);
-  to.WordLength = from.WordLength;
-  to.CapitalFlag = from.CapitalFlag;
-  to.PendingCr = from.PendingCr;
 }
 
 // Gathers the next piece into P: what PREV left over, then blocks. True when
@@ -81,48 +71,39 @@ bool FillPiece(Piece& p, const Piece* prev, InputReader& r, Fault& read_fault, c
     size_t cut = FindCut(p.In, n, plan.CutWindow);
     if (cut != 0) p.Cut = cut, p.EndsClean = true;
   }
-  p.T.LinesProcessed = p.T.WordsProcessed = p.T.WordsFound = 0;
-  p.T.FoundFlag = false;
+  p.T.Counts = TextCounts{};
   p.Out.Length = 0;
   p.LoneCrs.clear();
-  if (p.StartsClean) ClearWord(p.T);
+  if (p.StartsClean) p.T.Word = WordState{};
   return ended;
 }
 
-// Writes P's translation after what came before, with its console lines in
-// their places, and adds its counts to T's.
-void MergePiece(Translation& t, const Piece& p, Console& console) {
-  OutputWriter& out = *t.Out;
+// Writes P's translation after what came before, reporting its lone CRs in
+// their places, and adds its counts to COUNTS.
+void MergePiece(OutputWriter& out, TextCounts& counts, const Piece& p, const TextSink& sink) {
   const char* bytes = p.Out.Buffer.get();
   size_t done = 0;
   for (const LoneCr& cr : p.LoneCrs) {
     OutAppend(out, bytes + done, cr.OutOffset - done);
     done = cr.OutOffset;
     if (out.Failure->Code != 0) return;
-    ConsoleWrite(console, "Error: linefeed ");
-    ConsoleWriteNumber(console, t.LinesProcessed + cr.Line);
-    ConsoleEndLine(console);
+    sink.LoneCr(sink.Ctx, counts.LinesProcessed + cr.Line);
   }
   OutAppend(out, bytes + done, p.Out.Length - done);
-  t.LinesProcessed += p.T.LinesProcessed;
-  t.WordsProcessed += p.T.WordsProcessed;
-  t.WordsFound += p.T.WordsFound;
-  if (p.T.WordsProcessed != 0) t.FoundFlag = p.T.FoundFlag;
+  AddCounts(counts, p.T.Counts);
 }
 }  // namespace
 
-void TranslateText(Translation& t, InputReader& r, Platform& host, Console& console, const TextPlan& plan) {
-  Fault& fault = *t.Out->Failure;
+TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, Platform& host,
+                         const TextSink& sink, const TextPlan& plan) {
+  Fault& fault = *out.Failure;
+  TextCounts counts;
   // A failed read is reported only once the bytes before it are written.
   Fault read_fault;
 
   WorkerPool pool;
   size_t workers = StartWorkers(pool, plan.Workers, plan.Workers + 2);
   size_t depth = workers + 2;  // pieces in hand: one being filled, one being written, the rest translating
-  // Blocks are read to page boundaries, like those they have in the page
-  // cache: the kernel's copy between unlike offsets is several times slower
-  // on some processors.
-  constexpr size_t kPage = 4096;
   size_t in_capacity = plan.PieceBytes + plan.CutWindow + InputBlockSize;
   std::vector<Piece> pieces(depth);
   File nowhere;
@@ -136,12 +117,12 @@ void TranslateText(Translation& t, InputReader& r, Platform& host, Console& cons
       p.Reads = p.Block + ((base + plan.CutWindow + kPage - 1) / kPage * kPage - base);
     }
     StartOutput(p.Out, nowhere, never, OutputBound(in_capacity));
-    p.T.Index = t.Index;
+    p.T.Config = &config;
     p.T.Out = &p.Out;
     p.T.LoneCrs = &p.LoneCrs;
   }
 
-  Translation carry;  // the word state the last written piece ended in
+  WordState carry;  // the word state the last written piece ended in
   size_t filled = 0, merged = 0;
   bool input_done = false;
   while (fault.Code == 0) {
@@ -159,13 +140,13 @@ void TranslateText(Translation& t, InputReader& r, Platform& host, Console& cons
     if (merged == filled) break;
     Piece& p = pieces[merged % depth];
     if (!p.StartsClean) {
-      CopyWord(p.T, carry);
+      p.T.Word = carry;
       TranslatePiece(&p);
     } else if (workers != 0) {
       WaitJob(pool, &p.Done);
     }
-    MergePiece(t, p, console);
-    CopyWord(carry, p.T);
+    MergePiece(out, counts, p, sink);
+    carry = p.T.Word;
     ++merged;
     if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
   }
@@ -173,4 +154,5 @@ void TranslateText(Translation& t, InputReader& r, Platform& host, Console& cons
   StopWorkers(pool);  // before the pieces go: queued jobs still use them
   for (Piece& p : pieces)
     if (p.Block != nullptr) host.FreeBlock(host.Ctx, p.Block);
+  return counts;
 }

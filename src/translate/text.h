@@ -4,20 +4,35 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
-#include "platform/console.h"
 #include "platform/platform.h"
 #include "translate/reader.h"
 #include "translate/word.h"
+#include "translate/writer.h"
+
+// How far back from its end a piece looks for a place between words: a
+// page, so that a piece is rarely left without one, yet little is copied
+// over to the next piece.
+constexpr size_t kCutWindow = 4096;
 
 struct TextPlan {
   size_t PieceBytes = 8 * InputBlockSize;  // input gathered before a piece is handed on
-  size_t CutWindow = 4096;                 // how far back from its end a piece looks for a word's end
-  size_t Workers = 0;                      // helper threads; with none the caller does all the work
+  size_t CutWindow = kCutWindow;
+  size_t Workers = 0;  // helper threads; with none the caller does all the work
 };
 
-// Translates every byte R reads into T's output and adds to T's counts,
-// writing each CR that no LF follows on CONSOLE in its place among the output
-// writes. The pieces' blocks come from HOST. Stops at the first fault, a
-// failed read included, after the output of the bytes before it.
-void TranslateText(Translation& t, InputReader& r, Platform& host, Console& console, const TextPlan& plan = {});
+// What the translation reports as it goes, for the run to show.
+struct TextSink {
+  void* Ctx = nullptr;
+  // A CR that no LF follows came after LINE CR LF pairs; called in input
+  // order, at its place among the output writes.
+  void (*LoneCr)(void* ctx, uint64_t line) = nullptr;
+};
+
+// Translates every byte R reads into OUT with CONFIG and gives the counts,
+// reporting to SINK on the way. The pieces' blocks come from HOST. Stops at
+// the first fault (OUT's), a failed read included, after the output of the
+// bytes before it.
+TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, Platform& host,
+                         const TextSink& sink, const TextPlan& plan = {});

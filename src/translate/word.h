@@ -11,31 +11,67 @@
 // On the per-word path: the compiler must not leave it out of line.
 #define LEXIVERT_HOT inline __attribute__((always_inline))
 
-// A CR that no LF follows: how much output came before it, and the CR LF
-// pairs before it. Kept for the console, which shows it in its turn.
+// A word's key is handled as two 64-bit words and every term is copied with
+// one fixed-size copy of 16 bytes, so the term capacity is part of the hot path.
+static_assert(kTermCapacity == 2 * sizeof(uint64_t), "a key is two 64-bit words");
+
+// The most output bytes one input byte can give: a one-letter word that
+// becomes a full term, and a CR after it that becomes CR LF.
+constexpr size_t kMostOutPerInByte = (kTermCapacity + 2) / 2;
+
+// Beyond that, what a piece may add for the word and CR the piece before it
+// left waiting (a word of up to a full term, a CR LF), and for the output
+// room one fixed-size copy asks for.
+constexpr size_t kOutSlack = 2 * (kTermCapacity + 2) + 2 * kTermCapacity;
+
+// The output a stretch of N input bytes can give, at most.
+constexpr size_t OutputBound(size_t n) { return kMostOutPerInByte * n + kOutSlack; }
+
+// A CR that no LF follows: how much of the piece's output came before it,
+// and the CR LF pairs of the piece before it. Kept so that the run can show it
+// in its place among the output writes.
 struct LoneCr {
   uint32_t OutOffset;
   uint32_t Line;
 };
 
-// State of one translation: the word being gathered and the counts.
-struct Translation {
+// What the pieces of one translation share and none of them changes.
+struct TranslateConfig {
   const WordIndex* Index = nullptr;
-  OutputWriter* Out = nullptr;
+};
 
+// The word being gathered: all that one stretch of input hands on to the next.
+struct WordState {
   // The first 16 bytes of the word, folded, zero padded. A longer word can
   // match no term, so from its 17th byte on it goes straight to the output.
   alignas(8) char CurrentWord[kTermCapacity] = {};
   uint64_t WordLength = 0;
   bool CapitalFlag = false;  // an A..Z was folded somewhere in the word
-  bool FoundFlag = false;    // the last word looked up had a row
+  bool PendingCr = false;    // the bytes so far ended in a CR; what follows decides its kind
+};
 
-  bool PendingCr = false;  // the bytes so far ended in a CR; what follows decides its kind
-
+// What a translation counts.
+struct TextCounts {
   uint64_t LinesProcessed = 0;
   uint64_t WordsProcessed = 0;
   uint64_t WordsFound = 0;
+};
+
+// Adds B's counts to A's.
+inline void AddCounts(TextCounts& a, const TextCounts& b) {
+  a.LinesProcessed += b.LinesProcessed;
+  a.WordsProcessed += b.WordsProcessed;
+  a.WordsFound += b.WordsFound;
+}
+
+// One translation at work, over a piece or the whole text: what it reads
+// (Config), where it writes (Out, LoneCrs) and what it owns (Word, Counts).
+struct Translation {
+  const TranslateConfig* Config = nullptr;
+  OutputWriter* Out = nullptr;
   std::vector<LoneCr>* LoneCrs = nullptr;  // where each CR without an LF is noted
+  WordState Word;
+  TextCounts Counts;
 };
 
 // True for A..Z.
@@ -46,22 +82,23 @@ inline unsigned char FoldByte(unsigned char c) { return static_cast<unsigned cha
 
 // Adds the N bytes at P to the word, folding A..Z and noting a capital.
 inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
-  if (t.WordLength + n <= kTermCapacity) {
-    char* w = t.CurrentWord + t.WordLength;
+  WordState& word = t.Word;
+  if (word.WordLength + n <= kTermCapacity) {
+    char* w = word.CurrentWord + word.WordLength;
     bool capital = false;
     for (size_t i = 0; i < n; ++i) {
       capital |= IsCapital(p[i]);
       w[i] = static_cast<char>(FoldByte(p[i]));
     }
-    t.CapitalFlag |= capital;
-    t.WordLength += n;
+    word.CapitalFlag |= capital;
+    word.WordLength += n;
     return;
   }
   // Too long for any term: what is held goes out, and the rest follows as it comes.
-  if (t.WordLength <= kTermCapacity) OutWrite(*t.Out, t.CurrentWord, t.WordLength);
+  if (word.WordLength <= kTermCapacity) OutWrite(*t.Out, word.CurrentWord, word.WordLength);
   OutputWriter& out = *t.Out;
   for (size_t i = 0; i < n; ++i) OutByte(out, static_cast<char>(FoldByte(p[i])));
-  t.WordLength += n;
+  word.WordLength += n;
 }
 
 // Adds byte C to the word.
@@ -87,31 +124,31 @@ LEXIVERT_HOT char* EmitWord(char* at, uint64_t a, uint64_t b, size_t length) {
 // Translates one whole word of LENGTH bytes (1 to 16), folded, given as two
 // zero-padded words A and B: writes its term or itself, and counts it.
 LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t length, bool capital) {
-  ++t.WordsProcessed;
-  const WordIndex& index = *t.Index;
+  ++t.Counts.WordsProcessed;
+  const WordIndex& index = *t.Config->Index;
   uint64_t slot = FindSlot(index, a, b, length);
-  t.FoundFlag = slot != kNoRow;
-  t.WordsFound += t.FoundFlag;
+  bool found = slot != kNoRow;
+  t.Counts.WordsFound += found;
   char* at = OutReserve16(*t.Out);
-  char* end = t.FoundFlag ? EmitTranslation(at, index.Dests[slot].Bytes, index.Slots[slot].DestLength(), capital)
-                          : EmitWord(at, a, b, length);
+  char* end = found ? EmitTranslation(at, index.Dests[slot].Bytes, index.Slots[slot].DestLength(), capital)
+                    : EmitWord(at, a, b, length);
   t.Out->Length += static_cast<size_t>(end - at);
 }
 
 // Ends the word: looks it up, writes its translation or the word itself, and
 // counts it. Does nothing for an empty word.
 inline void FlushWord(Translation& t) {
-  if (t.WordLength == 0) return;
-  if (t.WordLength <= kTermCapacity) {
+  WordState& word = t.Word;
+  if (word.WordLength == 0) return;
+  if (word.WordLength <= kTermCapacity) {
     uint64_t a, b;
-    std::memcpy(&a, t.CurrentWord, 8);
-    std::memcpy(&b, t.CurrentWord + 8, 8);
-    TranslateWord(t, a, b, t.WordLength, t.CapitalFlag);
+    std::memcpy(&a, word.CurrentWord, 8);
+    std::memcpy(&b, word.CurrentWord + 8, 8);
+    TranslateWord(t, a, b, word.WordLength, word.CapitalFlag);
   } else {
-    ++t.WordsProcessed;  // already written: it could match no term
-    t.FoundFlag = false;
+    ++t.Counts.WordsProcessed;  // already written: it could match no term
   }
-  std::memset(t.CurrentWord, 0, kTermCapacity);  // the next word's key is zero padded
-  t.WordLength = 0;
-  t.CapitalFlag = false;
+  bool pending_cr = word.PendingCr;
+  word = WordState{};  // the next word's key is zero padded
+  word.PendingCr = pending_cr;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dictionary/loader.h"
-#include "platform/memory_platform.h"
+#include "support/memory_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryPlatform mem;

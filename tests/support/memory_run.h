@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/memory_platform.h"
 #include "run/run.h"
+#include "support/memory_platform.h"
 
 struct MemoryRun {
   int Status = -1;

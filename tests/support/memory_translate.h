@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dictionary/loader.h"
-#include "platform/memory_platform.h"
+#include "support/memory_platform.h"
 #include "support/reference_lookup.h"
 #include "translate/text.h"
 
@@ -15,13 +15,15 @@ struct Translated {
   int FaultCode = 0;
 };
 
-// The dictionary whose rows are the CR LF ended lines of TEXT.
+// The dictionary whose rows are the CR LF ended lines of TEXT; a last line
+// without CR LF is a row too.
 inline Dictionary DictFrom(const std::string& text) {
   Dictionary dict;
   std::string_view rest = text;
   while (!rest.empty()) {
     size_t end = rest.find("\r\n");
     dict.Rows.push_back(ParseDictLine(rest.substr(0, end)));
+    if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 2);
   }
   return dict;
@@ -53,17 +55,21 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   Fault fault;
   OutputWriter writer;
   StartOutput(writer, out, fault, setup.OutBuffer);
-  Translation t;
-  t.Index = &index;
-  t.Out = &writer;
+  TranslateConfig config;
+  config.Index = &index;
   InputReader reader;
-  Console console;
   StartInputReader(reader, in, static_cast<int64_t>(input.size()));
-  TranslateText(t, reader, host, console, setup.Plan);
+  std::string console;
+  TextSink sink;
+  sink.Ctx = &console;
+  sink.LoneCr = [](void* ctx, uint64_t line) {
+    *static_cast<std::string*>(ctx) += "Error: linefeed " + std::to_string(line) + "\r\n";
+  };
+  TextCounts counts = TranslateText(config, writer, reader, host, sink, setup.Plan);
   FlushOutput(writer);
   in.Ops->Close(in);
   out.Ops->Close(out);
-  return {mem.Files["out"].Data, console.Pending, t.LinesProcessed, t.WordsProcessed, t.WordsFound, fault.Code};
+  return {mem.Files["out"].Data, console, counts.LinesProcessed, counts.WordsProcessed, counts.WordsFound, fault.Code};
 }
 
 // The translation written the plain way: one byte at a time, every word

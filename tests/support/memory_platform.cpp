@@ -1,10 +1,11 @@
-#include "platform/memory_platform.h"
+#include "support/memory_platform.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/dos_codes.h"
+#include "run/report.h"
 
 namespace {
 struct Handle {
@@ -26,9 +27,10 @@ long MemRead(File& f, char* buf, size_t n) {
   }
   h.Reads++;
   if (m.ReadChunk) n = std::min(n, m.ReadChunk);
+  // After a shrink the position may lie past the end: nothing is left there.
   size_t avail = h.Pos < m.Data.size() ? m.Data.size() - h.Pos : 0;
   size_t got = std::min(n, avail);
-  std::memcpy(buf, m.Data.data() + h.Pos, got);
+  if (got > 0) std::memcpy(buf, m.Data.data() + h.Pos, got);
   h.Pos += got;
   return static_cast<long>(got);
 }
@@ -97,7 +99,7 @@ int MemOpenWrite(void* ctx, const std::string& name, File* out) {
   MemoryFile& m = it->second;
   if (m.OpenWaitsForBreak) {
     mem.Break = true;
-    return 1000 + EINTR;
+    return kDosUnknownBase + EINTR;
   }
   if (m.Directory || m.ReadOnly) return kDosAccessDenied;
   Bind(m, name, out);
@@ -113,12 +115,12 @@ bool MemIdentify(void* ctx, const std::string& name, FileId* id) {
 
 bool MemBreakRequested(void* ctx) { return M(ctx).Break; }
 
-uint16_t MemTicks(void* ctx) {
+uint64_t MemClock(void* ctx) {
   MemoryPlatform& mem = M(ctx);
   if (mem.Ticks.empty()) return 0;
-  uint16_t t = mem.Ticks[std::min(mem.TickIndex, mem.Ticks.size() - 1)];
+  uint64_t t = mem.Ticks[std::min(mem.TickIndex, mem.Ticks.size() - 1)];
   mem.TickIndex++;
-  return t;
+  return NanosAtTick(t);
 }
 
 size_t MemHelperThreads(void* ctx) { return M(ctx).Helpers; }
@@ -133,6 +135,8 @@ void MemFree(void* ctx, char* block) {
   M(ctx).BlocksHeld--;
   delete[] block;
 }
+
+void MemErrorOut(void* ctx, const char* text, size_t n) { M(ctx).Errors.append(text, n); }
 }  // namespace
 
 Platform MakeMemoryPlatform(MemoryPlatform& mem) {
@@ -145,10 +149,12 @@ Platform MakeMemoryPlatform(MemoryPlatform& mem) {
   p.OpenRead = MemOpenRead;
   p.OpenWrite = MemOpenWrite;
   p.Identify = MemIdentify;
-  p.TimerTicks = MemTicks;
+  p.ClockNanos = MemClock;
   p.BreakRequested = MemBreakRequested;
   p.HelperThreads = MemHelperThreads;
   p.AllocBlock = MemAlloc;
   p.FreeBlock = MemFree;
+  p.ConsoleOut = nullptr;  // the console keeps its text for the test to read
+  p.ErrorOut = MemErrorOut;
   return p;
 }

@@ -32,8 +32,9 @@ struct MemoryFile {
 // Names that begin with "missing/" lie in a folder that does not exist.
 struct MemoryPlatform {
   std::map<std::string, MemoryFile> Files;
-  std::vector<uint16_t> Ticks;  // given out in turn; the last one repeats
+  std::vector<uint64_t> Ticks;  // clock readings in timer ticks, given out in turn; the last one repeats
   size_t TickIndex = 0;
+  std::string Errors;  // what was written to standard error
   bool AllocFails = false;
   size_t Helpers = 0;  // helper threads the run may start
   bool Break = false;  // a keyboard break has come

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "run/settings.h"
+
+namespace {
+// The settings as one line, for comparing whole results in a table.
+std::string Describe(const RunSettings& s) {
+  switch (s.Action) {
+    case RunAction::kHelp:
+      return "help";
+    case RunAction::kVersion:
+      return "version";
+    case RunAction::kUsageError:
+      return "error: " + s.UsageError;
+    case RunAction::kCheck:
+      return "check " + s.DictFileName;
+    case RunAction::kTranslate:
+      break;
+  }
+  std::string d = s.OptionForm ? std::string(LangCode(s.SourceLang)) + ">" + std::string(LangCode(s.DestLang))
+                               : "[" + s.SourceCode + "|" + s.DestCode + "]";
+  d += " " + s.DictFileName + " " + s.InputFileName + " " + s.OutputFileName;
+  if (s.Quiet) d += " quiet";
+  if (s.Eol == EolMode::kLf) d += " lf";
+  if (s.Case == CaseMode::kKeep) d += " keep";
+  if (!s.UnknownFileName.empty()) d += " unknown=" + s.UnknownFileName;
+  return d;
+}
+
+TEST(ParseCommandLine, FormsOptionsAndRefusals) {
+  struct Case {
+    std::vector<std::string> Args;
+    std::string Want;
+  } cases[] = {
+      // The positional form, as it always was: codes checked later, a fifth argument ignored.
+      {{}, "[|] dictiona.txt input.txt output.txt"},
+      {{"FR", "en", "a", "b", "fifth"}, "[FR|en] dictiona.txt a b"},
+      {{"EN", "NL", "", "b"}, "[EN|NL] dictiona.txt input.txt b"},
+      {{"EN", "NL", "-notes.txt", "-"}, "[EN|NL] dictiona.txt -notes.txt -"},
+      {{"-", "NL"}, "[-|NL] dictiona.txt input.txt output.txt"},
+      {{"/?"}, "help"},
+      {{"-q", "-d", "d.txt", "EN", "NL", "-", "-"}, "[EN|NL] d.txt - - quiet"},
+      {{"-o", "x", "EN", "NL", "in"}, "[EN|NL] dictiona.txt in x"},
+      {{"--", "-q"}, "[-q|] dictiona.txt input.txt output.txt"},
+      // The option form: codes in either case, operands [INPUT [OUTPUT]].
+      {{"-f", "fr", "-t", "EN", "a", "b"}, "FR>EN dictiona.txt a b"},
+      {{"--from=nl"}, "error: the source and destination languages are the same (NL)"},
+      {{"-t", "fr", "-"}, "EN>FR dictiona.txt - output.txt"},
+      {{"--to", "FR", "-o", "-", "--eol=lf", "--case=keep", "--unknown=u.txt", "in"},
+       "EN>FR dictiona.txt in - lf keep unknown=u.txt"},
+      {{"--dic=x", "--qui", "-tfr"}, "EN>FR x input.txt output.txt quiet"},
+      {{"--check"}, "check dictiona.txt"},
+      {{"-d", "w.txt", "--check"}, "check w.txt"},
+      {{"--help", "--foo"}, "help"},
+      {{"-h"}, "help"},
+      {{"--version"}, "version"},
+      // Refusals, before anything is opened.
+      {{"--foo"}, "error: unrecognized option '--foo'"},
+      {{"--foo=1"}, "error: unrecognized option '--foo'"},
+      {{"-x"}, "error: invalid option -- 'x'"},
+      {{"-qx"}, "error: invalid option -- 'x'"},
+      {{"-d"}, "error: option requires an argument -- 'd'"},
+      {{"--output"}, "error: option '--output' requires an argument"},
+      {{"--quiet=yes"}, "error: option '--quiet' doesn't allow an argument"},
+      {{"--c"}, "error: option '--c' is ambiguous"},
+      {{"-f", "de"}, "error: invalid language code 'de' for -f (use NL, FR or EN)"},
+      {{"--to=xx"}, "error: invalid language code 'xx' for --to (use NL, FR or EN)"},
+      {{"-f", "EN", "-t", "en"}, "error: the source and destination languages are the same (EN)"},
+      {{"--eol=cr"}, "error: invalid argument 'cr' for --eol (use crlf or lf)"},
+      {{"--case=upper"}, "error: invalid argument 'upper' for --case (use fold or keep)"},
+      {{"-f", "FR", "a", "b", "c"}, "error: extra operand 'c'"},
+      {{"-f", "FR", "-o", "x", "a", "b"}, "error: both -o and an OUTPUT operand were given"},
+      {{"-o", "x", "EN", "NL", "a", "b"}, "error: both -o and an OUTPUT operand were given"},
+      {{"--check", "x"}, "error: --check takes no operand, but got 'x'"},
+      {{"-d", ""}, "error: the dictionary name is empty"},
+  };
+  for (const Case& c : cases) {
+    std::string args;
+    for (const std::string& a : c.Args) args += "[" + a + "]";
+    EXPECT_EQ(Describe(ParseCommandLine(c.Args)), c.Want) << args;
+  }
+}
+}  // namespace

@@ -1,0 +1,54 @@
+// One run's settings, as the command line gives them; the run only reads them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dictionary/lang.h"
+
+// How line ends are read: CR LF (a CR alone is reported), or LF.
+enum class EolMode : uint8_t { kCrLf, kLf };
+
+// What is done with capitals: folded away, or kept as the word had them.
+enum class CaseMode : uint8_t { kFold, kKeep };
+
+enum class RunAction : uint8_t {
+  kTranslate,   // the translation, positional form or option form
+  kHelp,        // the usage text
+  kVersion,     // the version line
+  kCheck,       // the dictionary checked, nothing translated
+  kUsageError,  // the command line was refused before anything was opened
+};
+
+// The name that stands for standard input or standard output.
+constexpr const char* kStdStreamName = "-";
+
+struct RunSettings {
+  RunAction Action = RunAction::kTranslate;
+  std::string UsageError;  // for kUsageError: what was wrong, one line
+
+  // The positional form takes the codes as given and checks them only after
+  // the dictionary is loaded; empty means the default. With -f or -t (the
+  // option form) the codes are checked at once and set the languages.
+  bool OptionForm = false;
+  std::string SourceCode, DestCode;
+  LangId SourceLang = ColumnLangTable[2];  // English
+  LangId DestLang = ColumnLangTable[0];    // Dutch
+
+  std::string DictFileName = "dictiona.txt";
+  std::string InputFileName = "input.txt";
+  std::string OutputFileName = "output.txt";
+  std::string UnknownFileName;  // where the unknown words go; empty: nowhere
+
+  bool Quiet = false;  // no banner, progress lines or report
+  EolMode Eol = EolMode::kCrLf;
+  CaseMode Case = CaseMode::kFold;
+};
+
+// True when NAME stands for standard input or output.
+inline bool IsStdStream(const std::string& name) { return name == kStdStreamName; }
+
+// Reads ARGS (the command line without the program name): options first, GNU
+// style, then the operands. Never opens a file.
+RunSettings ParseCommandLine(const std::vector<std::string>& args);
