@@ -6,12 +6,7 @@
 #include <vector>
 
 #include "dictionary/lang.h"
-
-// How line ends are read: CR LF (a CR alone is reported), or LF.
-enum class EolMode : uint8_t { kCrLf, kLf };
-
-// What is done with capitals: folded away, or kept as the word had them.
-enum class CaseMode : uint8_t { kFold, kKeep };
+#include "translate/modes.h"
 
 enum class RunAction : uint8_t {
   kTranslate,   // the translation, positional form or option form

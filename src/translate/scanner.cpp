@@ -1,16 +1,23 @@
 #include "translate/scanner.h"
 
+#include <cstring>
+
 #include "translate/swar.h"
 
 namespace {
 constexpr unsigned char kCr = 13, kLf = 10;
 
-constexpr std::array<ByteClass, 256> MakeClasses() {
+constexpr std::array<ByteClass, 256> MakeClasses(EolMode mode) {
   std::array<ByteClass, 256> table{};
   for (unsigned char c : {' ', ',', ';', ':', '.', '?', '!', '(', ')', '-', '+', '*', '/', '=', '"', '<', '>'})
     table[c] = kDelimiter;
   for (unsigned char c = '0'; c <= '9'; ++c) table[c] = kDelimiter;
-  table[kCr] = kLineEnd;
+  if (mode == EolMode::kCrLf) {
+    table[kCr] = kLineEnd;
+  } else {
+    table[kLf] = kLineEnd;
+    table[kCr] = kDelimiter;
+  }
   return table;
 }
 
@@ -18,8 +25,8 @@ void ReportLoneCr(Translation& t) {
   t.LoneCrs->push_back({static_cast<uint32_t>(t.Out->Length), static_cast<uint32_t>(t.Counts.LinesProcessed)});
 }
 
-// Ends the line of a CR whose next byte is NEXT.
-void LineEnd(Translation& t, unsigned char next) {
+// Ends the line of a CR whose next byte is NEXT (CR LF text).
+void CrLineEnd(Translation& t, unsigned char next) {
   if (next == kLf) {
     ++t.Counts.LinesProcessed;
     FlushWord(t);
@@ -30,19 +37,39 @@ void LineEnd(Translation& t, unsigned char next) {
   }
   OutLineEnd(*t.Out);
 }
+
+// Ends the line of an LF (LF text): it is copied as it is.
+void LfLineEnd(Translation& t) {
+  ++t.Counts.LinesProcessed;
+  FlushWord(t);
+  OutByte(*t.Out, static_cast<char>(kLf));
+}
+
 #if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 constexpr bool kWordAtOnce = true;
 #else
 constexpr bool kWordAtOnce = false;
 #endif
 
-// Translates from P for as long as the input is short words and delimiters,
-// each word read, folded and looked up eight bytes at a time; stops at a CR,
-// a long or unusual word, near the block's end or a full output buffer. No
-// word may be pending. The state lives in locals, so that the stores into the
-// output cannot make the compiler fetch it again. Gives where it stopped.
+// The modes a fast run is built for, fixed at compile time so that the loop
+// carries no test for a mode it is not in.
+template <EolMode kEol, CaseMode kCase, bool kCollect>
+struct Mode {
+  static constexpr bool kLfText = kEol == EolMode::kLf;
+  static constexpr bool kKeep = kCase == CaseMode::kKeep;
+};
+
+// Translates from P for as long as the input is short words and delimiters
+// (and LF line ends in LF text), each word read, folded and looked up eight
+// bytes at a time; stops at a CR of CR LF text, a long or unusual word, near
+// the block's end or a full output buffer. No word may be pending. The state
+// lives in locals, so that the stores into the output cannot make the
+// compiler fetch it again. Gives where it stopped.
+template <EolMode kEol, CaseMode kCase, bool kCollect>
 const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
+  using M = Mode<kEol, kCase, kCollect>;
   if (!kWordAtOnce || end - p < 17) return p;
+  const std::array<ByteClass, 256>& classes = M::kLfText ? kByteClassLf : kByteClass;
   OutputWriter& w = *t.Out;
   char* const buffer = w.Buffer.get();
   char* out = buffer + w.Length;
@@ -52,66 +79,118 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   const WordIndex::Dest* const dests = index.Dests.data();
   const uint64_t mask = index.Mask;
   const unsigned shift = index.Shift;
+  UnknownWords* const unknown = t.Unknown;
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
-  uint64_t words = 0, found = 0;
+  uint64_t words = 0, found = 0, lines = 0;
   while (p <= last && out <= out_limit) {
-    ByteClass k = kByteClass[*p];
+    ByteClass k = classes[*p];
     if (k == kDelimiter) {
       *out++ = static_cast<char>(*p++);
       continue;
     }
+    if (M::kLfText && k == kLineEnd) {
+      *out++ = static_cast<char>(*p++);
+      ++lines;
+      continue;
+    }
     ShortWord word;
     if (k != kWordChar || !ReadShortWord(p, word)) break;
-    ByteClass after = kByteClass[p[word.Length]];
+    ByteClass after = classes[p[word.Length]];
     if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
     uint64_t slot = FindSlotIn(slots, mask, shift, word.A, word.B, word.Length);
     if (slot != kNoRow) {
-      out = EmitTranslation(out, dests[slot].Bytes, slots[slot].DestLength(), word.Capital);
+      TermStyle style;
+      if (M::kKeep) {
+        unsigned capitals = static_cast<unsigned>(__builtin_popcountll(word.CapsA) + __builtin_popcountll(word.CapsB));
+        bool small = ((SmallBytes(word.A) & ~word.CapsA) | (SmallBytes(word.B) & ~word.CapsB)) != 0;
+        style = KeptStyle((word.CapsA & 0x80) != 0, capitals, small);
+      } else {
+        style = word.Capital ? TermStyle::kFirstRaised : TermStyle::kAsStored;
+      }
+      out = EmitTranslation(out, dests[slot].Bytes, slots[slot].DestLength(), style);
       ++found;
     } else {
-      out = EmitWord(out, word.A, word.B, word.Length);
+      if (kCollect) AddUnknown(*unknown, word.A, word.B, word.Length);
+      if (M::kKeep) {
+        std::memcpy(out, p, kTermCapacity);  // 16 bytes are readable from P
+        out += word.Length;
+      } else {
+        out = EmitWord(out, word.A, word.B, word.Length);
+      }
     }
     ++words;
     p += word.Length;
     // The delimiter that ends the word goes with it, in the same step.
-    if (after == kDelimiter) *out++ = static_cast<char>(*p++);
+    if (after == kDelimiter) {
+      *out++ = static_cast<char>(*p++);
+    } else if (M::kLfText) {
+      *out++ = static_cast<char>(*p++);  // the LF that ends the line
+      ++lines;
+    }
   }
   w.Length = static_cast<size_t>(out - buffer);
   t.Counts.WordsProcessed += words;
   t.Counts.WordsFound += found;
+  t.Counts.LinesProcessed += lines;
   return p;
+}
+
+using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, const unsigned char*);
+
+template <EolMode kEol, CaseMode kCase>
+FastRunFn PickCollect(bool collect) {
+  return collect ? FastRun<kEol, kCase, true> : FastRun<kEol, kCase, false>;
+}
+
+// The fast run built for T's modes.
+FastRunFn PickFastRun(const Translation& t) {
+  const TranslateConfig& c = *t.Config;
+  bool collect = t.Unknown != nullptr;
+  if (c.Eol == EolMode::kLf)
+    return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kLf, CaseMode::kKeep>(collect)
+                                     : PickCollect<EolMode::kLf, CaseMode::kFold>(collect);
+  return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kCrLf, CaseMode::kKeep>(collect)
+                                   : PickCollect<EolMode::kCrLf, CaseMode::kFold>(collect);
 }
 }  // namespace
 
-const std::array<ByteClass, 256> kByteClass = MakeClasses();
+const std::array<ByteClass, 256> kByteClass = MakeClasses(EolMode::kCrLf);
+const std::array<ByteClass, 256> kByteClassLf = MakeClasses(EolMode::kLf);
 
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
+  const bool lf_text = t.Config->Eol == EolMode::kLf;
+  const std::array<ByteClass, 256>& classes = lf_text ? kByteClassLf : kByteClass;
+  const FastRunFn fast_run = PickFastRun(t);
   if (p < end && t.Word.PendingCr) {
     t.Word.PendingCr = false;
-    LineEnd(t, *p++);
+    CrLineEnd(t, *p++);
   }
   while (p < end) {
     if (t.Word.WordLength == 0) {
-      p = FastRun(t, p, end);
+      p = fast_run(t, p, end);
       if (p == end) break;
     }
-    // One step on the byte path: a run of word characters, a delimiter or a CR.
+    // One step on the byte path: a run of word characters, a delimiter or a line end.
     unsigned char c = *p;
-    ByteClass k = kByteClass[c];
+    ByteClass k = classes[c];
     if (k == kWordChar) {
       const unsigned char* q = p + 1;
-      while (q < end && kByteClass[*q] == kWordChar) ++q;
+      while (q < end && classes[*q] == kWordChar) ++q;
+      if (!lf_text && !t.BareLf && std::memchr(p, kLf, static_cast<size_t>(q - p)) != nullptr) t.BareLf = true;
       AppendWordRun(t, p, static_cast<size_t>(q - p));
       p = q;
     } else if (k == kDelimiter) {
       FlushWord(t);
       OutByte(*t.Out, static_cast<char>(c));
       ++p;
+    } else if (lf_text) {
+      LfLineEnd(t);
+      ++p;
     } else if (p + 1 == end) {
       t.Word.PendingCr = true;  // its kind is known only with the next byte
       return;
     } else {
-      LineEnd(t, p[1]);
+      CrLineEnd(t, p[1]);
       p += 2;
     }
   }

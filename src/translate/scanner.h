@@ -9,9 +9,17 @@
 
 enum ByteClass : uint8_t { kWordChar, kDelimiter, kLineEnd };
 
-// The class of every byte value: 27 delimiters (blank, punctuation, digits),
-// CR, and word characters for all the rest, LF included.
+// The class of every byte value read as CR LF text: 27 delimiters (blank,
+// punctuation, digits), CR, and word characters for all the rest, LF included.
 extern const std::array<ByteClass, 256> kByteClass;
+
+// The same read as LF text: LF ends a line and CR is a delimiter.
+extern const std::array<ByteClass, 256> kByteClassLf;
+
+// The classes for MODE.
+inline const std::array<ByteClass, 256>& ByteClasses(EolMode mode) {
+  return mode == EolMode::kLf ? kByteClassLf : kByteClass;
+}
 
 // Translates the bytes [P, END), which follow those T has seen, into T's
 // output. A word or a CR that END cuts off waits in T for the next bytes; each

@@ -19,6 +19,17 @@ inline uint64_t CapitalBytes(uint64_t x) {
   return (from_a ^ past_z) & ~x & kEach(0x80);
 }
 
+// The bytes that are a..z.
+inline uint64_t SmallBytes(uint64_t x) {
+  uint64_t low7 = x & kEach(0x7F);
+  uint64_t from_a = low7 + kEach(0x80 - 'a');
+  uint64_t past_z = low7 + kEach(0x80 - 'z' - 1);
+  return (from_a ^ past_z) & ~x & kEach(0x80);
+}
+
+// X with every a..z raised to A..Z.
+inline uint64_t RaiseBytes(uint64_t x) { return x - (SmallBytes(x) >> 2); }
+
 inline uint64_t Load8(const unsigned char* p) {
   uint64_t x;
   std::memcpy(&x, p, 8);
@@ -30,6 +41,7 @@ struct ShortWord {
   uint64_t A = 0, B = 0;  // bytes 0..7 and 8..15
   size_t Length = 0;
   bool Capital = false;
+  uint64_t CapsA = 0, CapsB = 0;  // 0x80 in each byte that was A..Z
 };
 
 // Reads the word at P (16 bytes readable there, P a word character) when a
@@ -55,5 +67,7 @@ inline bool ReadShortWord(const unsigned char* p, ShortWord& w) {
   w.B = b | (caps_b >> 2);
   w.Length = n;
   w.Capital = (caps_a | caps_b) != 0;
+  w.CapsA = caps_a;
+  w.CapsB = caps_b;
   return true;
 }

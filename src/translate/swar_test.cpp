@@ -20,6 +20,11 @@ TEST(Swar, AgreesWithTheByteTablesInEveryLane) {
           EXPECT_NE(LowBytes(x) & bit, 0u) << "a word end must be a low byte: " << c;
         }
         EXPECT_EQ((CapitalBytes(x) & bit) != 0, IsCapital(static_cast<unsigned char>(c))) << c;
+        EXPECT_EQ((SmallBytes(x) & bit) != 0, c >= 'a' && c <= 'z') << c;
+        unsigned char raised[8];
+        uint64_t r = RaiseBytes(x);
+        std::memcpy(raised, &r, 8);
+        EXPECT_EQ(raised[lane], c >= 'a' && c <= 'z' ? c - 32 : c) << c;
       }
     }
   }

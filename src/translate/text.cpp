@@ -24,6 +24,7 @@ struct Piece {
   Translation T;
   OutputWriter Out;  // sized so that it never has to be written out
   std::vector<LoneCr> LoneCrs;
+  UnknownWords Unknown;
   bool Done = true;
 };
 
@@ -42,19 +43,22 @@ void TranslatePiece(void* arg) {
 }
 
 // The end of a piece that leaves the scanner between words: just after a
-// delimiter that is no CR's next byte. 0 when the last WINDOW bytes have none.
-size_t FindCut(const char* in, size_t size, size_t window) {
+// delimiter that is no CR's next byte (in LF text, after any delimiter or
+// LF). 0 when the last WINDOW bytes have none.
+size_t FindCut(const char* in, size_t size, size_t window, EolMode eol) {
   size_t low = size > window ? size - window : 0;
   if (low < 2) low = 2;
+  const std::array<ByteClass, 256>& classes = ByteClasses(eol);
   for (size_t q = size; q >= low; --q) {
-    if (kByteClass[static_cast<unsigned char>(in[q - 1])] == kDelimiter && in[q - 2] != '\r') return q;
+    ByteClass k = classes[static_cast<unsigned char>(in[q - 1])];
+    if (eol == EolMode::kLf ? k != kWordChar : k == kDelimiter && in[q - 2] != '\r') return q;
   }
   return 0;
 }
 
 // Gathers the next piece into P: what PREV left over, then blocks. True when
 // the input has no more after it.
-bool FillPiece(Piece& p, const Piece* prev, InputReader& r, Fault& read_fault, const TextPlan& plan) {
+bool FillPiece(Piece& p, const Piece* prev, InputReader& r, Fault& read_fault, const TextPlan& plan, EolMode eol) {
   size_t n = prev == nullptr ? 0 : prev->Size - prev->Cut;
   p.In = p.Reads - n;
   if (n != 0) std::memcpy(p.In, prev->In + prev->Cut, n);
@@ -68,19 +72,29 @@ bool FillPiece(Piece& p, const Piece* prev, InputReader& r, Fault& read_fault, c
   p.ReadFault = read_fault;
   p.Final = ended && read_fault.Code == 0;
   if (!ended) {
-    size_t cut = FindCut(p.In, n, plan.CutWindow);
+    size_t cut = FindCut(p.In, n, plan.CutWindow, eol);
     if (cut != 0) p.Cut = cut, p.EndsClean = true;
   }
   p.T.Counts = TextCounts{};
+  p.T.BareLf = false;
   p.Out.Length = 0;
   p.LoneCrs.clear();
+  ClearUnknown(p.Unknown);
   if (p.StartsClean) p.T.Word = WordState{};
   return ended;
 }
 
+// What the pieces gave so far, merged in input order.
+struct Merged {
+  TextCounts Counts;
+  bool BareLf = false;
+  UnknownWords* Unknown = nullptr;
+};
+
 // Writes P's translation after what came before, reporting its lone CRs in
-// their places, and adds its counts to COUNTS.
-void MergePiece(OutputWriter& out, TextCounts& counts, const Piece& p, const TextSink& sink) {
+// their places, and adds what it found to M.
+void MergePiece(OutputWriter& out, Merged& m, const Piece& p, const TextSink& sink) {
+  TextCounts& counts = m.Counts;
   const char* bytes = p.Out.Buffer.get();
   size_t done = 0;
   for (const LoneCr& cr : p.LoneCrs) {
@@ -91,13 +105,19 @@ void MergePiece(OutputWriter& out, TextCounts& counts, const Piece& p, const Tex
   }
   OutAppend(out, bytes + done, p.Out.Length - done);
   AddCounts(counts, p.T.Counts);
+  if (p.T.BareLf && !m.BareLf) {
+    m.BareLf = true;
+    if (sink.BareLf != nullptr) sink.BareLf(sink.Ctx);
+  }
+  if (m.Unknown != nullptr) MergeUnknown(*m.Unknown, p.Unknown);
 }
 }  // namespace
 
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, Platform& host,
-                         const TextSink& sink, const TextPlan& plan) {
+                         const TextSink& sink, const TextPlan& plan, UnknownWords* unknown) {
   Fault& fault = *out.Failure;
-  TextCounts counts;
+  Merged merged_so_far;
+  merged_so_far.Unknown = config.CollectUnknown ? unknown : nullptr;
   // A failed read is reported only once the bytes before it are written.
   Fault read_fault;
 
@@ -118,6 +138,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
     }
     StartOutput(p.Out, nowhere, never, OutputBound(in_capacity));
     p.T.Config = &config;
+    p.T.Unknown = merged_so_far.Unknown != nullptr ? &p.Unknown : nullptr;
     p.T.Out = &p.Out;
     p.T.LoneCrs = &p.LoneCrs;
   }
@@ -128,7 +149,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   while (fault.Code == 0) {
     while (!input_done && filled - merged < depth) {
       Piece& p = pieces[filled % depth];
-      input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], r, read_fault, plan);
+      input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], r, read_fault, plan, config.Eol);
       if (p.StartsClean) {
         if (workers != 0)
           PostJob(pool, TranslatePiece, &p, &p.Done);
@@ -145,7 +166,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
     } else if (workers != 0) {
       WaitJob(pool, &p.Done);
     }
-    MergePiece(out, counts, p, sink);
+    MergePiece(out, merged_so_far, p, sink);
     carry = p.T.Word;
     ++merged;
     if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
@@ -154,5 +175,5 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   StopWorkers(pool);  // before the pieces go: queued jobs still use them
   for (Piece& p : pieces)
     if (p.Block != nullptr) host.FreeBlock(host.Ctx, p.Block);
-  return counts;
+  return merged_so_far.Counts;
 }

@@ -28,11 +28,15 @@ struct TextSink {
   // A CR that no LF follows came after LINE CR LF pairs; called in input
   // order, at its place among the output writes.
   void (*LoneCr)(void* ctx, uint64_t line) = nullptr;
+  // Read as CR LF text, an LF came without a CR before it; called once, at
+  // the first piece that holds one.
+  void (*BareLf)(void* ctx) = nullptr;
 };
 
 // Translates every byte R reads into OUT with CONFIG and gives the counts,
-// reporting to SINK on the way. The pieces' blocks come from HOST. Stops at
+// reporting to SINK on the way; with CONFIG.CollectUnknown, the words no row
+// matched are added to UNKNOWN. The pieces' blocks come from HOST. Stops at
 // the first fault (OUT's), a failed read included, after the output of the
 // bytes before it.
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, Platform& host,
-                         const TextSink& sink, const TextPlan& plan = {});
+                         const TextSink& sink, const TextPlan& plan = {}, UnknownWords* unknown = nullptr);

@@ -6,6 +6,9 @@
 
 #include "dictionary/index.h"
 #include "dictionary/table.h"
+#include "translate/modes.h"
+#include "translate/swar.h"
+#include "translate/unknown.h"
 #include "translate/writer.h"
 
 // On the per-word path: the compiler must not leave it out of line.
@@ -38,6 +41,9 @@ struct LoneCr {
 // What the pieces of one translation share and none of them changes.
 struct TranslateConfig {
   const WordIndex* Index = nullptr;
+  EolMode Eol = EolMode::kCrLf;
+  CaseMode Case = CaseMode::kFold;
+  bool CollectUnknown = false;  // note every word no row matched
 };
 
 // The word being gathered: all that one stretch of input hands on to the next.
@@ -45,9 +51,14 @@ struct WordState {
   // The first 16 bytes of the word, folded, zero padded. A longer word can
   // match no term, so from its 17th byte on it goes straight to the output.
   alignas(8) char CurrentWord[kTermCapacity] = {};
+  // The same bytes as they came, for keeping capitals.
+  alignas(8) char Original[kTermCapacity] = {};
   uint64_t WordLength = 0;
-  bool CapitalFlag = false;  // an A..Z was folded somewhere in the word
-  bool PendingCr = false;    // the bytes so far ended in a CR; what follows decides its kind
+  bool CapitalFlag = false;   // an A..Z was folded somewhere in the word
+  bool FirstCapital = false;  // the word begins with A..Z
+  bool HasSmall = false;      // an a..z is among the first 16 bytes
+  uint8_t Capitals = 0;       // A..Z among the first 16 bytes, counted up to 2
+  bool PendingCr = false;     // the bytes so far ended in a CR; what follows decides its kind
 };
 
 // What a translation counts.
@@ -65,39 +76,68 @@ inline void AddCounts(TextCounts& a, const TextCounts& b) {
 }
 
 // One translation at work, over a piece or the whole text: what it reads
-// (Config), where it writes (Out, LoneCrs) and what it owns (Word, Counts).
+// (Config), where it writes (Out, LoneCrs, Unknown) and what it owns (Word,
+// Counts, BareLf).
 struct Translation {
   const TranslateConfig* Config = nullptr;
   OutputWriter* Out = nullptr;
   std::vector<LoneCr>* LoneCrs = nullptr;  // where each CR without an LF is noted
+  UnknownWords* Unknown = nullptr;         // where unknown words are noted, when they are
   WordState Word;
   TextCounts Counts;
+  bool BareLf = false;  // read as CR LF text, an LF came without a CR before it
+};
+
+// How a found word's term is written.
+enum class TermStyle : uint8_t {
+  kAsStored,
+  kFirstRaised,  // its first letter a..z raised
+  kAllRaised,    // every a..z raised
 };
 
 // True for A..Z.
 inline bool IsCapital(unsigned char c) { return static_cast<unsigned>(c - 'A') < 26u; }
 
+// True for a..z.
+inline bool IsSmall(unsigned char c) { return static_cast<unsigned>(c - 'a') < 26u; }
+
 // C with A..Z folded to a..z.
 inline unsigned char FoldByte(unsigned char c) { return static_cast<unsigned char>(IsCapital(c) ? c + 32 : c); }
+
+// The style a word's term is written in when capitals are kept: all raised for
+// a word of capitals only (two at least), the first raised for one that
+// begins with a capital, else as stored.
+inline TermStyle KeptStyle(bool first_capital, unsigned capitals, bool has_small) {
+  if (capitals >= 2 && !has_small) return TermStyle::kAllRaised;
+  return first_capital ? TermStyle::kFirstRaised : TermStyle::kAsStored;
+}
 
 // Adds the N bytes at P to the word, folding A..Z and noting a capital.
 inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
   WordState& word = t.Word;
+  bool keep = t.Config->Case == CaseMode::kKeep;
   if (word.WordLength + n <= kTermCapacity) {
+    if (word.WordLength == 0) word.FirstCapital = IsCapital(p[0]);
     char* w = word.CurrentWord + word.WordLength;
-    bool capital = false;
+    char* o = word.Original + word.WordLength;
+    unsigned capitals = 0;
+    bool small = false;
     for (size_t i = 0; i < n; ++i) {
-      capital |= IsCapital(p[i]);
+      capitals += IsCapital(p[i]);
+      small |= IsSmall(p[i]);
       w[i] = static_cast<char>(FoldByte(p[i]));
+      o[i] = static_cast<char>(p[i]);
     }
-    word.CapitalFlag |= capital;
+    word.CapitalFlag |= capitals != 0;
+    word.HasSmall |= small;
+    word.Capitals = static_cast<uint8_t>(word.Capitals + capitals < 2 ? word.Capitals + capitals : 2);
     word.WordLength += n;
     return;
   }
   // Too long for any term: what is held goes out, and the rest follows as it comes.
-  if (word.WordLength <= kTermCapacity) OutWrite(*t.Out, word.CurrentWord, word.WordLength);
+  if (word.WordLength <= kTermCapacity) OutWrite(*t.Out, keep ? word.Original : word.CurrentWord, word.WordLength);
   OutputWriter& out = *t.Out;
-  for (size_t i = 0; i < n; ++i) OutByte(out, static_cast<char>(FoldByte(p[i])));
+  for (size_t i = 0; i < n; ++i) OutByte(out, static_cast<char>(keep ? p[i] : FoldByte(p[i])));
   word.WordLength += n;
 }
 
@@ -105,16 +145,23 @@ inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
 inline void AppendWordChar(Translation& t, unsigned char c) { AppendWordRun(t, &c, 1); }
 
 // Writes the term of LENGTH bytes at D (16 bytes, zero padded) at AT (16
-// bytes of room), its first letter raised for a capitalised word; gives the
-// end of what it wrote.
-LEXIVERT_HOT char* EmitTranslation(char* at, const char* d, size_t length, bool capital) {
+// bytes of room) in STYLE; gives the end of what it wrote.
+LEXIVERT_HOT char* EmitTranslation(char* at, const char* d, size_t length, TermStyle style) {
+  if (style == TermStyle::kAllRaised) {
+    uint64_t a = RaiseBytes(Load8(reinterpret_cast<const unsigned char*>(d)));
+    uint64_t b = RaiseBytes(Load8(reinterpret_cast<const unsigned char*>(d) + 8));
+    std::memcpy(at, &a, 8);
+    std::memcpy(at + 8, &b, 8);
+    return at + length;
+  }
   std::memcpy(at, d, kTermCapacity);
-  if (capital && d[0] >= 'a' && d[0] <= 'z') at[0] = static_cast<char>(d[0] - 32);
+  if (style == TermStyle::kFirstRaised && IsSmall(static_cast<unsigned char>(d[0])))
+    at[0] = static_cast<char>(d[0] - 32);
   return at + length;
 }
 
 // Writes a word found in no row at AT (16 bytes of room): its LENGTH bytes,
-// folded, as the two zero-padded words A and B; gives the end.
+// as the two zero-padded words A and B; gives the end.
 LEXIVERT_HOT char* EmitWord(char* at, uint64_t a, uint64_t b, size_t length) {
   std::memcpy(at, &a, 8);
   std::memcpy(at + 8, &b, 8);
@@ -122,16 +169,28 @@ LEXIVERT_HOT char* EmitWord(char* at, uint64_t a, uint64_t b, size_t length) {
 }
 
 // Translates one whole word of LENGTH bytes (1 to 16), folded, given as two
-// zero-padded words A and B: writes its term or itself, and counts it.
-LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t length, bool capital) {
+// zero-padded words A and B, ORIGINAL as it came: writes its term in STYLE or
+// the word itself, and counts it.
+LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t length, TermStyle style,
+                                const char* original) {
   ++t.Counts.WordsProcessed;
   const WordIndex& index = *t.Config->Index;
   uint64_t slot = FindSlot(index, a, b, length);
   bool found = slot != kNoRow;
   t.Counts.WordsFound += found;
   char* at = OutReserve16(*t.Out);
-  char* end = found ? EmitTranslation(at, index.Dests[slot].Bytes, index.Slots[slot].DestLength(), capital)
-                    : EmitWord(at, a, b, length);
+  char* end;
+  if (found) {
+    end = EmitTranslation(at, index.Dests[slot].Bytes, index.Slots[slot].DestLength(), style);
+  } else {
+    if (t.Unknown != nullptr) AddUnknown(*t.Unknown, a, b, length);
+    if (t.Config->Case == CaseMode::kKeep) {
+      std::memcpy(at, original, kTermCapacity);
+      end = at + length;
+    } else {
+      end = EmitWord(at, a, b, length);
+    }
+  }
   t.Out->Length += static_cast<size_t>(end - at);
 }
 
@@ -144,9 +203,13 @@ inline void FlushWord(Translation& t) {
     uint64_t a, b;
     std::memcpy(&a, word.CurrentWord, 8);
     std::memcpy(&b, word.CurrentWord + 8, 8);
-    TranslateWord(t, a, b, word.WordLength, word.CapitalFlag);
+    TermStyle style = t.Config->Case == CaseMode::kKeep ? KeptStyle(word.FirstCapital, word.Capitals, word.HasSmall)
+                      : word.CapitalFlag                ? TermStyle::kFirstRaised
+                                                        : TermStyle::kAsStored;
+    TranslateWord(t, a, b, word.WordLength, style, word.Original);
   } else {
     ++t.Counts.WordsProcessed;  // already written: it could match no term
+    if (t.Unknown != nullptr) ++t.Unknown->LongWords;
   }
   bool pending_cr = word.PendingCr;
   word = WordState{};  // the next word's key is zero padded

@@ -1,0 +1,11 @@
+// The ways a text can be read and written, chosen for a whole run.
+#pragma once
+
+#include <cstdint>
+
+// How line ends are read: CR LF (a CR alone is reported, LF is a letter), or
+// LF (CR is a delimiter).
+enum class EolMode : uint8_t { kCrLf, kLf };
+
+// What is done with capitals: folded away, or kept as the word had them.
+enum class CaseMode : uint8_t { kFold, kKeep };
