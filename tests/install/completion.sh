@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The bash completion, in a plain bash without the bash-completion package:
+# each case gives the words typed (the last one is being completed) and the
+# replies expected, in order.
+# usage: completion.sh BUILD_DIR SOURCE_DIR
+set -u
+script=$(realpath "$2/completion/lexivert")
+
+# A folder with known names for the cases that complete file names.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cd "$tmp" && touch story.txt && mkdir sub
+
+fail=0
+check() {  # check EXPECTED WORD... (the command name comes first)
+  local want=$1 got
+  shift
+  got=$(bash --norc --noprofile -c '
+    source "$0" || exit 1
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    _lexivert
+    echo "${COMPREPLY[*]}"' "$script" "$@")
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: $* -> [$got], expected [$want]"
+    fail=1
+  fi
+}
+
+# Options, long and short.
+check "--dictionary="                         lexivert --dic
+check "--quiet"                               lexivert --q
+check "--version"                             lexivert -f EN --ver
+check "-q"                                    lexivert -q
+# Language codes: after -f and -t, in either case, and in both "=" forms.
+check "NL FR EN"                              lexivert -f ""
+check "fr"                                    lexivert -t f
+check "-tEN"                                  lexivert -tE
+check "--from=NL --from=FR --from=EN"         lexivert --from=
+check "NL FR EN"                              lexivert --to =
+check "FR"                                    lexivert --to = F
+# The other option values.
+check "--eol=crlf --eol=lf"                   lexivert --eol=
+check "keep"                                  lexivert --case = k
+# The positional form: SOURCE and DEST are codes, then file names.
+check "EN"                                    lexivert E
+check "NL FR EN"                              lexivert EN ""
+check "NL"                                    lexivert -q EN N
+check "story.txt"                             lexivert EN NL st
+# With -f or -t the first operand is INPUT.
+check "story.txt"                             lexivert -f EN st
+check "story.txt"                             lexivert --to=FR st
+check "story.txt"                             lexivert --from = EN -q st
+# File names after the options that take one.
+check "story.txt"                             lexivert -d st
+check "story.txt"                             lexivert -o st
+check "--output=story.txt"                    lexivert --output=st
+check "story.txt"                             lexivert --unknown = st
+check "--dictionary=sub"                      lexivert --check --dictionary=su
+# "--" ends the options, so "--" after it is a file name (there is none).
+check ""                                      lexivert -f EN -- --
+exit $fail
