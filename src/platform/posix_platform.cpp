@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -192,6 +193,26 @@ bool PosixConsoleOut(void* ctx, const char* text, size_t n) {
   return true;
 }
 
+int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_name) {
+  // Beside the final name, so that the rename stays on one file system.
+  for (unsigned attempt = 0;; ++attempt) {
+    std::string temp = name + ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+    if (fd < 0 && errno == EEXIST && attempt < 100) continue;
+    if (fd < 0) return OpenFailure(errno, name);
+    *temp_name = temp;
+    return Adopt(fd, temp, false, false, out);
+  }
+}
+
+bool PosixRename(void*, const std::string& from, const std::string& to, int* err) {
+  if (rename(from.c_str(), to.c_str()) == 0) return true;
+  *err = errno;
+  return false;
+}
+
+void PosixRemove(void*, const std::string& name) { unlink(name.c_str()); }
+
 void PosixErrorOut(void*, const char* text, size_t n) {
   while (n > 0) {
     ssize_t put = write(STDERR_FILENO, text, n);
@@ -216,6 +237,9 @@ Platform PosixPlatform(PosixHost& state) {
   p.FreeBlock = PosixFreeBlock;
   p.ConsoleOut = PosixConsoleOut;
   p.ErrorOut = PosixErrorOut;
+  p.OpenTemp = PosixOpenTemp;
+  p.Rename = PosixRename;
+  p.Remove = PosixRemove;
   return p;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/fault.h"
 #include "run/explain.h"
 #include "run/report.h"
+#include "run/unknown_list.h"
 #include "run/usage.h"
 #include "translate/reader.h"
 #include "translate/text.h"
@@ -29,6 +30,8 @@ struct RunState {
   FileId DictId;
   File InputFile;
   File OutputFile;
+  File UnknownFile;             // the unknown-word list while it is written, under a temporary name
+  std::string UnknownTempName;  // empty when there is no temporary file to remove
   Fault Failure;
 };
 
@@ -59,6 +62,12 @@ int EndOpenFailed(RunState& s, std::string_view what, int code) {
   Line(s.Con, what);
   ExplainDosError(s.Con, code, s.InputFileName);
   return kExitFailure;
+}
+
+// Writes "lexivert: MESSAGE" to standard error.
+void Diagnose(Platform& host, const std::string& message) {
+  std::string text = "lexivert: " + message + "\n";
+  host.ErrorOut(host.Ctx, text.data(), text.size());
 }
 
 // Writes a refusal that ends the run: TEXT, with a line end when LINE_END.
@@ -125,6 +134,59 @@ const char* SameFileRefusal(const RunState& s, const FileId& out) {
   return nullptr;
 }
 
+// Makes ready the unknown-word list, when one is asked for: refused when it
+// would replace the input, the output or the dictionary, else begun under a
+// temporary name that takes its place only once the run has succeeded.
+// Gives 0 to go on, else the exit status.
+int OpenUnknownList(RunState& s) {
+  const std::string& name = s.Settings.UnknownFileName;
+  if (name.empty()) return 0;
+  FileId id;
+  const char* clash = nullptr;
+  if (s.Host.Identify(s.Host.Ctx, name, &id)) {
+    if (id == s.InputFile.Id) clash = "the input";
+    if (id == s.OutputFile.Id) clash = "the output";
+    if (id == s.DictId) clash = "the dictionary";
+  }
+  if (clash == nullptr && name == s.Settings.OutputFileName) clash = "the output";
+  if (clash != nullptr) {
+    ConsoleEndLine(s.Con);
+    Diagnose(s.Host, "the unknown-word list " + name + " would replace " + clash);
+    return kExitUsage;
+  }
+  int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName);
+  if (code != 0) {
+    ConsoleEndLine(s.Con);
+    Console why;
+    ExplainDosError(why, code, name);
+    Diagnose(s.Host, "cannot write the unknown-word list " + name + ": " + why.Pending);
+    return kExitFailure;
+  }
+  return 0;
+}
+
+// Writes the unknown-word list and puts it in its place. False with the fault set.
+bool WriteUnknownList(RunState& s, const UnknownWords& words) {
+  const std::string& input = s.Settings.InputFileName;
+  std::string text = FormatUnknownList(words, s.SourceLang, s.DestLang, IsStdStream(input) ? "standard input" : input);
+  File& f = s.UnknownFile;
+  f.Name = s.Settings.UnknownFileName;  // failures are told by the name the user gave
+  if (!f.Ops->Write(f, text.data(), text.size())) {
+    SetIoFault(s.Failure, f, kExitWriteError, "write");
+    return false;
+  }
+  CloseOrFault(s, f, kExitWriteError);
+  if (s.Failure.Code != 0) return false;
+  int err = 0;
+  if (!s.Host.Rename(s.Host.Ctx, s.UnknownTempName, s.Settings.UnknownFileName, &err)) {
+    f.Error = err;
+    SetIoFault(s.Failure, f, kExitWriteError, "rename");
+    return false;
+  }
+  s.UnknownTempName.clear();
+  return true;
+}
+
 // Opens the input and creates the output. Gives 0 to go on, else the exit status.
 int OpenFiles(RunState& s) {
   const std::string& output_name = s.Settings.OutputFileName;
@@ -148,6 +210,7 @@ int OpenFiles(RunState& s) {
     refusal = SameFileRefusal(s, s.OutputFile.Id);
   }
   if (refusal != nullptr) return EndRefused(s, refusal, true);
+  if (int status = OpenUnknownList(s)) return status;
   code = s.OutputFile.Ops->Truncate(s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
   return 0;
@@ -161,12 +224,27 @@ void ShowLoneCr(void* ctx, uint64_t line) {
   ConsoleEndLine(console);
 }
 
+// Tells once that CR LF text held an LF without a CR.
+void HintBareLf(void* ctx) {
+  RunState& s = *static_cast<RunState*>(ctx);
+  const std::string& input = s.Settings.InputFileName;
+  Diagnose(s.Host, (IsStdStream(input) ? std::string("standard input") : input) +
+                       " has line ends without CR; they are read as letters (use --eol=lf)");
+}
+
+// Shows a CR that no LF follows, through the run's console.
+void ShowLoneCrOfRun(void* ctx, uint64_t line) { ShowLoneCr(&static_cast<RunState*>(ctx)->Con, line); }
+
 // Translates the input into the output and closes the output. Gives 0 to go
 // on, else the exit status.
 int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
   WordIndex index = BuildWordIndex(dict, s.SourceLang, s.DestLang);
   TranslateConfig config;
   config.Index = &index;
+  config.Eol = s.Settings.Eol;
+  config.Case = s.Settings.Case;
+  config.CollectUnknown = !s.Settings.UnknownFileName.empty();
+  UnknownWords unknown;
   OutputWriter out;
   StartOutput(out, s.OutputFile, s.Failure);
   InputReader reader;
@@ -175,14 +253,16 @@ int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
   if (static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes) plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
   StartInputReader(reader, s.InputFile, s.InputSize);
   TextSink sink;
-  sink.Ctx = &s.Con;
-  sink.LoneCr = ShowLoneCr;
-  TextCounts text = TranslateText(config, out, reader, s.Host, sink, plan);
+  sink.Ctx = &s;
+  sink.LoneCr = ShowLoneCrOfRun;
+  if (config.Eol == EolMode::kCrLf) sink.BareLf = HintBareLf;
+  TextCounts text = TranslateText(config, out, reader, s.Host, sink, plan, &unknown);
   // Written out and closed before the report, so that a run whose output did
   // not reach the disk never reports success.
   FlushOutput(out);
   CloseOrFault(s, s.OutputFile, kExitWriteError);
   if (s.Failure.Code != 0) return EndFatal(s);
+  if (IsOpen(s.UnknownFile) && !WriteUnknownList(s, unknown)) return EndFatal(s);
   counts.LinesProcessed = text.LinesProcessed;
   counts.WordsProcessed = text.WordsProcessed;
   counts.WordsFound = text.WordsFound;
@@ -239,9 +319,11 @@ int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
   }
   RunState s(settings, host, console);
   int status = RunTranslation(s);
-  // An early stop leaves files open; they are only released here.
-  for (File* f : {&s.InputFile, &s.OutputFile})
+  // An early stop leaves files open; they are only released here, and a list
+  // that never took its place is removed.
+  for (File* f : {&s.InputFile, &s.OutputFile, &s.UnknownFile})
     if (IsOpen(*f)) f->Ops->Close(*f);
+  if (!s.UnknownTempName.empty()) host.Remove(host.Ctx, s.UnknownTempName);
   return status;
 }
 

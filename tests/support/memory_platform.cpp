@@ -137,6 +137,28 @@ void MemFree(void* ctx, char* block) {
 }
 
 void MemErrorOut(void* ctx, const char* text, size_t n) { M(ctx).Errors.append(text, n); }
+
+int MemOpenTemp(void* ctx, const std::string& name, File* out, std::string* temp_name) {
+  if (name.find("missing/") == 0) return kDosPathNotFound;
+  *temp_name = name + ".tmp";
+  M(ctx).Files.erase(*temp_name);
+  return MemOpenWrite(ctx, *temp_name, out);
+}
+
+bool MemRename(void* ctx, const std::string& from, const std::string& to, int* err) {
+  MemoryPlatform& mem = M(ctx);
+  auto it = mem.Files.find(from);
+  if (it == mem.Files.end()) {
+    *err = ENOENT;
+    return false;
+  }
+  MemoryFile moved = it->second;
+  mem.Files.erase(it);
+  mem.Files[to] = moved;
+  return true;
+}
+
+void MemRemove(void* ctx, const std::string& name) { M(ctx).Files.erase(name); }
 }  // namespace
 
 Platform MakeMemoryPlatform(MemoryPlatform& mem) {
@@ -156,5 +178,8 @@ Platform MakeMemoryPlatform(MemoryPlatform& mem) {
   p.FreeBlock = MemFree;
   p.ConsoleOut = nullptr;  // the console keeps its text for the test to read
   p.ErrorOut = MemErrorOut;
+  p.OpenTemp = MemOpenTemp;
+  p.Rename = MemRename;
+  p.Remove = MemRemove;
   return p;
 }

@@ -1,0 +1,46 @@
+#include "run/unknown_list.h"
+
+#include <cstring>
+
+namespace {
+void AppendEscaped(std::string& out, const char* word, size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(word[i]);
+    if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else if (c < 32 || c == 127) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+}
+}  // namespace
+
+std::string FormatUnknownList(const UnknownWords& words, LangId source, LangId dest, const std::string& input_name) {
+  std::string out = "# lexivert unknown words: ";
+  out += LangCode(source);
+  out += " to ";
+  out += LangCode(dest);
+  out += ", " + std::to_string(words.Words.size()) + " distinct, " + std::to_string(UnknownOccurrences(words)) +
+         " occurrences, " + std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
+  AppendEscaped(out, input_name.data(), input_name.size());
+  out += "\n";
+  for (const UnknownWord* w : UnknownByCount(words)) {
+    char bytes[16];
+    std::memcpy(bytes, &w->A, 8);
+    std::memcpy(bytes + 8, &w->B, 8);
+    AppendEscaped(out, bytes, w->Length);
+    out += "\t" + std::to_string(w->Count) + "\n";
+  }
+  return out;
+}
