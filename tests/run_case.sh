@@ -8,7 +8,7 @@
 #   console    the exact console bytes; the elapsed-time figure reads "*"
 #   status     the exit status
 #   expect/    files that must hold exactly these bytes afterwards
-#   absent     optional, names that must not exist afterwards, one a line
+#   absent     optional, names (or glob patterns) that must not exist afterwards, one a line
 #
 # usage: run_case.sh BINARY CASE [--update]   (--update rewrites the expectations)
 set -u
@@ -61,7 +61,7 @@ if [ -d "$case_dir/expect" ]; then
 fi
 if [ -f "$case_dir/absent" ]; then
   while IFS= read -r name; do
-    [ -e "$work/$name" ] && { echo "$name exists but must not"; fail=1; }
+    compgen -G "$work/$name" >/dev/null && { echo "$name exists but must not"; fail=1; }
   done <"$case_dir/absent"
 fi
 exit $fail

@@ -71,6 +71,23 @@ void ExpectSame(const Translated& got, const Translated& want, const std::string
   EXPECT_EQ(got.Words, want.Words) << what;
   EXPECT_EQ(got.Found, want.Found) << what;
   EXPECT_EQ(got.FaultCode, want.FaultCode) << what;
+  EXPECT_EQ(got.BareLf, want.BareLf) << what;
+  EXPECT_EQ(got.Unknown, want.Unknown) << what;
+  EXPECT_EQ(got.LongUnknown, want.LongUnknown) << what;
+}
+
+// Every way of reading and writing a text.
+std::vector<TextModes> AllModes() {
+  std::vector<TextModes> all;
+  for (EolMode eol : {EolMode::kCrLf, EolMode::kLf})
+    for (CaseMode c : {CaseMode::kFold, CaseMode::kKeep})
+      for (bool collect : {false, true}) all.push_back(TextModes{eol, c, collect});
+  return all;
+}
+
+std::string Describe(const TextModes& m) {
+  return std::string(m.Eol == EolMode::kLf ? "lf" : "crlf") + (m.Case == CaseMode::kKeep ? " keep" : " fold") +
+         (m.CollectUnknown ? " unknown" : "");
 }
 
 // Checked against the plain byte-by-byte translation, with whole blocks and
@@ -79,13 +96,39 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslation) {
   std::mt19937 rng(7);
   for (int round = 0; round < 40; ++round) {
     std::string text = RandomText(rng, rng() % 3 == 0 ? 70000 : rng() % 3000);
-    Translated want = ReferenceTranslate(kDict, kEnglish, kDutch, text);
-    ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text), want, "round " + std::to_string(round));
-    for (int plan = 0; plan < 3; ++plan) {
+    for (const TextModes& modes : AllModes()) {
+      std::string what = "round " + std::to_string(round) + ", " + Describe(modes);
+      Translated want = ReferenceTranslate(kDict, kEnglish, kDutch, text, modes);
+      TextSetup whole;
+      whole.Modes = modes;
+      ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, whole), want, what);
+      for (int plan = 0; plan < 2; ++plan) {
+        TextSetup setup = SmallSetup(rng);
+        setup.Modes = modes;
+        ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, setup), want,
+                   what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
+                       std::to_string(setup.Plan.Workers) + " helpers");
+      }
+    }
+  }
+}
+
+// The unknown list accounts for every word not found: its counts and the long
+// words add up to the words less the found ones, with and without helpers.
+TEST(TranslateText, UnknownWordsAddUpToTheWordsNotFound) {
+  std::mt19937 rng(19);
+  for (int round = 0; round < 10; ++round) {
+    std::string text = RandomText(rng, 50000);
+    for (size_t workers : {0, 3}) {
       TextSetup setup = SmallSetup(rng);
-      ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, setup), want,
-                 "round " + std::to_string(round) + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
-                     std::to_string(setup.Plan.Workers) + " helpers");
+      setup.Plan.Workers = workers;
+      setup.Modes.CollectUnknown = true;
+      Translated got = TranslateInMemory(kDict, kEnglish, kDutch, text, setup);
+      uint64_t listed = 0;
+      for (size_t at = got.Unknown.find('='); at != std::string::npos; at = got.Unknown.find('=', at + 1))
+        listed += std::stoull(got.Unknown.substr(at + 1));
+      EXPECT_EQ(listed + got.LongUnknown, got.Words - got.Found) << "round " << round;
+      EXPECT_GT(got.LongUnknown, 0u);
     }
   }
 }

@@ -2,7 +2,8 @@
 // bytes 1 and 2 the dictionary's length, the rest is the dictionary and then
 // the input. Checks the result against the plain byte-by-byte translation,
 // the counts, the index against the row-by-row scan, and that with no
-// dictionary the output is the input folded with CR LF line ends.
+// dictionary the output is the input folded with CR LF line ends. Bits of
+// byte 0 also choose LF text, kept capitals and the unknown-word list.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -65,11 +66,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     setup.OutBuffer = 4096;
   }
+  // Bits 4 to 6 of byte 0 choose how the text is read and written.
+  setup.Modes.Eol = data[0] & 16 ? EolMode::kLf : EolMode::kCrLf;
+  setup.Modes.Case = data[0] & 32 ? CaseMode::kKeep : CaseMode::kFold;
+  setup.Modes.CollectUnknown = data[0] & 64;
   Translated r = TranslateInMemory(dict, source, dest, input, setup);
   if (r.FaultCode != 0 || r.Found > r.Words) std::abort();
-  Translated plain_way = ReferenceTranslate(dict, source, dest, input);
+  Translated plain_way = ReferenceTranslate(dict, source, dest, input, setup.Modes);
   if (r.Output != plain_way.Output || r.Console != plain_way.Console || r.Words != plain_way.Words ||
-      r.Found != plain_way.Found || r.Lines != plain_way.Lines)
+      r.Found != plain_way.Found || r.Lines != plain_way.Lines || r.BareLf != plain_way.BareLf ||
+      r.Unknown != plain_way.Unknown || r.LongUnknown != plain_way.LongUnknown)
     std::abort();
 
   // Every word of the input, and every term of the dictionary, finds the row the scan finds.

@@ -2,7 +2,11 @@
 // done the plain way, byte by byte, as the reference it must agree with.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "dictionary/loader.h"
 #include "support/memory_platform.h"
@@ -13,7 +17,30 @@ struct Translated {
   std::string Output, Console;
   uint64_t Lines = 0, Words = 0, Found = 0;
   int FaultCode = 0;
+  bool BareLf = false;
+  // The unknown words as "word=count " in order of first appearance, and the long ones.
+  std::string Unknown;
+  uint64_t LongUnknown = 0;
 };
+
+// How the text is read and written, as a run's options would set it.
+struct TextModes {
+  EolMode Eol = EolMode::kCrLf;
+  CaseMode Case = CaseMode::kFold;
+  bool CollectUnknown = false;
+};
+
+// U's words as "word=count " in order of first appearance.
+inline std::string DescribeUnknown(const UnknownWords& u) {
+  std::string d;
+  for (const UnknownWord& w : u.Words) {
+    char bytes[16];
+    std::memcpy(bytes, &w.A, 8);
+    std::memcpy(bytes + 8, &w.B, 8);
+    d += std::string(bytes, w.Length) + "=" + std::to_string(w.Count) + " ";
+  }
+  return d;
+}
 
 // The dictionary whose rows are the CR LF ended lines of TEXT; a last line
 // without CR LF is a row too.
@@ -34,6 +61,7 @@ struct TextSetup {
   size_t ReadChunk = 0;  // most bytes a read yields (0: whole blocks)
   size_t OutBuffer = 64;
   TextPlan Plan;
+  TextModes Modes;
   long FailReadAfter = -1;  // reads, and writes, that succeed before one fails
   long FailWriteAfter = -1;
 };
@@ -57,57 +85,100 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   StartOutput(writer, out, fault, setup.OutBuffer);
   TranslateConfig config;
   config.Index = &index;
+  config.Eol = setup.Modes.Eol;
+  config.Case = setup.Modes.Case;
+  config.CollectUnknown = setup.Modes.CollectUnknown;
+  UnknownWords unknown;
+  bool bare_lf = false;
   InputReader reader;
   StartInputReader(reader, in, static_cast<int64_t>(input.size()));
-  std::string console;
+  struct Reports {
+    std::string Console;
+    bool* BareLf;
+  } reports{"", &bare_lf};
   TextSink sink;
-  sink.Ctx = &console;
+  sink.Ctx = &reports;
   sink.LoneCr = [](void* ctx, uint64_t line) {
-    *static_cast<std::string*>(ctx) += "Error: linefeed " + std::to_string(line) + "\r\n";
+    static_cast<Reports*>(ctx)->Console += "Error: linefeed " + std::to_string(line) + "\r\n";
   };
-  TextCounts counts = TranslateText(config, writer, reader, host, sink, setup.Plan);
+  sink.BareLf = [](void* ctx) {
+    bool& seen = *static_cast<Reports*>(ctx)->BareLf;
+    if (seen) std::abort();  // told once only
+    seen = true;
+  };
+  TextCounts counts = TranslateText(config, writer, reader, host, sink, setup.Plan, &unknown);
   FlushOutput(writer);
   in.Ops->Close(in);
   out.Ops->Close(out);
-  return {mem.Files["out"].Data, console, counts.LinesProcessed, counts.WordsProcessed, counts.WordsFound, fault.Code};
+  Translated r;
+  r.Output = mem.Files["out"].Data;
+  r.Console = reports.Console;
+  r.Lines = counts.LinesProcessed;
+  r.Words = counts.WordsProcessed;
+  r.Found = counts.WordsFound;
+  r.FaultCode = fault.Code;
+  r.BareLf = bare_lf;
+  r.Unknown = DescribeUnknown(unknown);
+  r.LongUnknown = unknown.LongWords;
+  return r;
 }
 
 // The translation written the plain way: one byte at a time, every word
 // looked up by walking the rows.
-inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, LangId dest, const std::string& in) {
+inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, LangId dest, const std::string& in,
+                                     const TextModes& modes = {}) {
   const std::string delimiters = " ,;:.?!()-+*/=\"<>0123456789";
+  const bool lf_text = modes.Eol == EolMode::kLf, keep = modes.Case == CaseMode::kKeep;
   Translated r;
-  std::string word;
-  bool capital = false;
+  std::string word, original;
+  std::vector<std::pair<std::string, uint64_t>> unknown;
   auto flush = [&] {
     if (word.empty()) return;
     ++r.Words;
     uint64_t row = word.size() <= kTermCapacity ? ReferenceLookup(dict, source, word) : kNoRow;
     if (row == kNoRow) {
-      r.Output += word;
+      r.Output += keep ? original : word;
+      if (modes.CollectUnknown && word.size() > kTermCapacity) {
+        ++r.LongUnknown;
+      } else if (modes.CollectUnknown) {
+        auto it = std::find_if(unknown.begin(), unknown.end(), [&](const auto& u) { return u.first == word; });
+        if (it == unknown.end())
+          unknown.emplace_back(word, 1);
+        else
+          ++it->second;
+      }
     } else {
       ++r.Found;
       std::string term(dict.Rows[row].Term(dest).View());
-      if (capital && !term.empty() && term[0] >= 'a' && term[0] <= 'z') term[0] = static_cast<char>(term[0] - 32);
+      size_t capitals = 0, smalls = 0;
+      for (char c : original) capitals += c >= 'A' && c <= 'Z', smalls += c >= 'a' && c <= 'z';
+      bool all = keep && capitals >= 2 && smalls == 0;
+      bool first = keep ? original[0] >= 'A' && original[0] <= 'Z' : capitals > 0;
+      for (size_t i = 0; i < term.size(); ++i) {
+        bool raise = all || (first && i == 0);
+        if (raise && term[i] >= 'a' && term[i] <= 'z') term[i] = static_cast<char>(term[i] - 32);
+      }
       r.Output += term;
     }
     word.clear();
-    capital = false;
+    original.clear();
   };
   auto append = [&](char c) {
-    if (c >= 'A' && c <= 'Z') {
-      c = static_cast<char>(c + 32);
-      capital = true;
-    }
-    word += c;
+    original += c;
+    if (c == '\n' && !lf_text) r.BareLf = true;
+    word += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   };
   auto lone_cr = [&] { r.Console += "Error: linefeed " + std::to_string(r.Lines) + "\r\n"; };
   for (size_t i = 0; i < in.size(); ++i) {
     char c = in[i];
-    if (c != '\0' && delimiters.find(c) != std::string::npos) {
+    if ((c != '\0' && delimiters.find(c) != std::string::npos) || (lf_text && c == '\r')) {
       flush();
       r.Output += c;
-    } else if (c == '\r') {
+    } else if (lf_text && c == '\n') {
+      ++r.Lines;
+      flush();
+      r.Output += c;
+    } else if (c == '\r' && !lf_text) {
       if (i + 1 == in.size()) {
         lone_cr();
         flush();
@@ -117,7 +188,9 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
       } else {
         lone_cr();
         flush();
-        append(in[i]);
+        // The byte after a lone CR begins the next word, whatever it is.
+        original += in[i];
+        word += in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] + 32) : in[i];
       }
       r.Output += "\r\n";
     } else {
@@ -125,5 +198,6 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
     }
   }
   flush();
+  for (const auto& u : unknown) r.Unknown += u.first + "=" + std::to_string(u.second) + " ";
   return r;
 }

@@ -1,0 +1,2 @@
+cp "$FIXTURES/dictiona.txt" .
+printf 'Le chat\nle chien\n' > in.txt

@@ -1,0 +1,2 @@
+cp "$FIXTURES/dictiona.txt" .
+printf 'The dog and the cat.\r\n' | sed 's/and //' > input.txt
