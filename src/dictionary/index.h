@@ -64,6 +64,16 @@ inline uint64_t FindSlot(const WordIndex& index, uint64_t a, uint64_t b, size_t 
   return FindSlotIn(index.Slots.data(), index.Mask, index.Shift, a, b, length);
 }
 
+// The destination term of the row a key matches in INDEX (16 readable bytes,
+// zero padded), with its length in *DEST_LENGTH; nullptr when there is none.
+// The one lookup the translation needs.
+inline const char* FindDest(const WordIndex& index, uint64_t a, uint64_t b, size_t length, size_t* dest_length) {
+  uint64_t slot = FindSlot(index, a, b, length);
+  if (slot == kNoRow) return nullptr;
+  *dest_length = index.Slots[slot].DestLength();
+  return index.Dests[slot].Bytes;
+}
+
 // The row a key matches in INDEX, or kNoRow.
 inline uint64_t FindKey(const WordIndex& index, uint64_t a, uint64_t b, size_t length) {
   uint64_t i = FindSlot(index, a, b, length);

@@ -75,10 +75,6 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   char* out = buffer + w.Length;
   char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
   const WordIndex& index = *t.Config->Index;
-  const WordIndex::Slot* const slots = index.Slots.data();
-  const WordIndex::Dest* const dests = index.Dests.data();
-  const uint64_t mask = index.Mask;
-  const unsigned shift = index.Shift;
   UnknownWords* const unknown = t.Unknown;
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   uint64_t words = 0, found = 0, lines = 0;
@@ -97,8 +93,9 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
     if (k != kWordChar || !ReadShortWord(p, word)) break;
     ByteClass after = classes[p[word.Length]];
     if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
-    uint64_t slot = FindSlotIn(slots, mask, shift, word.A, word.B, word.Length);
-    if (slot != kNoRow) {
+    size_t dest_length = 0;
+    const char* dest = FindDest(index, word.A, word.B, word.Length, &dest_length);
+    if (dest != nullptr) {
       TermStyle style;
       if (M::kKeep) {
         unsigned capitals = static_cast<unsigned>(__builtin_popcountll(word.CapsA) + __builtin_popcountll(word.CapsB));
@@ -107,7 +104,7 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
       } else {
         style = word.Capital ? TermStyle::kFirstRaised : TermStyle::kAsStored;
       }
-      out = EmitTranslation(out, dests[slot].Bytes, slots[slot].DestLength(), style);
+      out = EmitTranslation(out, dest, dest_length, style);
       ++found;
     } else {
       if (kCollect) AddUnknown(*unknown, word.A, word.B, word.Length);

@@ -174,14 +174,13 @@ LEXIVERT_HOT char* EmitWord(char* at, uint64_t a, uint64_t b, size_t length) {
 LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t length, TermStyle style,
                                 const char* original) {
   ++t.Counts.WordsProcessed;
-  const WordIndex& index = *t.Config->Index;
-  uint64_t slot = FindSlot(index, a, b, length);
-  bool found = slot != kNoRow;
-  t.Counts.WordsFound += found;
+  size_t dest_length = 0;
+  const char* dest = FindDest(*t.Config->Index, a, b, length, &dest_length);
+  t.Counts.WordsFound += dest != nullptr;
   char* at = OutReserve16(*t.Out);
   char* end;
-  if (found) {
-    end = EmitTranslation(at, index.Dests[slot].Bytes, index.Slots[slot].DestLength(), style);
+  if (dest != nullptr) {
+    end = EmitTranslation(at, dest, dest_length, style);
   } else {
     if (t.Unknown != nullptr) AddUnknown(*t.Unknown, a, b, length);
     if (t.Config->Case == CaseMode::kKeep) {
