@@ -1,7 +1,8 @@
-// Deterministic benchmark data: an English-like CR LF text and dictionaries
-// whose words occur in it.
-//   gen text BYTES   the text, to standard output
-//   gen dict ROWS    a dictionary of ROWS rows, to standard output
+// Deterministic benchmark data: two CR LF texts and dictionaries whose words
+// occur in them.
+//   gen text BYTES    English-like words, some very long lines, to standard output
+//   gen prose BYTES   words shaped like English prose, lines of about 70 bytes
+//   gen dict ROWS     a dictionary of ROWS rows, to standard output
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -36,21 +37,48 @@ std::string Word(size_t i) {
   return w;
 }
 
-// A rank drawn from a Zipf-like law, so that a few words are very common.
-size_t ZipfRank() {
+// A rank below N drawn from a Zipf-like law, so that a few words are very common.
+size_t ZipfRank(size_t n = kVocabulary) {
   double u = (Next() >> 11) * (1.0 / 9007199254740992.0);
-  return static_cast<size_t>(std::pow(static_cast<double>(kVocabulary), u)) - 1;
+  return static_cast<size_t>(std::pow(static_cast<double>(n), u)) - 1;
+}
+
+// Standard output cut to exactly BYTES bytes, the last two a line end.
+struct Sink {
+  size_t body = 0;  // the bytes before the final line end
+  size_t written = 0;
+  std::string out;
+};
+
+bool Full(const Sink& sink) { return sink.written >= sink.body; }
+
+// Writes the pending text out once a megabyte of it has gathered.
+void Flush(Sink& sink) {
+  if (sink.out.size() < (1 << 20)) return;
+  size_t n = std::min(sink.out.size(), sink.body - sink.written);
+  fwrite(sink.out.data(), 1, n, stdout);
+  sink.written += n;
+  sink.out.clear();
+}
+
+// Writes the rest of the body, then the line end.
+void Finish(Sink& sink) {
+  sink.out.resize(sink.body - sink.written);
+  // A cut through a line end would leave a CR without its LF.
+  if (!sink.out.empty() && sink.out.back() == '\r') sink.out.back() = '.';
+  sink.out += "\r\n";
+  fwrite(sink.out.data(), 1, sink.out.size(), stdout);
 }
 
 void Text(size_t bytes) {
-  std::string out;
-  out.reserve(1 << 20);
-  size_t written = 0, line = 0;
+  if (bytes < 2) return;
+  Sink sink;
+  sink.body = bytes - 2;
+  std::string& out = sink.out;
+  size_t line = 0;
   size_t line_limit = 40 + Next() % 120;
   bool sentence_start = true;
-  if (bytes < 2) return;
-  const size_t body = bytes - 2;  // the text ends with a line end
-  while (written < body) {
+  while (!Full(sink)) {
     std::string w = Word(ZipfRank());
     uint64_t r = Next();
     if (sentence_start || r % 17 == 0) w[0] = static_cast<char>(w[0] - 32);
@@ -79,18 +107,74 @@ void Text(size_t bytes) {
       // Mostly short lines, now and then a very long one.
       line_limit = r % 50 == 0 ? 2000 + Next() % 4000 : 40 + Next() % 120;
     }
-    if (out.size() >= (1 << 20)) {
-      size_t n = std::min(out.size(), body - written);
-      fwrite(out.data(), 1, n, stdout);
-      written += n;
-      out.clear();
-    }
+    Flush(sink);
   }
-  out.resize(body - written);
-  // A cut through a line end would leave a CR without its LF.
-  if (!out.empty() && out.back() == '\r') out.back() = '.';
-  out += "\r\n";
-  fwrite(out.data(), 1, out.size(), stdout);
+  Finish(sink);
+}
+
+// Prose draws half its words from the first kKnown words, which every
+// dictionary of kKnown rows or more holds, and half from words that no
+// dictionary holds: each of those has a letter the dictionaries never use.
+constexpr size_t kKnown = 10000;
+
+// A word no dictionary holds, mostly short, as English function words are.
+std::string UnknownWord() {
+  static const char* kForeign[] = {"fa", "jo", "qu", "zi", "ex", "fu", "ja", "ze",
+                                   "ox", "if", "az", "jy", "fo", "xa", "ju", "fe"};
+  uint64_t r = Next();
+  size_t syllables = r % 20 < 7 ? 1 : r % 20 < 16 ? 2 : 3;
+  std::string w;
+  for (size_t i = 0; i < syllables; ++i) w += kForeign[(r >> (8 + 4 * i)) % 16];
+  if ((r >> 40) % 60 == 0) w += "'s";
+  return w;
+}
+
+void Prose(size_t bytes) {
+  if (bytes < 2) return;
+  Sink sink;
+  sink.body = bytes - 2;
+  std::string& out = sink.out;
+  constexpr size_t kWidth = 72;  // lines are filled up to this many bytes
+  size_t line = 0;
+  bool sentence_start = true, in_parens = false, joined = false;
+  while (!Full(sink)) {
+    uint64_t r = Next();
+    std::string w;
+    if (r % 50 == 0)
+      w = (r >> 8) % 3 == 0 ? std::to_string(1700 + (r >> 16) % 330) : std::to_string((r >> 16) % 100);
+    else
+      w = (r >> 6) % 2 == 0 ? Word(ZipfRank(kKnown)) : UnknownWord();
+    if (sentence_start || (r >> 12) % 36 == 0) w[0] = static_cast<char>(w[0] >= 'a' && w[0] <= 'z' ? w[0] - 32 : w[0]);
+    sentence_start = false;
+    if (!in_parens && (r >> 20) % 150 == 0) w = "(" + w, in_parens = true;
+    uint64_t p = (r >> 24) % 1000;
+    if (in_parens && (r >> 34) % 4 == 0)
+      w += ")", in_parens = false;
+    else if (p < 60)
+      w += ",";
+    else if (p < 108)
+      w += ".", sentence_start = true;
+    else if (p < 113)
+      w += "?", sentence_start = true;
+    else if (p < 116)
+      w += "!", sentence_start = true;
+    else if (p < 120)
+      w += ";";
+    else if (p < 123)
+      w += ":";
+    if (joined)
+      ;  // the hyphen before this word is its delimiter
+    else if (line > 0 && line + 1 + w.size() > kWidth)
+      out += "\r\n", line = 0;
+    else if (line > 0)
+      out += " ", ++line;
+    out += w;
+    line += w.size();
+    joined = p >= 123 && p < 131 && w.back() >= 'a';
+    if (joined) out += "-", ++line;
+    Flush(sink);
+  }
+  Finish(sink);
 }
 
 void Dict(size_t rows) {
@@ -109,7 +193,8 @@ void Dict(size_t rows) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "text") == 0) return Text(std::strtoull(argv[2], nullptr, 10)), 0;
+  if (argc == 3 && std::strcmp(argv[1], "prose") == 0) return Prose(std::strtoull(argv[2], nullptr, 10)), 0;
   if (argc == 3 && std::strcmp(argv[1], "dict") == 0) return Dict(std::strtoull(argv[2], nullptr, 10)), 0;
-  std::fprintf(stderr, "usage: gen text BYTES | gen dict ROWS\n");
+  std::fprintf(stderr, "usage: gen text BYTES | gen prose BYTES | gen dict ROWS\n");
   return 2;
 }

@@ -10,7 +10,12 @@
 #   expect/    files that must hold exactly these bytes afterwards
 #   absent     optional, names (or glob patterns) that must not exist afterwards, one a line
 #
-# usage: run_case.sh BINARY CASE [--update]   (--update rewrites the expectations)
+# usage: run_case.sh BINARY CASE [--update]
+# --update rewrites console and status, and writes into expect/ every regular
+# file the run produced: each one that is new or changed since files/ and
+# setup.sh made the folder, and each one expect/ already holds (so a file the
+# run must leave alone stays checked). A name in expect/ that the run left
+# absent is an error; it belongs in absent.
 set -u
 export LC_ALL=C
 bin=$(realpath "$1")
@@ -30,18 +35,29 @@ fi
 args=()
 [ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
 
+# The folder as the run finds it, to tell what the run produced.
+[ "$update" = --update ] && cp -a "$work" "$tmp/before"
+
 (cd "$work" && exec "$bin" "${args[@]}") >"$tmp/console.raw" </dev/null
 status=$?
-# The elapsed time is the one figure that differs from run to run.
-sed -E 's/^Time elapsed: +[0-9]+\.[0-9] sec\r$/Time elapsed: * sec\r/' "$tmp/console.raw" >"$tmp/console"
+bash "$(dirname "$0")/mask_time.sh" "$tmp/console.raw" >"$tmp/console"
 
 if [ "$update" = --update ]; then
   cp "$tmp/console" "$case_dir/console"
   echo "$status" >"$case_dir/status"
+  fail=0
   if [ -d "$case_dir/expect" ]; then
-    for f in "$case_dir"/expect/*; do cp "$work/$(basename "$f")" "$f"; done
+    while IFS= read -r -d '' name; do
+      [ -f "$work/$name" ] || { echo "expect/$name: the run left no such file"; fail=1; }
+    done < <(cd "$case_dir/expect" && find . -type f -printf '%P\0')
   fi
-  exit 0
+  while IFS= read -r -d '' name; do
+    if [ -f "$case_dir/expect/$name" ] || ! cmp -s "$work/$name" "$tmp/before/$name"; then
+      mkdir -p "$(dirname "$case_dir/expect/$name")"
+      cp "$work/$name" "$case_dir/expect/$name"
+    fi
+  done < <(cd "$work" && find . -type f -printf '%P\0')
+  exit $fail
 fi
 
 fail=0
@@ -54,10 +70,9 @@ fi
 want_status=$(cat "$case_dir/status")
 [ "$status" = "$want_status" ] || { echo "status $status, expected $want_status"; fail=1; }
 if [ -d "$case_dir/expect" ]; then
-  for f in "$case_dir"/expect/*; do
-    name=$(basename "$f")
-    cmp "$f" "$work/$name" || { echo "file $name differs"; fail=1; }
-  done
+  while IFS= read -r -d '' name; do
+    cmp "$case_dir/expect/$name" "$work/$name" || { echo "file $name differs"; fail=1; }
+  done < <(cd "$case_dir/expect" && find . -type f -printf '%P\0')
 fi
 if [ -f "$case_dir/absent" ]; then
   while IFS= read -r name; do

@@ -10,7 +10,7 @@ break_run() {
   local pid=$!
   sleep 1
   kill -INT "$pid"
-  wait "$pid"
+  wait_at_most 60 "$pid" "$2"
   expect_status 255 $? "$2"
   expect_tail console.txt "$1^C\\r\\n" "$2"
   grep -q 'Time elapsed' console.txt && fail "$2: a closing report was written"

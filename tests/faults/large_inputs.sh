@@ -1,5 +1,11 @@
 # Large and odd inputs: no crash, no hang, nothing of the input lost.
 #   bash large_inputs.sh BINARY CASE   (CASE: one of the functions below)
+#   bash large_inputs.sh --list        the cases, one a line (CTest runs each)
+cases=(million_rows megabyte_line ten_megabyte_word only_cr every_byte helpers_change_nothing)
+if [ "${1:-}" = --list ]; then
+  printf '%s\n' "${cases[@]}"
+  exit 0
+fi
 source "$(dirname "$0")/lib.sh"
 
 # A dictionary of 1,000,000 rows, n<i> f<i> e<i> with each digit of i written
@@ -65,14 +71,13 @@ helpers_change_nothing() {
   mv output.txt shared.txt
   taskset -c 0 "$BIN" >alone.txt
   expect_status 0 $? "no helpers"
-  mask() { sed -E 's/^Time elapsed: +[0-9]+\.[0-9] sec\r$/Time elapsed: * sec\r/' "$1"; }
-  cmp -s <(mask console.txt) <(mask alone.txt) || fail "helpers: console differs"
+  cmp -s <(mask_time console.txt) <(mask_time alone.txt) || fail "helpers: console differs"
   cmp -s shared.txt output.txt || fail "helpers: output differs"
   [ "$(grep -c 'Error: linefeed' console.txt)" -gt 10000 ] || fail "helpers: too few linefeed errors"
 }
 
-case "${2:-}" in
-  million_rows | megabyte_line | ten_megabyte_word | only_cr | every_byte | helpers_change_nothing) "$2" ;;
-  *) fail "unknown case '${2:-}'" ;;
-esac
+for name in "${cases[@]}"; do
+  declare -F "$name" >/dev/null || fail "case $name is listed but not written"
+done
+if [[ " ${cases[*]} " == *" ${2:-} "* ]]; then "$2"; else fail "unknown case '${2:-}'"; fi
 finish

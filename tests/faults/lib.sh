@@ -34,6 +34,30 @@ make_text() {
   yes 'The old man and the young girl live in a small house near the river.' | sed 's/$/\r/' | head -c "$1"
 }
 
+# mask_time FILE: FILE with its elapsed-time figure read as "*".
+mask_time() {
+  bash "$HERE/../mask_time.sh" "$1"
+}
+
+# wait_at_most SECONDS PID WHAT: the status of the background run PID. A run
+# still going after SECONDS is killed and fails the test, so that a hang costs
+# a minute and not the whole CTest timeout.
+wait_at_most() {
+  sleep "$1" &
+  local dog=$! ended status
+  wait -n -p ended "$2" "$dog"
+  status=$?
+  if [ "$ended" = "$dog" ]; then
+    kill -KILL "$2"
+    wait "$2" 2>/dev/null
+    fail "$3: still running after $1 s"
+    return 124
+  fi
+  kill "$dog"
+  wait "$dog" 2>/dev/null
+  return "$status"
+}
+
 finish() {
   [ "$FAILED" = 0 ] && echo "all checks passed"
   exit "$FAILED"
