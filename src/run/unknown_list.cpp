@@ -31,7 +31,7 @@ std::string FormatUnknownList(const UnknownWords& words, LangId source, LangId d
   out += LangCode(source);
   out += " to ";
   out += LangCode(dest);
-  out += ", " + std::to_string(words.Words.size()) + " distinct, " + std::to_string(UnknownOccurrences(words)) +
+  out += ", " + std::to_string(UnknownDistinct(words)) + " distinct, " + std::to_string(UnknownOccurrences(words)) +
          " occurrences, " + std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
   AppendEscaped(out, input_name.data(), input_name.size());
   out += "\n";

@@ -33,11 +33,11 @@ struct TextModes {
 // U's words as "word=count " in order of first appearance.
 inline std::string DescribeUnknown(const UnknownWords& u) {
   std::string d;
-  for (const UnknownWord& w : u.Words) {
+  for (const UnknownWord* w : UnknownInOrder(u)) {
     char bytes[16];
-    std::memcpy(bytes, &w.A, 8);
-    std::memcpy(bytes + 8, &w.B, 8);
-    d += std::string(bytes, w.Length) + "=" + std::to_string(w.Count) + " ";
+    std::memcpy(bytes, &w->A, 8);
+    std::memcpy(bytes + 8, &w->B, 8);
+    d += std::string(bytes, w->Length) + "=" + std::to_string(w->Count) + " ";
   }
   return d;
 }
