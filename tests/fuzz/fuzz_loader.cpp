@@ -1,9 +1,11 @@
 // Arbitrary bytes as the dictionary file: the loader must not crash, and every
-// row must keep the column rules.
+// row must keep the column rules. The checker must count the same rows, and
+// write one line for each warning and one for the summary.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "dictionary/check.h"
 #include "dictionary/loader.h"
 #include "support/memory_platform.h"
 
@@ -30,5 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // A row needs a line, and a line needs at least one byte.
   if (dict.Rows.size() > size) std::abort();
+
+  std::string report;
+  CheckSummary checked = CheckDictionary(std::string_view(reinterpret_cast<const char*>(data), size), "d", &report);
+  if (checked.Rows != dict.Rows.size()) std::abort();
+  uint64_t lines = 0;
+  for (char c : report) lines += c == '\n';
+  if (lines != checked.Warnings + 1 || report.back() != '\n') std::abort();
   return 0;
 }

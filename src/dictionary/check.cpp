@@ -1,0 +1,500 @@
+#include "dictionary/check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "dictionary/index.h"
+#include "dictionary/loader.h"
+#include "dictionary/table.h"
+
+namespace {
+constexpr char kCr = '\r', kLf = '\n', kEndOfText = 26, kBlank = ' ';
+constexpr size_t kNone = std::string_view::npos;
+// Where each column starts, counted from 0, in column order.
+constexpr size_t kColumnFrom[kLangCount] = {0, 16, 32};
+constexpr size_t kIgnoredFrom = 48;
+static_assert(kColumnFrom[2] + kTermCapacity == kIgnoredFrom && kIgnoredFrom + kTermCapacity == kDictLineCapacity,
+              "three term columns and an ignored one make the counted part of a line");
+static_assert(ColumnLangTable[0] == kDutch && ColumnLangTable[1] == kFrench && ColumnLangTable[2] == kEnglish,
+              "the columns are checked as Dutch, French, English");
+
+const char* const kLangName[kLangCount] = {"Dutch", "French", "English"};  // by column
+
+enum : uint8_t { kCapital = 1, kBlankByte = 2, kNotInWord = 4, kHigh = 8 };
+
+constexpr std::array<uint8_t, 256> MakeFlags() {
+  std::array<uint8_t, 256> flags{};
+  for (unsigned char c : {',', ';', ':', '.', '?', '!', '(', ')', '-', '+', '*', '/', '=', '"', '<', '>', '\r'})
+    flags[c] = kNotInWord;
+  for (unsigned char c = '0'; c <= '9'; ++c) flags[c] = kNotInWord;
+  flags[' '] = kBlankByte;
+  for (unsigned char c = 'A'; c <= 'Z'; ++c) flags[c] = kCapital;
+  for (int c = 128; c < 256; ++c) flags[c] = kHigh;
+  return flags;
+}
+constexpr std::array<uint8_t, 256> kFlags = MakeFlags();
+
+uint8_t FlagsOf(std::string_view s) {
+  uint8_t all = 0;
+  for (unsigned char c : s) all |= kFlags[c];
+  return all;
+}
+
+// Where the first byte of S with one of FLAGS is.
+size_t FirstWith(std::string_view s, uint8_t flags) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (kFlags[static_cast<unsigned char>(s[i])] & flags) return i;
+  return kNone;
+}
+
+// The length of the UTF-8 sequence S starts with (S not empty), or 0 when it
+// is not valid: no overlong forms, no surrogates, nothing past U+10FFFF.
+size_t Utf8Length(std::string_view s) {
+  auto at = [&](size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+  auto follows = [&](size_t i, unsigned lo, unsigned hi) { return at(i) >= lo && at(i) <= hi; };
+  unsigned c = at(0);
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return follows(1, 0x80, 0xBF) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF)
+    return follows(1, c == 0xE0 ? 0xA0 : 0x80, c == 0xED ? 0x9F : 0xBF) && follows(2, 0x80, 0xBF) ? 3 : 0;
+  if (c >= 0xF0 && c <= 0xF4)
+    return follows(1, c == 0xF0 ? 0x90 : 0x80, c == 0xF4 ? 0x8F : 0xBF) && follows(2, 0x80, 0xBF) &&
+                   follows(3, 0x80, 0xBF)
+               ? 4
+               : 0;
+  return 0;
+}
+
+size_t FirstInvalidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t n = Utf8Length(s.substr(i));
+    if (n == 0) return i;
+    i += n;
+  }
+  return kNone;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Appends to Q, and gives Q, S in double quotes as a terminal can show it: valid UTF-8 as it is, a
+// control byte, a byte that is not UTF-8 or an (invisible) byte-order mark as
+// \xHH, a quote or a backslash after a backslash.
+std::string& AppendQuoted(std::string& q, std::string_view s) {
+  static const char kHex[] = "0123456789ABCDEF";
+  q += '"';
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = Utf8Length(s.substr(i));
+    if (n > 1 && s.substr(i, n) == kByteOrderMark) n = 0;
+    if (n > 1) {
+      q.append(s.substr(i, n));
+      i += n;
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += static_cast<char>(c);
+    } else if (n == 1 && c >= 0x20 && c != 0x7F) {
+      q += static_cast<char>(c);
+    } else {
+      q += "\\x";
+      q += kHex[c >> 4];
+      q += kHex[c & 15];
+    }
+    ++i;
+  }
+  return q += '"';
+}
+
+std::string_view TrimEnd(std::string_view s) {
+  while (!s.empty() && s.back() == kBlank) s.remove_suffix(1);
+  return s;
+}
+
+// A key of 1 to 16 bytes as the two zero-padded words the slots hold.
+struct Key {
+  uint64_t A = 0, B = 0, Length = 0;
+};
+
+Key MakeKey(std::string_view text) {
+  char bytes[kTermCapacity] = {};
+  std::memcpy(bytes, text.data(), text.size());
+  Key k;
+  std::memcpy(&k.A, bytes, 8);
+  std::memcpy(&k.B, bytes + 8, 8);
+  k.Length = text.size();
+  return k;
+}
+
+// 32 bits of a key other than those that choose its slot, so that a probe
+// seldom needs the key itself.
+uint64_t Tag(const Key& k) {
+  return (((k.A ^ (k.B * 0x9E3779B97F4A7C15ull)) + k.Length) * 0xD6E8FEB86659FD93ull) & 0xFFFFFFFF00000000ull;
+}
+
+// The first line that gave each key of one language. The keys sit one after
+// another in the order first seen; the slots (open addressing, at most half
+// full, doubling as keys come) hold only a tag and a key's number, 8 bytes
+// each, so that a table of a million keys stays small.
+struct KeyTable {
+  std::vector<uint64_t> Slots = std::vector<uint64_t>(1024);  // a power of two; tag | key number + 1, 0: free
+  std::vector<WordIndex::Slot> Keys;                          // the key and its first line
+  uint64_t Mask = 1023;
+  unsigned Shift = 54;
+};
+
+void Grow(KeyTable& t) {
+  t.Slots.assign(t.Slots.size() * 2, 0);
+  t.Mask = t.Slots.size() - 1;
+  --t.Shift;
+  for (uint64_t n = 0; n < t.Keys.size(); ++n) {
+    const WordIndex::Slot& s = t.Keys[n];
+    Key k{s.A, s.B, s.Length()};
+    uint64_t i = WordSlot(t.Shift, k.A, k.B, k.Length);
+    while (t.Slots[i] != 0) i = (i + 1) & t.Mask;
+    t.Slots[i] = Tag(k) | (n + 1);
+  }
+}
+
+// The line that first gave KEY; LINE, noted for it, when none did.
+uint64_t FirstLine(KeyTable& t, const Key& key, uint64_t line) {
+  const uint64_t tag = Tag(key);
+  for (uint64_t i = WordSlot(t.Shift, key.A, key.B, key.Length);; i = (i + 1) & t.Mask) {
+    uint64_t slot = t.Slots[i];
+    if (slot == 0) {
+      if (t.Keys.size() >= UINT32_MAX) std::abort();  // the key number has 32 bits
+      t.Keys.push_back(WordIndex::Slot{key.A, key.B, key.Length << 56 | line});
+      t.Slots[i] = tag | t.Keys.size();
+      if (t.Keys.size() * 2 > t.Slots.size()) Grow(t);
+      return line;
+    }
+    if ((slot & 0xFFFFFFFF00000000ull) != tag) continue;
+    const WordIndex::Slot& s = t.Keys[(slot & 0xFFFFFFFF) - 1];
+    if (s.A == key.A && s.B == key.B && s.Length() == key.Length) return s.Row();
+  }
+}
+
+// Looks the keys up in file order, but asks for each one's slot some keys
+// ahead, so that the waits on memory overlap: a table of a million keys is
+// far larger than the caches.
+struct KeyPipe {
+  static constexpr size_t kDepth = 16;
+  struct Pending {
+    Key K;
+    int Column;
+    uint64_t Line;
+  };
+  KeyTable Tables[kLangCount];  // by column
+  Pending Ring[kDepth];
+  size_t Head = 0, Count = 0;
+  std::vector<uint64_t>* FirstLines;  // the answers, in the order of the keys
+};
+
+void Settle(KeyPipe& p) {
+  const KeyPipe::Pending& k = p.Ring[p.Head];
+  p.FirstLines->push_back(FirstLine(p.Tables[k.Column], k.K, k.Line));
+  p.Head = (p.Head + 1) % KeyPipe::kDepth;
+  --p.Count;
+}
+
+void Push(KeyPipe& p, int column, std::string_view key, uint64_t line) {
+  if (p.Count == KeyPipe::kDepth) Settle(p);
+  KeyPipe::Pending& k = p.Ring[(p.Head + p.Count) % KeyPipe::kDepth];
+  k = {MakeKey(key), column, line};
+  const KeyTable& t = p.Tables[column];
+  __builtin_prefetch(&t.Slots[WordSlot(t.Shift, k.K.A, k.K.B, k.K.Length)]);
+  ++p.Count;
+}
+
+void Drain(KeyPipe& p) {
+  while (p.Count > 0) Settle(p);
+}
+
+// The loader's terms of a row's LINE, in column order, as parts of LINE.
+void RowTerms(std::string_view line, std::string_view terms[kLangCount]) {
+  DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity));
+  for (int k = 0; k < kLangCount; ++k) {
+    size_t n = row.Term(ColumnLangTable[k]).Length;
+    terms[k] = n == 0 ? std::string_view() : line.substr(kColumnFrom[k], n);
+  }
+}
+
+// A term's "/" alternatives: the term itself, or the parts before and after
+// its first "/"; a right part that repeats the left is dropped.
+struct Alternatives {
+  std::string_view Part[2];
+  size_t At[2] = {0, 0};  // where each starts in the term
+  bool Split = false, Repeated = false;
+};
+
+Alternatives SplitTerm(std::string_view term) {
+  Alternatives a;
+  size_t slash = term.find('/');
+  a.Part[0] = term.substr(0, slash);
+  if (slash == kNone) return a;
+  a.Split = true;
+  a.Part[1] = term.substr(slash + 1);
+  a.At[1] = slash + 1;
+  if (!a.Part[0].empty() && a.Part[0] == a.Part[1]) {
+    a.Repeated = true;
+    a.Part[1] = {};
+  }
+  return a;
+}
+
+// Whether a word can ever be ALT: not empty, no capital, only word bytes.
+bool CanMatch(std::string_view alt) {
+  return !alt.empty() && (FlagsOf(alt) & (kCapital | kBlankByte | kNotInWord)) == 0;
+}
+
+struct Finding {
+  size_t Column;    // from 1
+  size_t From, To;  // where its message is in the line's Text
+};
+
+struct Checker {
+  Checker(std::string_view name, std::string& out) : Name(name), Out(out) {}
+  std::string_view Name;
+  std::string& Out;
+  uint64_t Warnings = 0;
+  uint64_t Line = 0;                 // the line being checked, from 1
+  std::vector<Finding> Found;        // the findings of that line, in the order made
+  std::string Text;                  // their messages, one after another
+  std::vector<uint64_t> FirstLines;  // the line that first gave each key that can match, in file order
+  size_t NextKey = 0;
+};
+
+void Emit(Checker& c, uint64_t line, size_t column, std::string_view message) {
+  c.Out.append(c.Name);
+  c.Out += ':';
+  c.Out += std::to_string(line);
+  c.Out += ':';
+  c.Out += std::to_string(column);
+  c.Out += ": warning: ";
+  c.Out.append(message);
+  c.Out += '\n';
+  ++c.Warnings;
+}
+
+// Starts a finding of the current line at COLUMN; gives the text to append
+// its message to.
+std::string& Note(Checker& c, size_t column) {
+  c.Found.push_back({column, c.Text.size(), 0});
+  return c.Text;
+}
+
+// Writes the line's findings in column order.
+void EndLine(Checker& c) {
+  if (c.Found.empty()) return;
+  for (size_t i = 0; i < c.Found.size(); ++i)
+    c.Found[i].To = i + 1 < c.Found.size() ? c.Found[i + 1].From : c.Text.size();
+  std::stable_sort(c.Found.begin(), c.Found.end(),
+                   [](const Finding& x, const Finding& y) { return x.Column < y.Column; });
+  std::string_view text = c.Text;
+  for (const Finding& f : c.Found) Emit(c, c.Line, f.Column, text.substr(f.From, f.To - f.From));
+  c.Found.clear();
+  c.Text.clear();
+}
+
+// Appends "LANGUAGE term "TERM"" to S, and gives S.
+std::string& AppendTerm(std::string& s, int column, std::string_view term) {
+  return AppendQuoted(s.append(kLangName[column]).append(" term "), term);
+}
+
+// TERM at byte FROM (from 0) of the line, in column COLUMN, as a source term:
+// its alternatives, and whether each can match and is not given earlier.
+void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
+  if (FlagsOf(term) & kHigh) {
+    size_t bad = FirstInvalidUtf8(term);
+    if (bad != kNone) AppendTerm(Note(c, from + bad + 1), column, term) += " is not valid UTF-8";
+  }
+  Alternatives alts = SplitTerm(term);
+  if (alts.Repeated)
+    AppendQuoted(AppendTerm(Note(c, from + 1), column, term) += " repeats the alternative ", alts.Part[0]);
+  for (int k = 0; k < 2; ++k) {
+    std::string_view alt = alts.Part[k];
+    if (alt.empty()) continue;  // matches nothing, as no word is empty
+    auto subject = [&](size_t at) -> std::string& {
+      std::string& s = AppendTerm(Note(c, at), column, term);
+      return alts.Split ? AppendQuoted(s += ": alternative ", alt) : s;
+    };
+    const size_t at = from + alts.At[k] + 1;
+    if (!CanMatch(alt)) {
+      size_t i = FirstWith(alt, kCapital);
+      if (i != kNone) subject(at + i) += " has a capital letter and can never match";
+      i = FirstWith(alt, kBlankByte);
+      if (i != kNone)
+        subject(at + i) +=
+            i == 0 ? " starts with a blank and can never match" : " has a blank inside and can never match";
+      i = FirstWith(alt, kNotInWord);
+      if (i != kNone)
+        AppendQuoted(subject(at + i) += " has ", alt.substr(i, 1)) +=
+            ", which is never part of a word, and can never match";
+      continue;
+    }
+    // The same keys in the same order as when they were looked up.
+    if (c.NextKey >= c.FirstLines.size()) std::abort();
+    uint64_t first = c.FirstLines[c.NextKey++];
+    if (first != c.Line) subject(from + 1).append(" is shadowed by line ").append(std::to_string(first));
+  }
+}
+
+void CheckRow(Checker& c, std::string_view line) {
+  std::string_view counted = line.substr(0, kDictLineCapacity);
+  std::string_view terms[kLangCount];
+  bool told_empty[kLangCount] = {};
+
+  RowTerms(line, terms);
+  std::string_view first = counted.substr(0, kTermCapacity);
+  size_t blank = first.find(kBlank);
+  if (blank == kNone) {
+    AppendTerm(Note(c, 1), 0, first) += " has no blank after it within bytes 1 to 16, so the row has no Dutch term";
+    told_empty[0] = true;
+  } else if (first.find_first_not_of(kBlank, blank) != kNone) {
+    std::string_view written = TrimEnd(first);
+    if (blank == 0) {
+      AppendTerm(Note(c, 1), 0, written) += " starts with a blank, so the row has no Dutch term";
+      told_empty[0] = true;
+    } else {
+      AppendQuoted(AppendTerm(Note(c, blank + 1), 0, written) += " has a blank inside, so only ", terms[0]) +=
+          " is read";
+    }
+  }
+  auto runs_on = [&](size_t end) {
+    return counted.size() > end && counted[end - 1] != kBlank && counted[end] != kBlank;
+  };
+  if (runs_on(kColumnFrom[2]))
+    AppendTerm(Note(c, kColumnFrom[1] + 1), 1, terms[1]) += " runs on past byte 32 into the English column";
+  bool english_runs_on = runs_on(kIgnoredFrom);
+  if (english_runs_on) AppendTerm(Note(c, kColumnFrom[2] + 1), 2, terms[2]) += " runs on past byte 48 and is cut there";
+
+  bool any = false;
+  for (int k = 0; k < kLangCount; ++k) {
+    if (terms[k].empty()) continue;
+    any = true;
+    CheckTerm(c, k, terms[k], kColumnFrom[k]);
+  }
+  if (any)
+    for (int k = 0; k < kLangCount; ++k)
+      if (terms[k].empty() && !told_empty[k])
+        Note(c, kColumnFrom[k] + 1)
+            .append(kLangName[k])
+            .append(" term is empty, so translating into ")
+            .append(kLangName[k])
+            .append(" deletes the word");
+
+  // The whole line counts here, past its 64th byte too: all of it is lost.
+  size_t p = kIgnoredFrom;
+  if (english_runs_on)
+    while (p < line.size() && line[p] != kBlank) ++p;
+  p = p < line.size() ? line.find_first_not_of(kBlank, p) : kNone;
+  if (p != kNone) Note(c, p + 1) += "text after byte 48 is ignored";
+}
+
+// Calls EACH(line, start) for every line of BODY (the text before any
+// Ctrl-Z), START where the line begins; gives whether the last line ended in a
+// CR (true for no line).
+template <typename Each>
+bool ForEachLine(std::string_view body, Each&& each) {
+  const char* const base = body.data();
+  size_t pos = 0;
+  bool ended = true;
+  while (pos < body.size()) {
+    const void* cr = std::memchr(base + pos, kCr, body.size() - pos);
+    size_t stop = cr ? static_cast<const char*>(cr) - base : body.size();
+    each(std::string_view(base + pos, stop - pos), pos);
+    pos = stop;
+    ended = cr != nullptr;
+    if (cr) {
+      ++pos;
+      if (pos < body.size() && base[pos] == kLf) ++pos;
+    }
+  }
+  return ended;
+}
+
+bool IsRow(std::string_view line) { return !line.empty() && line[0] != ';'; }
+
+std::string Count(uint64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+}  // namespace
+
+bool IsWordByte(unsigned char c) { return (kFlags[c] & (kBlankByte | kNotInWord)) == 0; }
+
+CheckSummary CheckDictionary(std::string_view text, std::string_view name, std::string* out) {
+  Checker c(name, *out);
+  CheckSummary summary;
+  const void* stop_byte = text.empty() ? nullptr : std::memchr(text.data(), kEndOfText, text.size());
+  const size_t end = stop_byte ? static_cast<const char*>(stop_byte) - text.data() : text.size();
+  std::string_view body = text.substr(0, end);
+
+  if (body.substr(0, 3) == kByteOrderMark)
+    Emit(c, 1, 1,
+         "the file starts with a UTF-8 byte-order mark, which becomes part of the first line's Dutch term; "
+         "save the file without it");
+  size_t first_lf = body.find(kLf);
+  size_t bare_lf = kNone;  // the first LF no CR comes right before, in a file that has CRs
+  if (first_lf != kNone) {
+    if (body.find(kCr) == kNone) {
+      Emit(c, 1, first_lf + 1,
+           "the file has LF line ends and no CR, so it is read as one single line; convert it to CR LF line ends");
+    } else {
+      for (size_t i = first_lf; i != kNone; i = body.find(kLf, i + 1))
+        if (i == 0 || body[i - 1] != kCr) {
+          bare_lf = i;
+          break;
+        }
+    }
+  }
+
+  // First every key that can match, looked up in file order; then the
+  // findings, line by line, with those answers.
+  {
+    KeyPipe pipe;
+    pipe.FirstLines = &c.FirstLines;
+    uint64_t line_number = 0;
+    ForEachLine(body, [&](std::string_view line, size_t) {
+      ++line_number;
+      if (!IsRow(line)) return;
+      std::string_view terms[kLangCount];
+      RowTerms(line, terms);
+      for (int k = 0; k < kLangCount; ++k) {
+        Alternatives alts = SplitTerm(terms[k]);
+        for (std::string_view alt : alts.Part)
+          if (CanMatch(alt)) Push(pipe, k, alt, line_number);
+      }
+    });
+    Drain(pipe);
+  }
+
+  size_t line_start = 0;
+  bool last_ended = ForEachLine(body, [&](std::string_view line, size_t start) {
+    ++c.Line;
+    line_start = start;
+    if (bare_lf >= start && bare_lf < start + line.size())
+      Note(c, bare_lf - start + 1) += "LF without CR does not end a line, so the text after it stays on this line";
+    if (IsRow(line)) {
+      ++summary.Rows;
+      CheckRow(c, line);
+    }
+    EndLine(c);
+  });
+
+  if (stop_byte && end + 1 < text.size()) {
+    uint64_t line = last_ended ? c.Line + 1 : c.Line;  // a Ctrl-Z after a line end starts a line
+    size_t column = last_ended ? 1 : end - line_start + 1;
+    uint64_t after = text.size() - end - 1;
+    Emit(c, line, column,
+         after == 1 ? std::string("Ctrl-Z ends the text here, so the byte after it is ignored")
+                    : "Ctrl-Z ends the text here, so the " + std::to_string(after) + " bytes after it are ignored");
+  }
+  if (c.NextKey != c.FirstLines.size()) std::abort();
+  summary.Warnings = c.Warnings;
+  out->append(name);
+  *out += ": " + Count(summary.Rows, "row", "rows") + ", " + Count(summary.Warnings, "warning", "warnings") + "\n";
+  return summary;
+}

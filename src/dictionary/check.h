@@ -1,0 +1,52 @@
+// Checks a dictionary file for what the loader reads differently from what
+// its author most likely meant, and says so in one line per finding.
+//
+// Lines, rows and columns are the loader's: a line ends at a CR (a LF right
+// after it belongs to that line end), the text ends at Ctrl-Z, and lines that
+// are empty or start with ";" are no rows. LINE counts every line from 1,
+// comments and empty lines included; COLUMN counts bytes from 1.
+//
+// Each term is checked as a source term, one "/" alternative at a time. The
+// findings, in the order they are written:
+// - the file as a whole, at its first line: a UTF-8 byte-order mark; LF line
+//   ends with no CR anywhere (the whole file is one line);
+// - then line by line, in column order within a line:
+//   - a LF not right after a CR (only the first one, in a file that has CRs);
+//   - a Dutch term with no blank in bytes 1..16 (the row has no Dutch term),
+//     with a blank first, or with more text after its blank;
+//   - a French term running on from byte 32 into byte 33, an English one from
+//     byte 48 into byte 49;
+//   - a capital A..Z, a blank, or a byte that is never part of a word in an
+//     alternative (it can never match; an apostrophe, a TAB, a LF or a byte
+//     above 127 is part of a word); a term that is not valid UTF-8;
+//   - an alternative repeated on both sides of its "/"; an alternative an
+//     earlier row already gives in the same language (only for alternatives
+//     that can match);
+//   - an empty term in a row that has a term in another language;
+//   - text after byte 48, that is, the first non-blank byte at byte 49 or
+//     later, past the end of an English word that runs on; both the ignored
+//     column (49..64) and whatever a line holds past its 64th byte count;
+// - last, once: any byte after the Ctrl-Z that ends the text (a Ctrl-Z as the
+//   last byte is fine).
+// The same finding for every line is made once: LF-only files, the first bare
+// LF, the Ctrl-Z. Terms are shown in double quotes, with a control byte, a byte
+// that is not UTF-8 or a byte-order mark as \xHH and a quote as \".
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct CheckSummary {
+  uint64_t Rows = 0;      // the rows the loader makes of the same bytes
+  uint64_t Warnings = 0;  // the finding lines written
+};
+
+// Checks TEXT, the whole dictionary file named NAME, and appends to OUT one
+// line "NAME:LINE:COLUMN: warning: MESSAGE\n" for each finding, then
+// "NAME: N rows, W warnings\n" (singular for 1).
+CheckSummary CheckDictionary(std::string_view text, std::string_view name, std::string* out);
+
+// True when the translator can read C as part of a word (not a delimiter, not
+// a CR).
+bool IsWordByte(unsigned char c);

@@ -1,0 +1,120 @@
+#include "dictionary/check.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "translate/scanner.h"
+
+namespace {
+std::string Check(const std::string& text, CheckSummary* summary = nullptr) {
+  std::string out;
+  CheckSummary s = CheckDictionary(text, "d", &out);
+  if (summary != nullptr) *summary = s;
+  return out;
+}
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(std::string(LEXIVERT_SOURCE_DIR) + "/tests/fixtures/check/" + name, std::ios::binary);
+  EXPECT_TRUE(in.good()) << name;
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// One line for each finding, with its expected diagnostics beside it.
+TEST(CheckDictionary, FixtureWithEveryFinding) {
+  std::string text = ReadFixture("dict_findings.txt");
+  std::string out;
+  CheckSummary s = CheckDictionary(text, "dict_findings.txt", &out);
+  EXPECT_EQ(out, ReadFixture("dict_findings.expect"));
+  EXPECT_EQ(s.Rows, 23u);
+  EXPECT_EQ(s.Warnings, 22u);
+}
+
+const std::string kClean =
+    "de              le              the\r\n"
+    "huis            maison          house/home\r\n";
+
+TEST(CheckDictionary, CleanDictionaryGivesOnlyTheSummary) {
+  CheckSummary s;
+  EXPECT_EQ(Check(kClean, &s), "d: 2 rows, 0 warnings\n");
+  EXPECT_EQ(s.Rows, 2u);
+  EXPECT_EQ(s.Warnings, 0u);
+}
+
+TEST(CheckDictionary, Cases) {
+  const std::string w = "warning: ";
+  struct Case {
+    std::string Text, Want;
+  } cases[] = {
+      {"", "d: 0 rows, 0 warnings\n"},
+      // Singulars in the summary.
+      {"Kat             chat            cat\r\n",
+       "d:1:1: " + w + "Dutch term \"Kat\" has a capital letter and can never match\nd: 1 row, 1 warning\n"},
+      // LF only: one line for the whole file, said once.
+      {"de              le              the\nhuis            maison          house\n",
+       "d:1:36: " + w +
+           "the file has LF line ends and no CR, so it is read as one single line; convert it to CR LF line ends\n"
+           "d:1:53: " +
+           w + "text after byte 48 is ignored\nd: 1 row, 2 warnings\n"},
+      // A byte-order mark turns the comment on the first line into a row.
+      {"\xEF\xBB\xBF; comment\r\n" + kClean,
+       "d:1:1: " + w +
+           "the file starts with a UTF-8 byte-order mark, which becomes part of the first line's Dutch term; save "
+           "the file without it\n"
+           "d:1:4: " +
+           w + "Dutch term \"\\xEF\\xBB\\xBF;\" has \";\", which is never part of a word, and can never match\n" +
+           "d:1:5: " + w +
+           "Dutch term \"\\xEF\\xBB\\xBF; comment\" has a blank inside, so only \"\\xEF\\xBB\\xBF;\" is read\n" +
+           "d:1:17: " + w + "French term is empty, so translating into French deletes the word\n" + "d:1:33: " + w +
+           "English term is empty, so translating into English deletes the word\n" + "d: 3 rows, 5 warnings\n"},
+      // 15 bytes and the blank in byte 16: a whole Dutch term.
+      {"vijftienletters le              the\r\n", "d: 1 row, 0 warnings\n"},
+      // Comments and empty lines are no rows, but they are lines.
+      {";x\r\n\r\nKat             chat            cat\r\n",
+       "d:3:1: " + w + "Dutch term \"Kat\" has a capital letter and can never match\nd: 1 row, 1 warning\n"},
+      // A lone CR ends a line; CR CR LF holds an empty line.
+      {"de              le              the\rKat             chat            cat\r",
+       "d:2:1: " + w + "Dutch term \"Kat\" has a capital letter and can never match\nd: 2 rows, 1 warning\n"},
+      {"de              le              the\r\r\nKat             chat            cat\r\n",
+       "d:3:1: " + w + "Dutch term \"Kat\" has a capital letter and can never match\nd: 2 rows, 1 warning\n"},
+      // Only the first bare LF is told; a line of a LF alone is a row.
+      {"de              le              the\r\n\n\r\nhuis            maison          house\n\r\n",
+       "d:2:1: " + w + "LF without CR does not end a line, so the text after it stays on this line\n" + "d:2:1: " + w +
+           "Dutch term \"\\x0A\" has no blank after it within bytes 1 to 16, so the row has no Dutch term\n" +
+           "d: 3 rows, 2 warnings\n"},
+      // Ctrl-Z: last byte, or in a line, or before any.
+      {kClean + "\x1a", "d: 2 rows, 0 warnings\n"},
+      {"de              le              the\x1a\n",
+       "d:1:36: " + w + "Ctrl-Z ends the text here, so the byte after it is ignored\nd: 1 row, 1 warning\n"},
+      {"\x1a" + kClean,
+       "d:1:1: " + w + "Ctrl-Z ends the text here, so the 81 bytes after it are ignored\nd: 0 rows, 1 warning\n"},
+      // Blanks alone make a row with nothing to tell; blanks past byte 48 are fine.
+      {"    \r\nde              le              the" + std::string(40, ' ') + "\r\n", "d: 2 rows, 0 warnings\n"},
+      // A second "/" is part of the right alternative; an earlier alternative shadows.
+      {"a/b             c               d\r\nb               e/f/g           h\r\n",
+       "d:2:1: " + w + "Dutch term \"b\" is shadowed by line 1\n" + "d:2:20: " + w +
+           "French term \"e/f/g\": alternative \"f/g\" has \"/\", which is never part of a word, and can never "
+           "match\n" +
+           "d: 2 rows, 2 warnings\n"},
+      // Control bytes and quotes are shown escaped; a TAB is a word character.
+      {"A\tb             x\"y             z\r\n",
+       "d:1:1: " + w + "Dutch term \"A\\x09b\" has a capital letter and can never match\n" + "d:1:18: " + w +
+           "French term \"x\\\"y\" has \"\\\"\", which is never part of a word, and can never match\n" +
+           "d: 1 row, 2 warnings\n"},
+      // UTF-8: valid letters pass, an overlong form does not.
+      {"ou/o\xC3\xB9          o\xC3\xB9\xE0\x80\x80          where\r\n",
+       "d:1:20: " + w + "French term \"o\xC3\xB9\\xE0\\x80\\x80\" is not valid UTF-8\nd: 1 row, 1 warning\n"},
+      // An English word past byte 48 is told once, the text after it too.
+      {"n" + std::string(31, ' ') + std::string(20, 'x') + " more\r\n",
+       "d:1:17: " + w + "French term is empty, so translating into French deletes the word\n" + "d:1:33: " + w +
+           "English term \"xxxxxxxxxxxxxxxx\" runs on past byte 48 and is cut there\n" + "d:1:54: " + w +
+           "text after byte 48 is ignored\nd: 1 row, 3 warnings\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(c.Text), c.Want) << c.Text;
+}
+
+TEST(CheckDictionary, WordBytesAreTheScannersWordCharacters) {
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(IsWordByte(c), kByteClass[c] == kWordChar) << c;
+}
+}  // namespace
