@@ -36,3 +36,24 @@ void ExplainDosError(Console& console, int code, const std::string& input_file_n
   ConsoleWrite(console, "Unknown: ");
   ConsoleWriteNumber(console, static_cast<unsigned>(code));
 }
+
+std::string DosCodeReason(int code) {
+  switch (code) {
+    case 2:
+      return "file not found";
+    case 3:
+      return "path not found";
+    case 4:
+      return "too many open files";
+    case 5:
+      return "access denied";
+    case 8:
+      return "not enough memory";
+    case 150:
+      return "disk is write protected";
+    case 152:
+      return "drive not ready";
+    default:
+      return "error " + std::to_string(code);
+  }
+}

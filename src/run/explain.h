@@ -8,3 +8,6 @@
 // Writes the explanation of DOS code CODE (never 0), with no line end. Code 2
 // names INPUT_FILE_NAME, whichever file failed.
 void ExplainDosError(Console& console, int code, const std::string& input_file_name);
+
+// DOS code CODE in the plain words of a one-line diagnostic: "file not found".
+std::string DosCodeReason(int code);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "dictionary/check.h"
 #include "dictionary/index.h"
 #include "dictionary/lang.h"
 #include "dictionary/loader.h"
@@ -157,9 +158,7 @@ int OpenUnknownList(RunState& s) {
   int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName);
   if (code != 0) {
     ConsoleEndLine(s.Con);
-    Console why;
-    ExplainDosError(why, code, name);
-    Diagnose(s.Host, "cannot write the unknown-word list " + name + ": " + why.Pending);
+    Diagnose(s.Host, "cannot write the unknown-word list " + name + ": " + DosCodeReason(code));
     return kExitFailure;
   }
   return 0;
@@ -294,6 +293,43 @@ int RunTranslation(RunState& s) {
   return counts.EndNotReached ? kExitFailure : kExitOk;
 }
 
+// Checks the dictionary and writes what it finds to the console: status 0
+// when nothing was found, 1 when something was, 2 when it cannot be read.
+int RunCheck(const RunSettings& settings, Platform& host, Console& console) {
+  const std::string& name = settings.DictFileName;
+  File file;
+  int code = host.OpenRead(host.Ctx, name, false, &file);
+  if (code != 0) {
+    Diagnose(host, "cannot read " + name + ": " + DosCodeReason(code));
+    return kExitUsage;
+  }
+  std::string text;
+  constexpr size_t kChunk = 1 << 20;
+  for (;;) {
+    size_t have = text.size();
+    text.resize(have + kChunk);
+    long got = file.Ops->Read(file, &text[have], kChunk);
+    if (got <= 0) {
+      text.resize(have);
+      if (got < 0) {
+        Fault fault;
+        SetIoFault(fault, file, kExitReadError, "read");
+        file.Ops->Close(file);
+        if (fault.Code == kExitBreak) return kExitBreak;
+        Diagnose(host, "cannot read " + name + ": " + fault.Location);
+        return kExitUsage;
+      }
+      break;
+    }
+    text.resize(have + static_cast<size_t>(got));
+  }
+  file.Ops->Close(file);
+  std::string report;
+  CheckSummary summary = CheckDictionary(text, name, &report);
+  ConsoleWrite(console, report);
+  return summary.Warnings == 0 ? kExitOk : kExitFailure;
+}
+
 // Writes a refused command line's message to standard error.
 int EndUsageError(Platform& host, const std::string& message) {
   std::string text = "lexivert: " + message + "\nTry 'lexivert --help'.\n";
@@ -313,7 +349,7 @@ int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
     case RunAction::kUsageError:
       return EndUsageError(host, settings.UsageError);
     case RunAction::kCheck:
-      return EndUsageError(host, "--check is not built yet");
+      return RunCheck(settings, host, console);
     case RunAction::kTranslate:
       break;
   }

@@ -1,0 +1,1 @@
+grep -av "ne pas" "$FIXTURES/dictiona.txt" > dictiona.txt

@@ -1,0 +1,1 @@
+cp "$FIXTURES/check/dict_findings.txt" .
