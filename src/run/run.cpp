@@ -165,7 +165,7 @@ int OpenUnknownList(RunState& s) {
 }
 
 // Writes the unknown-word list and puts it in its place. False with the fault set.
-bool WriteUnknownList(RunState& s, const UnknownWords& words) {
+bool WriteUnknownList(RunState& s, const SharedUnknown& words) {
   const std::string& input = s.Settings.InputFileName;
   std::string text = FormatUnknownList(words, s.SourceLang, s.DestLang, IsStdStream(input) ? "standard input" : input);
   File& f = s.UnknownFile;
@@ -243,7 +243,7 @@ int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
   config.Eol = s.Settings.Eol;
   config.Case = s.Settings.Case;
   config.CollectUnknown = !s.Settings.UnknownFileName.empty();
-  UnknownWords unknown;
+  SharedUnknown unknown;
   OutputWriter out;
   StartOutput(out, s.OutputFile, s.Failure);
   InputReader reader;

@@ -26,21 +26,24 @@ void AppendEscaped(std::string& out, const char* word, size_t n) {
 }
 }  // namespace
 
-std::string FormatUnknownList(const UnknownWords& words, LangId source, LangId dest, const std::string& input_name) {
+std::string FormatUnknownList(const SharedUnknown& words, LangId source, LangId dest, const std::string& input_name) {
+  std::vector<UnknownWord> list = UnknownByCount(words);
+  uint64_t occurrences = 0;
+  for (const UnknownWord& w : list) occurrences += w.Count;
   std::string out = "# lexivert unknown words: ";
   out += LangCode(source);
   out += " to ";
   out += LangCode(dest);
-  out += ", " + std::to_string(UnknownDistinct(words)) + " distinct, " + std::to_string(UnknownOccurrences(words)) +
-         " occurrences, " + std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
+  out += ", " + std::to_string(list.size()) + " distinct, " + std::to_string(occurrences) + " occurrences, " +
+         std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
   AppendEscaped(out, input_name.data(), input_name.size());
   out += "\n";
-  for (const UnknownWord* w : UnknownByCount(words)) {
+  for (const UnknownWord& w : list) {
     char bytes[16];
-    std::memcpy(bytes, &w->A, 8);
-    std::memcpy(bytes + 8, &w->B, 8);
-    AppendEscaped(out, bytes, w->Length);
-    out += "\t" + std::to_string(w->Count) + "\n";
+    std::memcpy(bytes, &w.A, 8);
+    std::memcpy(bytes + 8, &w.B, 8);
+    AppendEscaped(out, bytes, w.Length);
+    out += "\t" + std::to_string(w.Count) + "\n";
   }
   return out;
 }

@@ -11,4 +11,4 @@
 // then "WORD<TAB>COUNT" by count, highest first. A TAB, CR, LF or backslash in
 // a word is written as \t, \r, \n or \\, any other control byte as \xHH, so
 // that each word stays on its line.
-std::string FormatUnknownList(const UnknownWords& words, LangId source, LangId dest, const std::string& input_name);
+std::string FormatUnknownList(const SharedUnknown& words, LangId source, LangId dest, const std::string& input_name);

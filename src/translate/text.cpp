@@ -25,6 +25,8 @@ struct Piece {
   OutputWriter Out;  // sized so that it never has to be written out
   std::vector<LoneCr> LoneCrs;
   UnknownWords Unknown;
+  SharedUnknown* SharedWords = nullptr;  // where the piece's unknown words go once it is translated
+  uint64_t Number = 0;                   // the piece's place in the input
   bool Done = true;
 };
 
@@ -38,6 +40,11 @@ void TranslatePiece(void* arg) {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
   TranslateBytes(p.T, in, in + p.Cut);
   if (p.Final) FinishText(p.T);
+  if (p.SharedWords != nullptr) {
+    // Here, on the thread that translated the piece, so that the main thread only moves bytes.
+    ShareUnknown(*p.SharedWords, p.Unknown, p.Number);
+    ClearUnknown(p.Unknown);
+  }
   // The piece's buffer was sized never to be written out: its bytes must all be there.
   assert(p.Out.Length <= OutputBound(p.Cut) && p.Out.Length <= p.Out.Capacity);
 }
@@ -88,7 +95,6 @@ bool FillPiece(Piece& p, const Piece* prev, InputReader& r, Fault& read_fault, c
 struct Merged {
   TextCounts Counts;
   bool BareLf = false;
-  UnknownWords* Unknown = nullptr;
 };
 
 // Writes P's translation after what came before, reporting its lone CRs in
@@ -109,15 +115,14 @@ void MergePiece(OutputWriter& out, Merged& m, const Piece& p, const TextSink& si
     m.BareLf = true;
     if (sink.BareLf != nullptr) sink.BareLf(sink.Ctx);
   }
-  if (m.Unknown != nullptr) MergeUnknown(*m.Unknown, p.Unknown);
 }
 }  // namespace
 
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, Platform& host,
-                         const TextSink& sink, const TextPlan& plan, UnknownWords* unknown) {
+                         const TextSink& sink, const TextPlan& plan, SharedUnknown* unknown) {
   Fault& fault = *out.Failure;
   Merged merged_so_far;
-  merged_so_far.Unknown = config.CollectUnknown ? unknown : nullptr;
+  SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;
   // A failed read is reported only once the bytes before it are written.
   Fault read_fault;
 
@@ -138,7 +143,8 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
     }
     StartOutput(p.Out, nowhere, never, OutputBound(in_capacity));
     p.T.Config = &config;
-    p.T.Unknown = merged_so_far.Unknown != nullptr ? &p.Unknown : nullptr;
+    p.T.Unknown = shared_words != nullptr ? &p.Unknown : nullptr;
+    p.SharedWords = shared_words;
     p.T.Out = &p.Out;
     p.T.LoneCrs = &p.LoneCrs;
   }
@@ -150,6 +156,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
     while (!input_done && filled - merged < depth) {
       Piece& p = pieces[filled % depth];
       input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], r, read_fault, plan, config.Eol);
+      p.Number = filled;
       if (p.StartsClean) {
         if (workers != 0)
           PostJob(pool, TranslatePiece, &p, &p.Done);

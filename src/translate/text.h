@@ -35,8 +35,8 @@ struct TextSink {
 
 // Translates every byte R reads into OUT with CONFIG and gives the counts,
 // reporting to SINK on the way; with CONFIG.CollectUnknown, the words no row
-// matched are added to UNKNOWN. The pieces' blocks come from HOST. Stops at
+// matched are added to UNKNOWN, from whichever thread translated them. The pieces' blocks come from HOST. Stops at
 // the first fault (OUT's), a failed read included, after the output of the
 // bytes before it.
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, Platform& host,
-                         const TextSink& sink, const TextPlan& plan = {}, UnknownWords* unknown = nullptr);
+                         const TextSink& sink, const TextPlan& plan = {}, SharedUnknown* unknown = nullptr);

@@ -2,42 +2,28 @@
 
 #include <algorithm>
 
-
 namespace {
 constexpr size_t kFirstTableSize = 256;
+static_assert((SharedUnknown::kParts & (SharedUnknown::kParts - 1)) == 0, "parts are chosen by hash bits");
 
-unsigned ShiftFor(size_t table_size) { return 64 - static_cast<unsigned>(__builtin_ctzll(table_size)); }
-
-// The slot of the word A, B in TABLE: where it is, or the free one where it goes.
-size_t Probe(const std::vector<UnknownWord>& table, uint64_t a, uint64_t b, size_t length) {
-  size_t mask = table.size() - 1;
-  size_t slot = WordSlot(ShiftFor(table.size()), a, b, length);
-  for (;; slot = (slot + 1) & mask) {
-    const UnknownWord& w = table[slot];
-    if (w.Length == 0 || (w.A == a && w.B == b && w.Length == length)) return slot;
-  }
-}
-
+// The part of SHARED a word goes to: middle bits of the hash whose high bits
+// pick its slot in the part, so that the two choices do not go together.
+size_t PartOf(const UnknownWord& w) { return (WordSlot(0, w.A, w.B, w.Length) >> 24) & (SharedUnknown::kParts - 1); }
 }  // namespace
 
 void GrowUnknown(UnknownWords& u) {
   std::vector<UnknownWord> old;
   old.swap(u.Table);
   u.Table.assign(old.empty() ? kFirstTableSize : 2 * old.size(), UnknownWord{});
+  size_t mask = u.Table.size() - 1;
+  unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(u.Table.size()));
   for (uint32_t& at : u.Used) {
     const UnknownWord& w = old[at];
-    size_t slot = Probe(u.Table, w.A, w.B, w.Length);
+    size_t slot = WordSlot(shift, w.A, w.B, w.Length);
+    while (u.Table[slot].Length != 0) slot = (slot + 1) & mask;
     u.Table[slot] = w;
     at = static_cast<uint32_t>(slot);
   }
-}
-
-void MergeUnknown(UnknownWords& into, const UnknownWords& from) {
-  for (uint32_t at : from.Used) {
-    const UnknownWord& w = from.Table[at];
-    AddUnknown(into, w.A, w.B, w.Length, w.Count);
-  }
-  into.LongWords += from.LongWords;
 }
 
 void ClearUnknown(UnknownWords& u) {
@@ -46,22 +32,38 @@ void ClearUnknown(UnknownWords& u) {
   u.LongWords = 0;
 }
 
-uint64_t UnknownOccurrences(const UnknownWords& u) {
-  uint64_t n = 0;
-  for (uint32_t at : u.Used) n += u.Table[at].Count;
-  return n;
+void ShareUnknown(SharedUnknown& shared, const UnknownWords& piece, uint64_t piece_number) {
+  // A piece's words come first by part, so that each lock is taken once.
+  std::vector<const UnknownWord*> by_part[SharedUnknown::kParts];
+  for (uint32_t at : piece.Used) {
+    const UnknownWord& w = piece.Table[at];
+    by_part[PartOf(w)].push_back(&w);
+  }
+  for (size_t k = 0; k < SharedUnknown::kParts; ++k) {
+    if (by_part[k].empty()) continue;
+    std::lock_guard<std::mutex> hold(shared.Locks[k]);
+    for (const UnknownWord* w : by_part[k]) {
+      UnknownWord& into = UnknownSlot(shared.Parts[k], w->A, w->B, w->Length);
+      into.Count += w->Count;
+      // Pieces hold under 2^32 words, so the piece's number leads.
+      into.First = std::min(into.First, piece_number << 32 | w->First);
+    }
+  }
+  std::lock_guard<std::mutex> hold(shared.LongLock);
+  shared.LongWords += piece.LongWords;
 }
 
-std::vector<const UnknownWord*> UnknownInOrder(const UnknownWords& u) {
-  std::vector<const UnknownWord*> order;
-  order.reserve(u.Used.size());
-  for (uint32_t at : u.Used) order.push_back(&u.Table[at]);
-  return order;
+std::vector<UnknownWord> UnknownInOrder(const SharedUnknown& shared) {
+  std::vector<UnknownWord> all;
+  for (const UnknownWords& part : shared.Parts)
+    for (uint32_t at : part.Used) all.push_back(part.Table[at]);
+  std::sort(all.begin(), all.end(), [](const UnknownWord& x, const UnknownWord& y) { return x.First < y.First; });
+  return all;
 }
 
-std::vector<const UnknownWord*> UnknownByCount(const UnknownWords& u) {
-  std::vector<const UnknownWord*> order = UnknownInOrder(u);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const UnknownWord* x, const UnknownWord* y) { return x->Count > y->Count; });
-  return order;
+std::vector<UnknownWord> UnknownByCount(const SharedUnknown& shared) {
+  std::vector<UnknownWord> all = UnknownInOrder(shared);
+  std::stable_sort(all.begin(), all.end(),
+                   [](const UnknownWord& x, const UnknownWord& y) { return x.Count > y.Count; });
+  return all;
 }

@@ -1,9 +1,17 @@
 // The words that no row matched, each with how often it came, in the order
 // they first came: what a translator adds to the dictionary next.
+//
+// Each piece counts its own words (UnknownWords, filled on the thread that
+// translates it). A piece then adds its words to the run's SharedUnknown,
+// whichever thread it is on and in whatever order the pieces finish: every
+// word carries the place where it first came (the piece's number, then its
+// place in the piece), and the merge keeps the earliest, so the order needs
+// no waiting.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "dictionary/index.h"
@@ -13,57 +21,67 @@
 struct UnknownWord {
   uint64_t A = 0, B = 0;  // the folded word's 16 bytes, zero padded
   uint64_t Count = 0;
-  uint32_t First = 0;   // its place among the words in order of first appearance
+  uint64_t First = 0;   // where it first came: the piece's number, then its place there
   uint32_t Length = 0;  // 1 to 16; 0 marks a free slot
 };
-static_assert(sizeof(UnknownWord) == 32, "two words in a cache line");
 
 struct UnknownWords {
   std::vector<UnknownWord> Table;  // open addressing, a power of two, at most half full
-  std::vector<uint32_t> Used;      // the slots in use, in order of first appearance
+  std::vector<uint32_t> Used;      // the slots in use, in the order they were taken
   uint64_t LongWords = 0;          // words too long for any term: counted here, never listed
 };
 
-// Doubles U's table, at most half full afterwards; the order of first appearance stays.
+// Doubles U's table, at most half full afterwards.
 void GrowUnknown(UnknownWords& u);
 
-// Counts COUNT more of the word A, B (LENGTH bytes, 1 to 16, zero padded).
-// Inline, since the translation calls it for every unknown word: a call out
-// of line would make it keep its own state in memory around each one.
-inline void AddUnknown(UnknownWords& u, uint64_t a, uint64_t b, size_t length, uint64_t count = 1) {
+// The slot of the word A, B in U's table: where it is, or the free one where it goes.
+inline UnknownWord& UnknownSlot(UnknownWords& u, uint64_t a, uint64_t b, size_t length) {
   if (__builtin_expect(2 * (u.Used.size() + 1) > u.Table.size(), 0)) GrowUnknown(u);
   size_t mask = u.Table.size() - 1;
   unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(u.Table.size()));
-  size_t slot = WordSlot(shift, a, b, length);
-  UnknownWord* w;
-  for (;; slot = (slot + 1) & mask) {
-    w = &u.Table[slot];
-    if (w->Length == 0 || (w->A == a && w->B == b && w->Length == length)) break;
+  for (size_t slot = WordSlot(shift, a, b, length);; slot = (slot + 1) & mask) {
+    UnknownWord& w = u.Table[slot];
+    if (w.Length == 0) {
+      w.A = a;
+      w.B = b;
+      w.Length = static_cast<uint32_t>(length);
+      w.First = UINT64_MAX;
+      u.Used.push_back(static_cast<uint32_t>(slot));
+      return w;
+    }
+    if (w.A == a && w.B == b && w.Length == length) return w;
   }
-  if (w->Length == 0) {
-    w->A = a;
-    w->B = b;
-    w->Length = static_cast<uint32_t>(length);
-    w->First = static_cast<uint32_t>(u.Used.size());
-    u.Used.push_back(static_cast<uint32_t>(slot));
-  }
-  w->Count += count;
 }
 
-// Adds FROM's words and counts to INTO; words new to INTO keep FROM's order after INTO's own.
-void MergeUnknown(UnknownWords& into, const UnknownWords& from);
+// Counts one more of the word A, B (LENGTH bytes, 1 to 16, zero padded) in a
+// piece. Inline, since the translation calls it for every unknown word: a call
+// out of line would make the caller keep its state in memory around each one.
+inline void AddUnknown(UnknownWords& u, uint64_t a, uint64_t b, size_t length) {
+  size_t place = u.Used.size();
+  UnknownWord& w = UnknownSlot(u, a, b, length);
+  if (w.Count++ == 0) w.First = place;
+}
 
 // Empties U, keeping its room.
 void ClearUnknown(UnknownWords& u);
 
-// The distinct words U holds.
-inline size_t UnknownDistinct(const UnknownWords& u) { return u.Used.size(); }
+// The run's unknown words, shared by the threads that translate pieces; each
+// part holds the words whose hash falls to it, behind its own lock, so that
+// pieces can be added side by side.
+struct SharedUnknown {
+  static constexpr size_t kParts = 16;
+  UnknownWords Parts[kParts];
+  std::mutex Locks[kParts];
+  std::mutex LongLock;
+  uint64_t LongWords = 0;
+};
 
-// The occurrences U holds, long words left out.
-uint64_t UnknownOccurrences(const UnknownWords& u);
+// Adds the words of PIECE, the piece numbered PIECE_NUMBER in input order, to SHARED.
+void ShareUnknown(SharedUnknown& shared, const UnknownWords& piece, uint64_t piece_number);
 
-// U's words in order of first appearance.
-std::vector<const UnknownWord*> UnknownInOrder(const UnknownWords& u);
+// All of SHARED's words in the order they first came.
+std::vector<UnknownWord> UnknownInOrder(const SharedUnknown& shared);
 
-// U's words by count, highest first; equal counts in order of first appearance.
-std::vector<const UnknownWord*> UnknownByCount(const UnknownWords& u);
+// All of SHARED's words, by count, highest first; equal counts in the order
+// they first came.
+std::vector<UnknownWord> UnknownByCount(const SharedUnknown& shared);

@@ -31,13 +31,13 @@ struct TextModes {
 };
 
 // U's words as "word=count " in order of first appearance.
-inline std::string DescribeUnknown(const UnknownWords& u) {
+inline std::string DescribeUnknown(const SharedUnknown& u) {
   std::string d;
-  for (const UnknownWord* w : UnknownInOrder(u)) {
+  for (const UnknownWord& w : UnknownInOrder(u)) {
     char bytes[16];
-    std::memcpy(bytes, &w->A, 8);
-    std::memcpy(bytes + 8, &w->B, 8);
-    d += std::string(bytes, w->Length) + "=" + std::to_string(w->Count) + " ";
+    std::memcpy(bytes, &w.A, 8);
+    std::memcpy(bytes + 8, &w.B, 8);
+    d += std::string(bytes, w.Length) + "=" + std::to_string(w.Count) + " ";
   }
   return d;
 }
@@ -88,7 +88,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   config.Eol = setup.Modes.Eol;
   config.Case = setup.Modes.Case;
   config.CollectUnknown = setup.Modes.CollectUnknown;
-  UnknownWords unknown;
+  SharedUnknown unknown;
   bool bare_lf = false;
   InputReader reader;
   StartInputReader(reader, in, static_cast<int64_t>(input.size()));
