@@ -21,7 +21,7 @@ ReadAll Drain(MemoryFile file, std::optional<int64_t> size = std::nullopt) {
   mem.Files["in"] = file;
   Platform host = MakeMemoryPlatform(mem);
   File f;
-  host.OpenRead(host.Ctx, "in", true, &f);
+  EXPECT_EQ(host.OpenRead(host.Ctx, "in", false, &f), 0);
   Fault fault;
   InputReader r;
   ReadAll out;
