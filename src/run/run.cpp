@@ -24,6 +24,7 @@ struct RunState {
       : Settings(settings), Host(host), Con(con), Info(settings.Quiet ? Dropped : con) {
     Dropped.Out = DropText;
     Dropped.LineFlush = true;
+    if (settings.Quiet) con.Color = false;  // a quiet run that goes well writes not one byte
   }
   const RunSettings& Settings;
   Platform& Host;

@@ -105,6 +105,8 @@ if command -v script >/dev/null && script -qec true /dev/null >/dev/null 2>&1; t
   grep -q "$esc" out.txt && fail "standard error a terminal: an escape byte in the translation"
   script -qec "'$BIN' EN NL - - <in.txt 2>err.txt" /dev/null >tty.txt </dev/null
   grep -q "$esc" err.txt && fail "standard output a terminal: an escape byte on standard error"
+  script -qec "'$BIN' -q EN NL in.txt quiet.txt" /dev/null >tty.txt </dev/null
+  [ -s tty.txt ] && fail "quiet on a terminal: [$(od -An -c tty.txt)] was written"
 else
   echo "note: no pseudo-terminal here (script from util-linux), so colours were not checked"
 fi
