@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
   StartPosixProcess();
   RunSettings settings = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   PosixHost state;
+  // Standard output holds the translation and nothing else.
+  if (TranslatesToStdout(settings)) state.ConsoleFd = STDERR_FILENO;
   Platform host = PosixPlatform(state);
   Console console = PosixConsole(host, state);
   int status = RunLexivert(settings, host, console);

@@ -5,7 +5,11 @@
 #   files/     copied into a fresh temporary folder, where the binary runs
 #   setup.sh   optional, run in that folder first ($FIXTURES: tests/fixtures)
 #   args       optional, the arguments, one a line
-#   console    the exact console bytes; the elapsed-time figure reads "*"
+#   console    the exact bytes of standard output (the console, or the
+#              translation with OUTPUT -); the elapsed-time figure reads "*"
+#   stderr     optional, the exact bytes of standard error, masked the same way;
+#              without it standard error is not looked at
+#   stdin      optional, fed to standard input as a redirected file (else /dev/null)
 #   status     the exit status
 #   expect/    files that must hold exactly these bytes afterwards
 #   absent     optional, names (or glob patterns) that must not exist afterwards, one a line
@@ -38,9 +42,26 @@ args=()
 # The folder as the run finds it, to tell what the run produced.
 [ "$update" = --update ] && cp -a "$work" "$tmp/before"
 
-(cd "$work" && exec "$bin" "${args[@]}") >"$tmp/console.raw" </dev/null
+stdin=/dev/null
+[ -f "$case_dir/stdin" ] && stdin=$case_dir/stdin
+mask=$(dirname "$0")/mask_time.sh
+if [ -f "$case_dir/stderr" ]; then
+  (cd "$work" && exec "$bin" "${args[@]}") >"$tmp/console.raw" 2>"$tmp/stderr.raw" <"$stdin"
+else
+  (cd "$work" && exec "$bin" "${args[@]}") >"$tmp/console.raw" <"$stdin"
+fi
 status=$?
-bash "$(dirname "$0")/mask_time.sh" "$tmp/console.raw" >"$tmp/console"
+bash "$mask" "$tmp/console.raw" >"$tmp/console"
+if [ -f "$case_dir/stderr" ]; then
+  bash "$mask" "$tmp/stderr.raw" >"$tmp/stderr"
+  [ "$update" = --update ] && cp "$tmp/stderr" "$case_dir/stderr"
+  if [ "$update" != --update ] && ! cmp -s "$tmp/stderr" "$case_dir/stderr"; then
+    echo "stderr differs (expected, then got):"
+    od -c "$case_dir/stderr" | head -40
+    od -c "$tmp/stderr" | head -40
+    stderr_failed=1
+  fi
+fi
 
 if [ "$update" = --update ]; then
   cp "$tmp/console" "$case_dir/console"
@@ -60,7 +81,7 @@ if [ "$update" = --update ]; then
   exit $fail
 fi
 
-fail=0
+fail=${stderr_failed:-0}
 if ! cmp -s "$tmp/console" "$case_dir/console"; then
   echo "console differs (expected, then got):"
   od -c "$case_dir/console" | head -40

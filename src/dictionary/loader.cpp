@@ -1,5 +1,6 @@
 #include "dictionary/loader.h"
 
+#include <cstring>
 #include <memory>
 
 #include "platform/exit_codes.h"
@@ -16,6 +17,7 @@ struct DictSource {
   std::unique_ptr<char[]> Buf{new char[kChunk]};
   size_t Pos = 0, Fill = 0;
   bool Ended = false;
+  DictLineEnds Ends{};
 
   // The next byte without taking it, or kNone at the end (or after a failure).
   int Peek() {
@@ -23,6 +25,14 @@ struct DictSource {
     return Refill();
   }
   void Take() { ++Pos; }
+
+  // Notes the line ends among N bytes at TEXT, none past a byte 26.
+  void Note(const char* text, size_t n) {
+    if (const void* end = std::memchr(text, kEndOfText, n))
+      n = static_cast<size_t>(static_cast<const char*>(end) - text);
+    if (!Ends.SawCr && std::memchr(text, kCr, n) != nullptr) Ends.SawCr = true;
+    if (!Ends.SawLf && std::memchr(text, kLf, n) != nullptr) Ends.SawLf = true;
+  }
 
   int Refill() {
     if (Ended) return kNone;
@@ -34,6 +44,7 @@ struct DictSource {
     }
     Pos = 0;
     Fill = static_cast<size_t>(got);
+    Note(Buf.get(), Fill);
     return static_cast<unsigned char>(Buf[0]);
   }
 };
@@ -61,7 +72,7 @@ DictEntry ParseDictLine(std::string_view line) {
   return row;
 }
 
-bool LoadDictionary(File& file, Dictionary& dict, Fault& fault) {
+bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends) {
   DictSource in{file, fault};
   char line[kDictLineCapacity];
   for (;;) {
@@ -80,9 +91,10 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault) {
         break;
       }
     }
-    if (fault.Code != 0) return false;
+    if (fault.Code != 0) break;
     if (n == 0 || line[0] == ';') continue;
     dict.Rows.push_back(ParseDictLine(std::string_view(line, n)));
   }
+  if (ends != nullptr) *ends = in.Ends;
   return fault.Code == 0;
 }

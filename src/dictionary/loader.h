@@ -12,7 +12,13 @@ constexpr size_t kDictLineCapacity = 64;  // characters of a line that count
 // Makes the row that one dictionary line (at most 64 characters) gives.
 DictEntry ParseDictLine(std::string_view line);
 
+// Which line-end bytes the text of a dictionary file held (up to byte 26).
+struct DictLineEnds {
+  bool SawCr = false;
+  bool SawLf = false;
+};
+
 // Reads FILE to the end of its text (end of file or byte 26) and appends a row
-// for every line that is neither empty nor a comment. False, with FAULT set,
-// when a read fails.
-bool LoadDictionary(File& file, Dictionary& dict, Fault& fault);
+// for every line that is neither empty nor a comment; notes its line ends in
+// ENDS when given. False, with FAULT set, when a read fails.
+bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends = nullptr);

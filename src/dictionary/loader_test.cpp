@@ -8,6 +8,7 @@ namespace {
 struct Loaded {
   bool Ok;
   Dictionary Dict;
+  DictLineEnds Ends;
 };
 
 Loaded Load(const std::string& bytes, long fail_read_after = -1) {
@@ -20,7 +21,7 @@ Loaded Load(const std::string& bytes, long fail_read_after = -1) {
   EXPECT_EQ(host.OpenRead(host.Ctx, "d", false, &f), 0);
   Loaded l;
   Fault fault;
-  l.Ok = LoadDictionary(f, l.Dict, fault);
+  l.Ok = LoadDictionary(f, l.Dict, fault, &l.Ends);
   f.Ops->Close(f);
   return l;
 }
@@ -106,6 +107,26 @@ TEST(LoadDictionary, KeepsEveryRowPast1001) {
   ASSERT_EQ(l.Dict.DictCount(), 2500u);
   EXPECT_EQ(l.Dict.Rows[1000].Terms[0].View(), "w1000");
   EXPECT_EQ(l.Dict.Rows[2499].Terms[0].View(), "w2499");
+}
+
+TEST(LoadDictionary, NotesTheLineEndsOfItsText) {
+  struct Case {
+    std::string Bytes;
+    bool Cr, Lf;
+  } cases[] = {
+      {"", false, false},
+      {"a b\r\nc d\r\n", true, true},
+      {"a b\rc d\r", true, false},
+      {"a b\nc d\n", false, true},
+      {"a b c d e f g h i j k l m n o p q r s t u v w x y z 0 1 2 3 4 5 6 7 8 9\n", false, true},  // past 64
+      {"a b\x1a\r\n", false, false},  // nothing after the end of the text counts
+      {"a b c d\nx\x1a\r", false, true},
+  };
+  for (const Case& c : cases) {
+    Loaded l = Load(c.Bytes);
+    EXPECT_EQ(l.Ends.SawCr, c.Cr) << c.Bytes;
+    EXPECT_EQ(l.Ends.SawLf, c.Lf) << c.Bytes;
+  }
 }
 
 TEST(LoadDictionary, ReadFailureIsReported) { EXPECT_FALSE(Load("a b\r\nc d\r\n", 1).Ok); }

@@ -37,6 +37,7 @@ struct File {
   int Error = 0;  // errno of the last failure; EINTR means a keyboard break
   FileId Id;
   std::string Name;
+  bool Regular = false;  // a regular file: its size and position mean something
 };
 
 // True while the file is open.

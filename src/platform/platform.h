@@ -16,6 +16,10 @@ struct Platform {
   // Opens NAME for writing, creating it when absent and leaving what it holds.
   // A DOS code, 0 on success.
   int (*OpenWrite)(void* ctx, const std::string& name, File* out);
+  // Binds standard input (OUTPUT false) or standard output to OUT, whatever
+  // kind of file it is, but a folder; NAME names it in messages. Closing OUT
+  // closes the descriptor. A DOS code, 0 on success.
+  int (*OpenStandard)(void* ctx, bool output, const std::string& name, File* out);
   // The identity of the file NAME leads to; false when there is none.
   bool (*Identify)(void* ctx, const std::string& name, FileId* id);
   // True once a keyboard break has come.

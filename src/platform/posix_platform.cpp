@@ -105,6 +105,7 @@ int Adopt(int fd, const std::string& name, bool read, bool regular_only, File* o
   out->Fd = fd;
   out->Id = IdOf(st);
   out->Name = name;
+  out->Regular = S_ISREG(st.st_mode);
   return 0;
 }
 
@@ -145,6 +146,24 @@ int PosixOpenWrite(void*, const std::string& name, File* out) {
   int fd = OpenFile(name, O_WRONLY | O_CREAT | O_CLOEXEC);
   if (fd < 0) return OpenFailure(errno, name);
   return Adopt(fd, name, false, false, out);
+}
+
+int PosixOpenStandard(void*, bool output, const std::string& name, File* out) {
+  int fd = output ? STDOUT_FILENO : STDIN_FILENO;
+  struct stat st;
+  if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return DosCodeFromErrno(EACCES);
+  // A pipe of a megabyte, the most an ordinary user may ask for: the process
+  // at the other end is woken less often. A refusal changes nothing.
+  if (S_ISFIFO(st.st_mode)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+  // Its flags are left alone: other processes share them.
+  *out = File{};
+  out->Ops = &kPosixOps;
+  out->Fd = fd;
+  out->Id = IdOf(st);
+  out->Name = name;
+  out->Regular = S_ISREG(st.st_mode);
+  return 0;
 }
 
 bool PosixIdentify(void*, const std::string& name, FileId* id) {
@@ -230,6 +249,7 @@ Platform PosixPlatform(PosixHost& state) {
   p.OpenRead = PosixOpenRead;
   p.OpenWrite = PosixOpenWrite;
   p.Identify = PosixIdentify;
+  p.OpenStandard = PosixOpenStandard;
   p.ClockNanos = PosixClockNanos;
   p.BreakRequested = PosixBreakRequested;
   p.HelperThreads = PosixHelperThreads;

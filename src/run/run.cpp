@@ -17,12 +17,22 @@
 #include "translate/text.h"
 
 namespace {
+// Progress text in quiet mode: taken and dropped.
+bool DropText(void*, const char*, size_t) { return true; }
+
 // What one run holds besides its settings: the files and what went wrong.
 struct RunState {
-  RunState(const RunSettings& settings, Platform& host, Console& con) : Settings(settings), Host(host), Con(con) {}
+  RunState(const RunSettings& settings, Platform& host, Console& con)
+      : Settings(settings), Host(host), Con(con), Info(settings.Quiet ? Dropped : con) {
+    Dropped.Out = DropText;
+    Dropped.LineFlush = true;
+    if (settings.Quiet) con.Color = false;  // a quiet run that goes well writes not one byte
+  }
   const RunSettings& Settings;
   Platform& Host;
-  Console& Con;
+  Console& Con;     // errors, refusals and the lone CRs
+  Console Dropped;  // nowhere
+  Console& Info;    // the banner, the progress lines and the report: Con, or Dropped when quiet
   LangId SourceLang = 0;
   LangId DestLang = 0;
   std::string InputFileName;  // empty until the input is named: the code-2 explanation shows it
@@ -62,6 +72,7 @@ int EndOpenFailed(RunState& s, std::string_view what, int code) {
   }
   Line(s.Con, what);
   ExplainDosError(s.Con, code, s.InputFileName);
+  if (s.Settings.Quiet) ConsoleEndLine(s.Con);  // no "Output:" line waits for it
   return kExitFailure;
 }
 
@@ -74,7 +85,7 @@ void Diagnose(Platform& host, const std::string& message) {
 // Writes a refusal that ends the run: TEXT, with a line end when LINE_END.
 int EndRefused(RunState& s, std::string_view text, bool line_end) {
   ConsoleWrite(s.Con, text);
-  if (line_end) ConsoleEndLine(s.Con);
+  if (line_end || s.Settings.Quiet) ConsoleEndLine(s.Con);
   return kExitUsage;
 }
 
@@ -82,21 +93,31 @@ void CloseOrFault(RunState& s, File& f, int code) {
   if (IsOpen(f) && !f.Ops->Close(f)) SetIoFault(s.Failure, f, code, "close");
 }
 
+// Tells on standard error that the dictionary was read as one line.
+void WarnLfDictionary(RunState& s) {
+  ConsoleFlush(s.Con);  // the console may be standard error too: keep the order
+  std::string text = "lexivert: " + s.Settings.DictFileName +
+                     " has LF line ends and no CR; it is read as one line (convert it to CR LF)\n";
+  s.Host.ErrorOut(s.Host.Ctx, text.data(), text.size());
+}
+
 // Reads the dictionary into DICT. Gives 0 to go on, else the exit status.
 int LoadDictionaryFile(RunState& s, Dictionary& dict) {
   const std::string& name = s.Settings.DictFileName;
-  ConsoleWrite(s.Con, "\n");
-  Line(s.Con, "Loading Dictionary " + name + " ...");
+  ConsoleWrite(s.Info, "\n");
+  Line(s.Info, "Loading Dictionary " + name + " ...");
   File file;
   int code = s.Host.OpenRead(s.Host.Ctx, name, false, &file);
   if (code != 0) return EndOpenFailed(s, "Error opening Dictionary file !", code);
   s.DictId = file.Id;
-  LoadDictionary(file, dict, s.Failure);
+  DictLineEnds ends;
+  LoadDictionary(file, dict, s.Failure, &ends);
   CloseOrFault(s, file, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
-  ConsoleWrite(s.Con, "Number of words: ");
-  ConsoleWriteNumber(s.Con, dict.DictCount());
-  ConsoleEndLine(s.Con);
+  if (ends.SawLf && !ends.SawCr) WarnLfDictionary(s);
+  ConsoleWrite(s.Info, "Number of words: ");
+  ConsoleWriteNumber(s.Info, dict.DictCount());
+  ConsoleEndLine(s.Info);
   return 0;
 }
 
@@ -119,18 +140,20 @@ int ChooseLanguages(RunState& s) {
     }
     if (s.SourceLang == s.DestLang) return EndRefused(s, "Abort: Same language !", true);
   }
-  ConsoleWrite(s.Con, "Lang Src: ");
-  ConsoleWrite(s.Con, LangCode(s.SourceLang));
-  ConsoleWrite(s.Con, std::string_view("\0 Dest: ", 8));
-  ConsoleWrite(s.Con, LangCode(s.DestLang));
-  ConsoleWrite(s.Con, std::string_view("\0", 1));
-  ConsoleEndLine(s.Con);
+  ConsoleWrite(s.Info, "Lang Src: ");
+  ConsoleWrite(s.Info, LangCode(s.SourceLang));
+  ConsoleWrite(s.Info, std::string_view("\0 Dest: ", 8));
+  ConsoleWrite(s.Info, LangCode(s.DestLang));
+  ConsoleWrite(s.Info, std::string_view("\0", 1));
+  ConsoleEndLine(s.Info);
   return 0;
 }
 
 // The refusal when the output is the input or the dictionary, or nullptr.
 const char* SameFileRefusal(const RunState& s, const FileId& out) {
-  if (out == s.InputFile.Id) return "Abort: Input and output are the same file !";
+  // Only a regular input is a file to protect: a terminal on standard input
+  // may well be the output too.
+  if (out == s.InputFile.Id && s.InputFile.Regular) return "Abort: Input and output are the same file !";
   if (out == s.DictId) return "Abort: Output would overwrite the dictionary !";
   return nullptr;
 }
@@ -151,13 +174,13 @@ int OpenUnknownList(RunState& s) {
   }
   if (clash == nullptr && name == s.Settings.OutputFileName) clash = "the output";
   if (clash != nullptr) {
-    ConsoleEndLine(s.Con);
+    ConsoleEndLine(s.Info);
     Diagnose(s.Host, "the unknown-word list " + name + " would replace " + clash);
     return kExitUsage;
   }
   int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName);
   if (code != 0) {
-    ConsoleEndLine(s.Con);
+    ConsoleEndLine(s.Info);
     Diagnose(s.Host, "cannot write the unknown-word list " + name + ": " + DosCodeReason(code));
     return kExitFailure;
   }
@@ -186,18 +209,53 @@ bool WriteUnknownList(RunState& s, const SharedUnknown& words) {
   return true;
 }
 
+// Opens the input, a named regular file or standard input, and takes its
+// size. A DOS code, 0 on success.
+int OpenInput(RunState& s) {
+  if (!IsStdStream(s.InputFileName)) {
+    int code = s.Host.OpenRead(s.Host.Ctx, s.InputFileName, true, &s.InputFile);
+    if (code == 0) s.InputSize = s.InputFile.Ops->Size(s.InputFile);
+    return code;
+  }
+  int code = s.Host.OpenStandard(s.Host.Ctx, false, "standard input", &s.InputFile);
+  if (code != 0) return code;
+  // A regular file is read from where the shell left its offset; a pipe or a
+  // terminal has no size to count down.
+  File& in = s.InputFile;
+  int64_t left = in.Regular ? in.Ops->Size(in) - in.Ops->Position(in) : kUnknownInputSize;
+  s.InputSize = in.Regular && left < 0 ? 0 : left;
+  return 0;
+}
+
+// Binds standard output, refused as a named output is when it is the input or
+// the dictionary. It is never emptied: ">" has done that already, and ">>"
+// asks for the translation to be added. Gives 0 to go on, else the exit status.
+int OpenStandardOutput(RunState& s) {
+  int code = s.Host.OpenStandard(s.Host.Ctx, true, "standard output", &s.OutputFile);
+  if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
+  const char* refusal = s.OutputFile.Regular ? SameFileRefusal(s, s.OutputFile.Id) : nullptr;
+  if (refusal != nullptr) return EndRefused(s, refusal, true);
+  return 0;
+}
+
 // Opens the input and creates the output. Gives 0 to go on, else the exit status.
 int OpenFiles(RunState& s) {
   const std::string& output_name = s.Settings.OutputFileName;
   s.InputFileName = s.Settings.InputFileName;
-  Line(s.Con, "Input File: " + s.InputFileName);
-  int code = s.Host.OpenRead(s.Host.Ctx, s.InputFileName, true, &s.InputFile);
+  Line(s.Info, "Input File: " + s.InputFileName);
+  int code = OpenInput(s);
   if (code != 0) return EndOpenFailed(s, "Error opening Input file !", code);
-  s.InputSize = s.InputFile.Ops->Size(s.InputFile);
-  ConsoleWrite(s.Con, "File Size: ");
-  ConsoleWriteNumber(s.Con, static_cast<uint64_t>(s.InputSize));
-  ConsoleEndLine(s.Con);
-  ConsoleWrite(s.Con, "Output: " + output_name);
+  ConsoleWrite(s.Info, "File Size: ");
+  if (s.InputSize == kUnknownInputSize)
+    ConsoleWrite(s.Info, "unknown");
+  else
+    ConsoleWriteNumber(s.Info, static_cast<uint64_t>(s.InputSize));
+  ConsoleEndLine(s.Info);
+  ConsoleWrite(s.Info, "Output: " + output_name);
+  if (IsStdStream(output_name)) {
+    if (int status = OpenStandardOutput(s)) return status;
+    return OpenUnknownList(s);
+  }
   // Compared before the open, which a read-only input would refuse, and after
   // it, in case the name was changed in between; only then is it emptied.
   FileId out;
@@ -248,8 +306,10 @@ int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
   StartOutput(out, s.OutputFile, s.Failure);
   InputReader reader;
   TextPlan plan;
-  // Helpers only pay for themselves on an input of several pieces.
-  if (static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes) plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
+  // Helpers only pay for themselves on an input of several pieces; one of
+  // unknown size may well have them.
+  if (s.InputSize == kUnknownInputSize || static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes)
+    plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
   StartInputReader(reader, s.InputFile, s.InputSize);
   TextSink sink;
   sink.Ctx = &s;
@@ -265,17 +325,17 @@ int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
   counts.LinesProcessed = text.LinesProcessed;
   counts.WordsProcessed = text.WordsProcessed;
   counts.WordsFound = text.WordsFound;
-  counts.EndNotReached =
-      reader.EndedShort || s.InputFile.Ops->Position(s.InputFile) < s.InputFile.Ops->Size(s.InputFile);
+  counts.EndNotReached = reader.EndedShort || (reader.SizeKnown && s.InputFile.Ops->Position(s.InputFile) <
+                                                                       s.InputFile.Ops->Size(s.InputFile));
   return 0;
 }
 
 // The steps of a translation; each gives an exit status when the run ends there.
 int RunTranslation(RunState& s) {
   Platform& host = s.Host;
-  SetConsoleAttr(s.Con, BannerAttr);
-  Line(s.Con, kBanner);
-  SetConsoleAttr(s.Con, NormalAttr);
+  SetConsoleAttr(s.Info, BannerAttr);
+  Line(s.Info, kBanner);
+  SetConsoleAttr(s.Info, NormalAttr);
   s.StartNanos = host.ClockNanos(host.Ctx);
 
   Dictionary dict;
@@ -287,7 +347,9 @@ int RunTranslation(RunState& s) {
   counts.StartNanos = s.StartNanos;
   if (int status = Translate(s, dict, counts)) return status;
   counts.EndNanos = host.ClockNanos(host.Ctx);
-  WriteRunReport(s.Con, counts);
+  WriteRunReport(s.Info, counts);
+  // The one line of the report that tells of a failure.
+  if (s.Settings.Quiet && counts.EndNotReached) Line(s.Con, "End of file not reached");
   CloseOrFault(s, s.InputFile, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
   return counts.EndNotReached ? kExitFailure : kExitOk;

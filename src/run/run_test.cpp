@@ -242,3 +242,204 @@ TEST(RunLexivert, AnExistingOutputIsEmptiedFirst) {
   EXPECT_EQ(RunInMemory(mem).Output, "de");
 }
 }  // namespace
+
+namespace {
+const std::string kStdHead = kHead + Counted(2) + kLangs + "Input File: -\r\n";
+
+// A platform whose standard input holds INPUT, as a pipe or as a redirected file.
+MemoryPlatform StdinOf(const std::string& input, bool regular) {
+  MemoryPlatform mem = TwoFiles(kDict, "");
+  mem.Files[kMemoryStdin].Data = input;
+  mem.Files[kMemoryStdin].Regular = regular;
+  return mem;
+}
+
+TEST(RunLexivert, StandardInputAndOutput) {
+  struct Case {
+    std::vector<std::string> Args;
+    bool Regular;
+    std::string Console, Output;
+  } cases[] = {
+      {{"EN", "NL", "-", "-"}, false, kStdHead + "File Size: unknown\r\nOutput: -" + kReport1, "De huis.\r\n"},
+      {{"EN", "NL", "-", "-"}, true, kStdHead + "File Size: 12\r\nOutput: -" + kReport1, "De huis.\r\n"},
+      {{"-t", "nl", "-o", "-", "-"}, false, kStdHead + "File Size: unknown\r\nOutput: -" + kReport1, "De huis.\r\n"},
+      {{"EN", "NL", "input.txt", "-"},
+       false,
+       kHead + Counted(2) + kLangs + Opened("input.txt", 12, "-") + kReport1,
+       "De huis.\r\n"},
+      {{"EN", "NL", "-", "output.txt"},
+       false,
+       kStdHead + "File Size: unknown\r\nOutput: output.txt" + kReport1,
+       "<none>"},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform mem = StdinOf("The house.\r\n", c.Regular);
+    mem.Files["input.txt"].Data = "The house.\r\n";
+    MemoryRun r = RunInMemory(mem, c.Args, kMemoryStdout);
+    EXPECT_EQ(r.Console, c.Console) << c.Args[2];
+    EXPECT_EQ(r.Output, c.Output) << c.Args[2];
+    EXPECT_EQ(r.Status, kExitOk);
+  }
+}
+
+TEST(RunLexivert, StandardOutputIsNeverEmptied) {
+  MemoryPlatform mem = StdinOf("the", false);
+  mem.Files[kMemoryStdout].Data = "kept";
+  EXPECT_EQ(RunInMemory(mem, {"EN", "NL", "-", "-"}, kMemoryStdout).Output, "keptde");
+}
+
+TEST(RunLexivert, StandardStreamsThatAreTheSameFile) {
+  struct Case {
+    const char* Name;
+    std::string Output;   // the output operand
+    uint64_t OutInode;    // of standard output, or of the file "out"
+    bool Regular;         // standard input and output regular files
+    std::string Message;  // the refusal, or "" when the run goes on
+  } cases[] = {
+      {"standard output is the input", "-", 1, true, "Abort: Input and output are the same file !\r\n"},
+      {"standard output is the dictionary", "-", 8, true, "Abort: Output would overwrite the dictionary !\r\n"},
+      {"a named output is the input", "out", 1, true, "Abort: Input and output are the same file !\r\n"},
+      {"one terminal for both", "-", 1, false, ""},
+      {"a named terminal for both", "out", 1, false, ""},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform mem = StdinOf("The house.\r\n", c.Regular);
+    mem.Files["dictiona.txt"].Inode = 8;
+    mem.Files[kMemoryStdin].Inode = 1;
+    std::string out_name = c.Output == "-" ? kMemoryStdout : "out";
+    mem.Files[out_name].Inode = c.OutInode;
+    mem.Files[out_name].Regular = c.Regular;
+    MemoryRun r = RunInMemory(mem, {"EN", "NL", "-", c.Output}, out_name);
+    std::string opened = kStdHead + "File Size: " + (c.Regular ? "12" : "unknown") + "\r\nOutput: " + c.Output;
+    if (c.Message.empty()) {
+      EXPECT_EQ(r.Console, opened + kReport1) << c.Name;
+      EXPECT_EQ(r.Status, kExitOk) << c.Name;
+    } else {
+      EXPECT_EQ(r.Console, opened + c.Message) << c.Name;
+      EXPECT_EQ(r.Status, kExitUsage) << c.Name;
+      EXPECT_EQ(mem.Files[out_name].Writes, 0) << c.Name;
+    }
+  }
+}
+
+// With helpers, as a file of that size would have them.
+TEST(RunLexivert, AStandardInputOfManyPiecesComesOutWhole) {
+  std::string big;
+  while (big.size() < 2000000) big += "The house, the house.\r\n";
+  for (size_t helpers : {0, 3}) {
+    MemoryPlatform mem = StdinOf(big, false);
+    mem.Files[kMemoryStdin].ReadChunk = 5000;
+    mem.Helpers = helpers;
+    MemoryRun r = RunInMemory(mem, {"-q", "EN", "NL", "-", "-"}, kMemoryStdout);
+    std::string want;
+    while (want.size() < r.Output.size()) want += "De huis, de huis.\r\n";
+    EXPECT_EQ(r.Output, want);
+    EXPECT_EQ(r.Output.size(), big.size() / 23 * 19);
+    EXPECT_EQ(r.Console, "");
+    EXPECT_EQ(r.Status, kExitOk);
+  }
+}
+
+TEST(RunLexivert, FaultsNameTheStandardStreams) {
+  MemoryPlatform mem = StdinOf("The house.\r\n", false);
+  mem.Files[kMemoryStdout].FailWriteAfter = 0;
+  EXPECT_EQ(RunInMemory(mem, {"-q", "-t", "nl", "-", "-"}).Console,
+            "Runtime error 101 at write of standard output (No space left on device).\r\n");
+  mem = StdinOf("The house.\r\n", false);
+  mem.Files[kMemoryStdin].FailReadAfter = 0;
+  MemoryRun r = RunInMemory(mem, {"-q", "-t", "nl", "-", "-"});
+  EXPECT_EQ(r.Console, "Runtime error 100 at read of standard input (Input/output error).\r\n");
+  EXPECT_EQ(r.Status, kExitReadError);
+}
+
+// Quiet: only what went wrong, each message ended by a line end.
+TEST(RunLexivert, QuietShowsOnlyErrors) {
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    void (*Setup)(MemoryPlatform&);
+    std::string Console;
+    int Status;
+  } cases[] = {
+      {"translated", {"-q"}, [](MemoryPlatform&) {}, "", kExitOk},
+      {"lone CR",
+       {"-q"},
+       [](MemoryPlatform& m) { m.Files["input.txt"].Data = "the\rhouse\r\n"; },
+       "Error: linefeed 0\r\n",
+       kExitOk},
+      {"no dictionary",
+       {"-q"},
+       [](MemoryPlatform& m) { m.Files.erase("dictiona.txt"); },
+       "Error opening Dictionary file !\r\nFile not found (exist) ! \r\n",
+       kExitFailure},
+      {"no input",
+       {"-q"},
+       [](MemoryPlatform& m) { m.Files.erase("input.txt"); },
+       "Error opening Input file !\r\nFile not found (exist) ! input.txt\r\n",
+       kExitFailure},
+      {"output read-only",
+       {"-q"},
+       [](MemoryPlatform& m) { m.Files["output.txt"].ReadOnly = true; },
+       "Error opening Output file !\r\nAccess denied\r\n",
+       kExitFailure},
+      {"unknown code", {"-q", "XX"}, [](MemoryPlatform&) {}, "Wrong/unknown source language specified\r\n", kExitUsage},
+      {"unknown destination",
+       {"-q", "EN", "XX"},
+       [](MemoryPlatform&) {},
+       "Wrong/unknown destination language specified\r\n",
+       kExitUsage},
+      {"same language", {"-q", "NL"}, [](MemoryPlatform&) {}, "Abort: Same language !\r\n", kExitUsage},
+      {"output is the input",
+       {"-q", "EN", "NL", "input.txt", "input.txt"},
+       [](MemoryPlatform&) {},
+       "Abort: Input and output are the same file !\r\n",
+       kExitUsage},
+      {"write fails",
+       {"-q"},
+       [](MemoryPlatform& m) { m.Files["output.txt"].FailWriteAfter = 0; },
+       "Runtime error 101 at write of output.txt (No space left on device).\r\n",
+       kExitWriteError},
+      {"break",
+       {"-q"},
+       [](MemoryPlatform& m) { m.Files["output.txt"].OpenWaitsForBreak = true; },
+       "^C\r\n",
+       kExitBreak},
+      {"input shrinks",
+       {"-q"},
+       [](MemoryPlatform& m) { m.Files["input.txt"].BeforeRead = [](MemoryFile& f, long) { f.Data.resize(2); }; },
+       "End of file not reached\r\n",
+       kExitFailure},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform mem = TwoFiles(kDict, "The house.\r\n");
+    c.Setup(mem);
+    MemoryRun r = RunInMemory(mem, c.Args);
+    EXPECT_EQ(r.Console, c.Console) << c.Name;
+    EXPECT_EQ(r.Status, c.Status) << c.Name;
+    EXPECT_EQ(mem.Errors, "") << c.Name;
+  }
+}
+
+TEST(RunLexivert, ADictionaryWithLfEndsOnlyIsWarnedOfOnStandardError) {
+  const std::string warning =
+      "lexivert: dictiona.txt has LF line ends and no CR; it is read as one line (convert it to CR LF)\n";
+  struct Case {
+    std::string Dict;
+    std::vector<std::string> Args;
+    std::string Errors, Output;
+  } cases[] = {
+      {"de              le              the\nhuis            maison          house\n", {}, warning, "the"},
+      {"de              le              the\nhuis            maison          house\n", {"-q"}, warning, "the"},
+      {kDict, {}, "", "de"},
+      {"de              le              the\r\nhuis\n", {}, "", "de"},
+      {"de              le              the", {}, "", "de"},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform mem = TwoFiles(c.Dict, "the");
+    MemoryRun r = RunInMemory(mem, c.Args);
+    EXPECT_EQ(mem.Errors, c.Errors) << c.Dict;
+    EXPECT_EQ(r.Status, kExitOk);
+    EXPECT_EQ(r.Output, c.Output);  // an LF-only file is one line: "the\nhuis" is no term for "the"
+  }
+}
+}  // namespace

@@ -44,6 +44,12 @@ struct RunSettings {
 // True when NAME stands for standard input or output.
 inline bool IsStdStream(const std::string& name) { return name == kStdStreamName; }
 
+// True when the translation goes to standard output, so that the console
+// text has to go to standard error.
+inline bool TranslatesToStdout(const RunSettings& s) {
+  return s.Action == RunAction::kTranslate && IsStdStream(s.OutputFileName);
+}
+
 // Reads ARGS (the command line without the program name): options first, GNU
 // style, then the operands. Never opens a file.
 RunSettings ParseCommandLine(const std::vector<std::string>& args);

@@ -1,14 +1,32 @@
 #include "translate/reader.h"
 
+#include <cstdint>
+
 #include "platform/exit_codes.h"
 
 void StartInputReader(InputReader& r, File& input, int64_t input_size) {
   r = InputReader{};
   r.Input = &input;
-  r.BytesRemaining = input_size;
+  r.SizeKnown = input_size != kUnknownInputSize;
+  r.BytesRemaining = r.SizeKnown ? input_size : INT64_MAX;
 }
 
+namespace {
+// A block of an input of unknown size: full blocks asked for up to its end.
+uint32_t ReadToEnd(InputReader& r, char* dest, Fault& fault) {
+  if (r.Ended || fault.Code != 0) return 0;
+  long got = r.Input->Ops->Read(*r.Input, dest, InputBlockSize);
+  if (got < 0) SetIoFault(fault, *r.Input, kExitReadError, "read");
+  if (got <= 0) {
+    r.Ended = true;
+    return 0;
+  }
+  return static_cast<uint32_t>(got);
+}
+}  // namespace
+
 uint32_t ReadInputBlock(InputReader& r, char* dest, Fault& fault) {
+  if (!r.SizeKnown) return ReadToEnd(r, dest, fault);
   if (r.BytesRemaining <= 0 || r.EndedShort || fault.Code != 0) return 0;
   uint32_t ask = r.BytesRemaining < InputBlockSize ? static_cast<uint32_t>(r.BytesRemaining) : InputBlockSize;
   long got = r.Input->Ops->Read(*r.Input, dest, ask);

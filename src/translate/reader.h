@@ -1,5 +1,6 @@
 // Reads the input file in blocks of 32768 bytes, counted down from the size
-// the file had when it was opened.
+// the file had when it was opened, or, when its size is unknown (a pipe, a
+// terminal), until a read gives nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,16 +10,25 @@
 
 constexpr uint32_t InputBlockSize = 32768;
 
+// The input size of a file that has none to tell (a pipe, a terminal).
+constexpr int64_t kUnknownInputSize = -1;
+
 struct InputReader {
   File* Input = nullptr;
+  // Counted down; with an unknown size it stays above any count, so that
+  // only a read that gives nothing ends the input.
   int64_t BytesRemaining = 0;
-  bool EndedShort = false;  // a read gave nothing while bytes remained
+  bool SizeKnown = true;
+  bool EndedShort = false;  // a read gave nothing while bytes remained (never with an unknown size)
+  bool Ended = false;       // with an unknown size: a read gave nothing
 };
 
-// Prepares to read INPUT_SIZE bytes from INPUT.
+// Prepares to read INPUT_SIZE bytes from INPUT, or up to its end when
+// INPUT_SIZE is kUnknownInputSize.
 void StartInputReader(InputReader& r, File& input, int64_t input_size);
 
 // Reads the next block of up to 32768 bytes into DEST; gives its size. 0 when
-// there is none: the count is used up, a read gave nothing (the file shrank)
-// or failed (FAULT set), or FAULT was already set.
+// there is none: the count is used up, a read gave nothing (the end of an
+// input of unknown size, or a file that shrank) or failed (FAULT set), or
+// FAULT was already set.
 uint32_t ReadInputBlock(InputReader& r, char* dest, Fault& fault);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/exit_codes.h"
 #include "support/memory_platform.h"
 
@@ -13,16 +15,17 @@ struct ReadAll {
   int FaultCode = 0;
 };
 
-ReadAll Drain(MemoryFile file, int64_t size = -1) {
+// SIZE: the size told to the reader; by default the file's own.
+ReadAll Drain(MemoryFile file, std::optional<int64_t> size = std::nullopt) {
   MemoryPlatform mem;
   mem.Files["in"] = file;
   Platform host = MakeMemoryPlatform(mem);
   File f;
-  host.OpenRead(host.Ctx, "in", true, &f);
+  EXPECT_EQ(host.OpenRead(host.Ctx, "in", false, &f), 0);
   Fault fault;
   InputReader r;
   ReadAll out;
-  StartInputReader(r, f, size < 0 ? static_cast<int64_t>(file.Data.size()) : size);
+  StartInputReader(r, f, size.value_or(static_cast<int64_t>(file.Data.size())));
   char block[InputBlockSize];
   while (uint32_t got = ReadInputBlock(r, block, fault)) out.Bytes.append(block, got);
   EXPECT_EQ(mem.BlocksHeld, 0);
@@ -85,6 +88,36 @@ TEST(InputReader, AFileThatGrewIsReadOnlyToItsFirstSize) {
   m.BeforeRead = [](MemoryFile& self, long) { self.Data += "more"; };
   ReadAll got = Drain(m);
   EXPECT_EQ(got.Bytes, Bytes(10).Data);
+}
+
+TEST(InputReader, AnUnknownSizeIsReadInFullBlocksUntilAReadGivesNothing) {
+  struct Case {
+    size_t Size, Chunk;
+    std::vector<size_t> Asked;
+  } cases[] = {
+      {0, 0, {32768}},
+      {5, 0, {32768, 32768}},
+      {32768, 0, {32768, 32768}},
+      {65541, 0, {32768, 32768, 32768, 32768}},
+      {70000, 4096, std::vector<size_t>(19, 32768)},  // a pipe hands over what it holds
+  };
+  for (const Case& c : cases) {
+    MemoryFile m = Bytes(c.Size);
+    m.Regular = false;
+    m.ReadChunk = c.Chunk;
+    ReadAll got = Drain(m, kUnknownInputSize);
+    EXPECT_EQ(got.Bytes, m.Data) << c.Size;
+    EXPECT_EQ(got.Asked, c.Asked) << c.Size;
+    EXPECT_FALSE(got.EndedShort) << c.Size;
+  }
+}
+
+TEST(InputReader, AnUnknownSizeStopsAtAFailedRead) {
+  MemoryFile m = Bytes(70000);
+  m.FailReadAfter = 1;
+  ReadAll got = Drain(m, kUnknownInputSize);
+  EXPECT_EQ(got.Bytes, Bytes(32768).Data);
+  EXPECT_EQ(got.FaultCode, kExitReadError);
 }
 
 TEST(InputReader, AFailedReadDeliversNothingOfItsBlock) {

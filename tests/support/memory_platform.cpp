@@ -75,6 +75,7 @@ void Bind(MemoryFile& m, const std::string& name, File* out) {
   out->Ctx = new Handle{&m};
   out->Name = name;
   out->Id = FileId{1, m.Inode};
+  out->Regular = m.Regular;
   m.Opened = true;
 }
 
@@ -102,6 +103,14 @@ int MemOpenWrite(void* ctx, const std::string& name, File* out) {
     return kDosUnknownBase + EINTR;
   }
   if (m.Directory || m.ReadOnly) return kDosAccessDenied;
+  Bind(m, name, out);
+  return 0;
+}
+
+int MemOpenStandard(void* ctx, bool output, const std::string& name, File* out) {
+  MemoryFile& m = M(ctx).Files[output ? kMemoryStdout : kMemoryStdin];
+  if (m.Inode == 0) m.Inode = output ? 2 : 1;
+  if (m.Directory) return kDosAccessDenied;
   Bind(m, name, out);
   return 0;
 }
@@ -171,6 +180,7 @@ Platform MakeMemoryPlatform(MemoryPlatform& mem) {
   p.OpenRead = MemOpenRead;
   p.OpenWrite = MemOpenWrite;
   p.Identify = MemIdentify;
+  p.OpenStandard = MemOpenStandard;
   p.ClockNanos = MemClock;
   p.BreakRequested = MemBreakRequested;
   p.HelperThreads = MemHelperThreads;

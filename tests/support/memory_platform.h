@@ -29,6 +29,11 @@ struct MemoryFile {
   bool Opened = false;
 };
 
+// Standard input and output: the files under these names (an empty regular
+// file when a test has not put one there).
+constexpr const char* kMemoryStdin = "<stdin>";
+constexpr const char* kMemoryStdout = "<stdout>";
+
 // Names that begin with "missing/" lie in a folder that does not exist.
 struct MemoryPlatform {
   std::map<std::string, MemoryFile> Files;

@@ -1,0 +1,1 @@
+cp "$FIXTURES/dictiona.txt" .; printf "the dog\r\nthe\rcat\r\n" > in.txt

@@ -1,0 +1,1 @@
+cp "$FIXTURES/dictiona.txt" .; printf "the\r\nthe\rhouse\r\n" > input.txt
