@@ -1,0 +1,2 @@
+cp "$FIXTURES/dictiona.txt" .
+printf "the house\nthe dog\n" > input.txt
