@@ -62,6 +62,17 @@ inline uint64_t FindSlot(const WordIndex& index, uint64_t a, uint64_t b, size_t 
   return FindSlotIn(index.Slots.data(), index.Mask, index.Shift, a, b, length);
 }
 
+// The destination term of the row a key matches in INDEX: the key's 16 bytes
+// as two words A and B (zero padded), LENGTH 1 to 16. nullptr when no row
+// offers it; else 16 readable bytes, the term zero padded, with its length in
+// *DEST_LENGTH.
+inline const char* FindDest(const WordIndex& index, uint64_t a, uint64_t b, size_t length, size_t* dest_length) {
+  uint64_t i = FindSlot(index, a, b, length);
+  if (i == kNoRow) return nullptr;
+  *dest_length = index.Slots[i].DestLength();
+  return index.Dests[i].Bytes;
+}
+
 // The row a key matches in INDEX, or kNoRow.
 inline uint64_t FindKey(const WordIndex& index, uint64_t a, uint64_t b, size_t length) {
   uint64_t i = FindSlot(index, a, b, length);
