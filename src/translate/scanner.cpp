@@ -47,10 +47,7 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   char* const buffer = w.Buffer.get();
   char* out = buffer + w.Length;
   char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
-  const WordIndex::Slot* const slots = t.Index->Slots.data();
-  const WordIndex::Dest* const dests = t.Index->Dests.data();
-  const uint64_t mask = t.Index->Mask;
-  const unsigned shift = t.Index->Shift;
+  const WordIndex& index = *t.Index;
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   uint64_t words = 0, found = 0;
   bool found_last = t.FoundFlag;
@@ -64,10 +61,11 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
     if (k != kWordChar || !ReadShortWord(p, word)) break;
     ByteClass after = kByteClass[p[word.Length]];
     if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
-    uint64_t slot = FindSlotIn(slots, mask, shift, word.A, word.B, word.Length);
-    found_last = slot != kNoRow;
+    size_t dest_length = 0;
+    const char* dest = FindDest(index, word.A, word.B, word.Length, &dest_length);
+    found_last = dest != nullptr;
     if (found_last) {
-      out = EmitTranslation(out, dests[slot].Bytes, slots[slot].DestLength(), word.Capital);
+      out = EmitTranslation(out, dest, dest_length, word.Capital);
       ++found;
     } else {
       out = EmitWord(out, word.A, word.B, word.Length);

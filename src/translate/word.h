@@ -88,13 +88,12 @@ LEXIVERT_HOT char* EmitWord(char* at, uint64_t a, uint64_t b, size_t length) {
 // zero-padded words A and B: writes its term or itself, and counts it.
 LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t length, bool capital) {
   ++t.WordsProcessed;
-  const WordIndex& index = *t.Index;
-  uint64_t slot = FindSlot(index, a, b, length);
-  t.FoundFlag = slot != kNoRow;
+  size_t dest_length = 0;
+  const char* dest = FindDest(*t.Index, a, b, length, &dest_length);
+  t.FoundFlag = dest != nullptr;
   t.WordsFound += t.FoundFlag;
   char* at = OutReserve16(*t.Out);
-  char* end = t.FoundFlag ? EmitTranslation(at, index.Dests[slot].Bytes, index.Slots[slot].DestLength(), capital)
-                          : EmitWord(at, a, b, length);
+  char* end = t.FoundFlag ? EmitTranslation(at, dest, dest_length, capital) : EmitWord(at, a, b, length);
   t.Out->Length += static_cast<size_t>(end - at);
 }
 
