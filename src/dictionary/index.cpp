@@ -1,52 +1,76 @@
 #include "dictionary/index.h"
 
-#include <string_view>
+#include <cstdlib>
 
-int TermKeys(const TermText& term, TermText keys[2]) {
-  std::string_view t = term.View();
-  size_t slash = t.find('/');
-  if (slash == std::string_view::npos) {
-    if (t.empty()) return 0;
-    keys[0] = term;
-    return 1;
+namespace {
+// Slots for each key: two thirds full at most, so that a word no row offers
+// meets a free slot after a few probes of one cache line.
+constexpr uint64_t SlotsFor(uint64_t keys) { return keys + keys / 2 < 16 ? 16 : keys + keys / 2; }
+
+void AddKey(WordIndexBuilder& builder, std::string_view key, std::string_view dest, uint64_t row) {
+  char bytes[kTermCapacity] = {};
+  std::memcpy(bytes, key.data(), key.size());
+  IndexEntry& e = builder.Index.Entries.emplace_back();
+  std::memcpy(&e.A, bytes, 8);
+  std::memcpy(&e.B, bytes + 8, 8);
+  std::memcpy(e.Dest, dest.data(), dest.size());
+  builder.Lengths.push_back(static_cast<uint16_t>(key.size() | dest.size() << 5));
+  if (builder.KeepRows) builder.Index.Rows.push_back(row);
+}
+}  // namespace
+
+void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::string_view dest, uint64_t row) {
+  const void* slash = source.empty() ? nullptr : std::memchr(source.data(), '/', source.size());
+  if (slash == nullptr) {
+    if (!source.empty()) AddKey(builder, source, dest, row);
+    return;
   }
-  int n = 0;
+  size_t at = static_cast<size_t>(static_cast<const char*>(slash) - source.data());
   // An empty alternative matches nothing, since no word is empty.
-  for (std::string_view part : {t.substr(0, slash), t.substr(slash + 1)})
-    if (!part.empty()) SetTerm(keys[n++], part);
-  return n;
+  if (at > 0) AddKey(builder, source.substr(0, at), dest, row);
+  if (at + 1 < source.size()) AddKey(builder, source.substr(at + 1), dest, row);
 }
 
-WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest) {
-  uint64_t keys = 0;
-  TermText scratch[2];
-  for (const DictEntry& row : dict.Rows) keys += static_cast<uint64_t>(TermKeys(row.Term(source), scratch));
-  WordIndex index;
-  uint64_t slots = 16;                  // never empty, so that a lookup needs no test for it
-  while (slots < keys * 2) slots *= 2;  // at most half full
-  index.Slots.assign(slots, WordIndex::Slot{});
-  index.Dests.assign(slots, WordIndex::Dest{});
-  index.Mask = slots - 1;
-  index.Shift = 64 - static_cast<unsigned>(__builtin_ctzll(slots));
-  for (uint64_t row = 0; row < dict.Rows.size(); ++row) {
-    TermText keys[2];
-    int n = TermKeys(dict.Rows[row].Term(source), keys);
-    for (int k = 0; k < n; ++k) {
-      uint64_t a, b;
-      std::memcpy(&a, keys[k].Bytes, 8);
-      std::memcpy(&b, keys[k].Bytes + 8, 8);
-      uint64_t i = WordSlot(index.Shift, a, b, keys[k].Length);
-      for (;; i = (i + 1) & index.Mask) {
-        WordIndex::Slot& s = index.Slots[i];
-        if (s.Meta == 0) {
-          const TermText& to = dict.Rows[row].Term(dest);
-          s = WordIndex::Slot{a, b, uint64_t{keys[k].Length} << 56 | uint64_t{to.Length} << 48 | row};
-          std::memcpy(index.Dests[i].Bytes, to.Bytes, kTermCapacity);
-          break;
-        }
-        if (s.A == a && s.B == b && s.Length() == keys[k].Length) break;  // an earlier row has it
+WordIndex FinishWordIndex(WordIndexBuilder& builder) {
+  WordIndex index = std::move(builder.Index);
+  std::vector<uint16_t> lengths = std::move(builder.Lengths);
+  builder = WordIndexBuilder{};
+  const uint64_t keys = index.Entries.size();
+  // An entry's number must fit its slot; memory runs out long before.
+  if (keys > kSlotEntryMask) std::abort();
+  const uint64_t count = SlotsFor(keys);
+  index.Slots.assign(count, 0);
+  index.SlotCount = count;
+  uint64_t kept = 0;
+  for (uint64_t k = 0; k < keys; ++k) {
+    const IndexEntry e = index.Entries[k];
+    const uint64_t length = lengths[k] & 31, dest_length = lengths[k] >> 5;
+    uint64_t want;
+    for (uint64_t i = WordSlot(WordHash(e.A, e.B, length), count, length, &want);; i = i + 1 == count ? 0 : i + 1) {
+      uint64_t& s = index.Slots[i];
+      if (s == 0) {
+        s = want << kSlotKeyShift | dest_length << kSlotDestShift | kept;
+        // Entries only move down, over those of keys offered again.
+        index.Entries[kept] = e;
+        if (!index.Rows.empty()) index.Rows[kept] = index.Rows[k];
+        ++kept;
+        break;
+      }
+      if (s >> kSlotKeyShift == want) {
+        const IndexEntry& f = index.Entries[s & kSlotEntryMask];
+        if (f.A == e.A && f.B == e.B) break;  // an earlier row has it
       }
     }
   }
+  index.Entries.resize(kept);
+  if (!index.Rows.empty()) index.Rows.resize(kept);
   return index;
+}
+
+WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest) {
+  WordIndexBuilder builder;
+  builder.KeepRows = true;
+  for (uint64_t row = 0; row < dict.Rows.size(); ++row)
+    AddRowKeys(builder, dict.Rows[row].Term(source).View(), dict.Rows[row].Term(dest).View(), row);
+  return FinishWordIndex(builder);
 }

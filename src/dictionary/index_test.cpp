@@ -68,17 +68,19 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
         if (word.empty()) continue;
         uint64_t want = ReferenceLookup(d, source, word);
         ASSERT_EQ(Find(index, word), want) << "round " << round << " word " << word;
-        if (want == kNoRow) continue;
-        // The destination term kept beside the slot is the row's, zero padded.
+        // The destination term is the row's, zero padded.
         char padded[kTermCapacity] = {};
         std::memcpy(padded, word.data(), word.size());
         uint64_t a, b;
         std::memcpy(&a, padded, 8);
         std::memcpy(&b, padded + 8, 8);
-        uint64_t slot = FindSlot(index, a, b, word.size());
-        const TermText& term = d.Rows[want].Term(dest);
-        EXPECT_EQ(index.Slots[slot].DestLength(), term.Length);
-        EXPECT_EQ(std::memcmp(index.Dests[slot].Bytes, term.Bytes, kTermCapacity), 0);
+        size_t dest_length = 99;
+        const char* term = FindDest(index, a, b, word.size(), &dest_length);
+        ASSERT_EQ(term == nullptr, want == kNoRow);
+        if (want == kNoRow) continue;
+        const TermText& row_term = d.Rows[want].Term(dest);
+        EXPECT_EQ(dest_length, row_term.Length);
+        EXPECT_EQ(std::memcmp(term, row_term.Bytes, kTermCapacity), 0);
       }
     }
   }
