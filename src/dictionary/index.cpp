@@ -7,29 +7,7 @@ namespace {
 // meets a free slot after a few probes of one cache line.
 constexpr uint64_t SlotsFor(uint64_t keys) { return keys + keys / 2 < 16 ? 16 : keys + keys / 2; }
 
-void AddKey(WordIndexBuilder& builder, std::string_view key, std::string_view dest, uint64_t row) {
-  char bytes[kTermCapacity] = {};
-  std::memcpy(bytes, key.data(), key.size());
-  IndexEntry& e = builder.Index.Entries.emplace_back();
-  std::memcpy(&e.A, bytes, 8);
-  std::memcpy(&e.B, bytes + 8, 8);
-  std::memcpy(e.Dest, dest.data(), dest.size());
-  builder.Lengths.push_back(static_cast<uint16_t>(key.size() | dest.size() << 5));
-  if (builder.KeepRows) builder.Index.Rows.push_back(row);
-}
 }  // namespace
-
-void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::string_view dest, uint64_t row) {
-  const void* slash = source.empty() ? nullptr : std::memchr(source.data(), '/', source.size());
-  if (slash == nullptr) {
-    if (!source.empty()) AddKey(builder, source, dest, row);
-    return;
-  }
-  size_t at = static_cast<size_t>(static_cast<const char*>(slash) - source.data());
-  // An empty alternative matches nothing, since no word is empty.
-  if (at > 0) AddKey(builder, source.substr(0, at), dest, row);
-  if (at + 1 < source.size()) AddKey(builder, source.substr(at + 1), dest, row);
-}
 
 WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   WordIndex index = std::move(builder.Index);
@@ -41,24 +19,37 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   const uint64_t count = SlotsFor(keys);
   index.Slots.assign(count, 0);
   index.SlotCount = count;
+  // The keys go in blocks: the first slots of a whole block are asked for
+  // before any is probed, so that the misses of the random stores overlap.
+  constexpr uint64_t kBlock = 32;
+  uint64_t starts[kBlock], wants[kBlock];
   uint64_t kept = 0;
-  for (uint64_t k = 0; k < keys; ++k) {
-    const IndexEntry e = index.Entries[k];
-    const uint64_t length = lengths[k] & 31, dest_length = lengths[k] >> 5;
-    uint64_t want;
-    for (uint64_t i = WordSlot(WordHash(e.A, e.B, length), count, length, &want);; i = i + 1 == count ? 0 : i + 1) {
-      uint64_t& s = index.Slots[i];
-      if (s == 0) {
-        s = want << kSlotKeyShift | dest_length << kSlotDestShift | kept;
-        // Entries only move down, over those of keys offered again.
-        index.Entries[kept] = e;
-        if (!index.Rows.empty()) index.Rows[kept] = index.Rows[k];
-        ++kept;
-        break;
-      }
-      if (s >> kSlotKeyShift == want) {
-        const IndexEntry& f = index.Entries[s & kSlotEntryMask];
-        if (f.A == e.A && f.B == e.B) break;  // an earlier row has it
+  for (uint64_t first = 0; first < keys; first += kBlock) {
+    const uint64_t n = keys - first < kBlock ? keys - first : kBlock;
+    for (uint64_t j = 0; j < n; ++j) {
+      const IndexEntry& e = index.Entries[first + j];
+      uint64_t length = lengths[first + j] & 31;
+      starts[j] = WordSlot(WordHash(e.A, e.B, length), count, length, &wants[j]);
+      __builtin_prefetch(&index.Slots[starts[j]], 1);
+    }
+    for (uint64_t j = 0; j < n; ++j) {
+      const uint64_t k = first + j, want = wants[j];
+      for (uint64_t i = starts[j];; i = i + 1 == count ? 0 : i + 1) {
+        uint64_t& s = index.Slots[i];
+        if (s == 0) {
+          s = want << kSlotKeyShift | static_cast<uint64_t>(lengths[k] >> 5) << kSlotDestShift | kept;
+          // Entries only move down, over those of keys offered again.
+          if (kept != k) {
+            index.Entries[kept] = index.Entries[k];
+            if (!index.Rows.empty()) index.Rows[kept] = index.Rows[k];
+          }
+          ++kept;
+          break;
+        }
+        if (s >> kSlotKeyShift == want) {
+          const IndexEntry& f = index.Entries[s & kSlotEntryMask];
+          if (f.A == index.Entries[k].A && f.B == index.Entries[k].B) break;  // an earlier row has it
+        }
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/bytes16.h"
 #include "dictionary/table.h"
 
 constexpr uint64_t kNoRow = UINT64_MAX;
@@ -42,11 +43,37 @@ struct WordIndexBuilder {
   bool KeepRows = false;          // fill Index.Rows
 };
 
-// Adds the keys that the source term SOURCE (at most 16 bytes) offers, each
-// with the destination term DEST (at most 16 bytes), for row ROW: the term
-// itself, or, when it holds "/", the non-empty parts before and after the
-// first "/".
-void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::string_view dest, uint64_t row);
+// Adds the entry of the key of LENGTH bytes at KEY (16 readable there), with
+// the destination term DEST (16 readable at its start), for row ROW.
+inline void AddKey(WordIndexBuilder& builder, const char* key, size_t length, std::string_view dest, uint64_t row) {
+  IndexEntry e;
+  LoadBytes16(key, length, &e.A, &e.B);
+  uint64_t d[2];
+  LoadBytes16(dest.data(), dest.size(), &d[0], &d[1]);
+  std::memcpy(e.Dest, d, kTermCapacity);
+  builder.Index.Entries.push_back(e);
+  builder.Lengths.push_back(static_cast<uint16_t>(length | dest.size() << 5));
+  if (builder.KeepRows) builder.Index.Rows.push_back(row);
+}
+
+// Adds the keys that the source term SOURCE offers, each with the destination
+// term DEST, for row ROW: the term itself, or, when it holds "/", the
+// non-empty parts before and after the first "/". Both terms are at most 16
+// bytes, and 16 bytes are readable at the start of each.
+inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::string_view dest, uint64_t row) {
+  uint32_t slashes = BytesEqual16(source.data(), source.size(), '/');
+  if (slashes == 0) {
+    if (!source.empty()) AddKey(builder, source.data(), source.size(), dest, row);
+    return;
+  }
+  // The part after the "/" is read from a copy, where 16 bytes past it are readable.
+  char term[2 * kTermCapacity] = {};
+  std::memcpy(term, source.data(), kTermCapacity);
+  size_t at = static_cast<size_t>(__builtin_ctz(slashes));
+  // An empty alternative matches nothing, since no word is empty.
+  if (at > 0) AddKey(builder, term, at, dest, row);
+  if (at + 1 < source.size()) AddKey(builder, term + at + 1, source.size() - at - 1, dest, row);
+}
 
 // Places the entries in the slots, keeping the first entry of each key, and
 // gives the index; BUILDER is left empty.

@@ -2,20 +2,27 @@
 
 #include <memory>
 
+#include "dictionary/bytes16.h"
 #include "platform/exit_codes.h"
 
 namespace {
 constexpr char kBlank = ' ', kCr = 13, kLf = 10, kEndOfText = 26;
-constexpr size_t kChunk = 1 << 20;
+constexpr size_t kChunk = 1 << 16;
 // A guess at the bytes of file for each key, to size the index up front; a
 // file of shorter lines only makes it grow.
 constexpr int64_t kBytesPerKey = 32;
 
+// Bytes readable past the start of a line: its columns are read 16 bytes at
+// a time, the last from its 33rd byte.
+constexpr size_t kLineSlack = 3 * kTermCapacity;
+static_assert(kLineSlack <= kDictLineCapacity, "a held line has them too");
+
 // The lines of the text of a dictionary file, read a large chunk at a time.
+// Each line it gives has kLineSlack readable bytes.
 struct DictLines {
   File& F;
   Fault& Failure;
-  std::unique_ptr<char[]> Buf{new char[kChunk]};
+  std::unique_ptr<char[]> Buf{new char[kChunk + kLineSlack]()};
   size_t Pos = 0, Fill = 0;
   bool Ended = false;                 // no more reads: the end of the file, byte 26 or a failure
   bool AfterCr = false;               // the last line ended in a CR, which takes an LF that follows it
@@ -40,9 +47,18 @@ bool Refill(DictLines& in) {
   return in.Fill > 0;
 }
 
-// The first 64 characters of the next line, which may be empty. False at the
-// end of the text, or when a read fails.
-bool NextLine(DictLines& in, std::string_view* line) {
+// Takes the CR at POS and the LF that follows it, if any; when the CR ends
+// the chunk, the next one tells.
+void TakeLineEnd(DictLines& in, size_t pos) {
+  in.Pos = pos + 1;
+  if (in.Pos == in.Fill)
+    in.AfterCr = true;
+  else if (in.Buf[in.Pos] == kLf)
+    ++in.Pos;
+}
+
+// NextLine for a line that does not start and end in the chunk.
+bool NextLineAcross(DictLines& in, std::string_view* line) {
   size_t held = 0;
   bool started = false;
   for (;;) {
@@ -63,43 +79,55 @@ bool NextLine(DictLines& in, std::string_view* line) {
     size_t avail = in.Fill - in.Pos;
     const char* cr = static_cast<const char*>(std::memchr(p, kCr, avail));
     size_t n = cr != nullptr ? static_cast<size_t>(cr - p) : avail;
-    if (cr != nullptr && held == 0) {  // the whole line is in the chunk
+    if (cr != nullptr && held == 0) {  // the whole line is in this chunk
       *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
-      in.Pos += n + 1;
-      in.AfterCr = true;
+      TakeLineEnd(in, in.Pos + n);
       return true;
     }
     size_t take = n < kDictLineCapacity - held ? n : kDictLineCapacity - held;
     std::memcpy(in.Held + held, p, take);
     held += take;
-    in.Pos += n;
     if (cr != nullptr) {
-      ++in.Pos;
-      in.AfterCr = true;
       *line = std::string_view(in.Held, held);
+      TakeLineEnd(in, in.Pos + n);
+      return true;
+    }
+    in.Pos += n;
+  }
+}
+
+// The first 64 characters of the next line, which may be empty. False at the
+// end of the text, or when a read fails.
+inline bool NextLine(DictLines& in, std::string_view* line) {
+  if (in.Pos < in.Fill && !in.AfterCr) {
+    const char* p = in.Buf.get() + in.Pos;
+    if (const void* cr = std::memchr(p, kCr, in.Fill - in.Pos)) {
+      size_t n = static_cast<size_t>(static_cast<const char*>(cr) - p);
+      *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+      TakeLineEnd(in, in.Pos + n);
       return true;
     }
   }
+  return NextLineAcross(in, line);
 }
 
 // A row's line: neither empty nor a comment.
 bool IsRow(std::string_view line) { return !line.empty() && line[0] != ';'; }
 
-// The term in column COLUMN (0 to 2) of LINE.
-std::string_view ColumnTerm(std::string_view line, size_t column) {
+// The term in column COLUMN (0 to 2) of LINE, which has 48 readable bytes;
+// it lies in LINE, even when empty.
+inline std::string_view ColumnTerm(std::string_view line, size_t column) {
   if (column == 0) {
     // The Dutch term ends at the first blank of the first column; with no
     // blank there, the column gives no term.
-    size_t n = line.size() < kTermCapacity ? line.size() : kTermCapacity;
-    const void* blank = n == 0 ? nullptr : std::memchr(line.data(), kBlank, n);
-    return blank == nullptr ? std::string_view() : line.substr(0, static_cast<const char*>(blank) - line.data());
+    uint32_t blanks = BytesEqual16(line.data(), line.size() < kTermCapacity ? line.size() : kTermCapacity, kBlank);
+    return line.substr(0, blanks == 0 ? 0 : static_cast<size_t>(__builtin_ctz(blanks)));
   }
   // The other columns lose the blanks that pad them at their end.
   size_t from = column * kTermCapacity;
-  if (from >= line.size()) return {};
-  std::string_view part = line.substr(from, kTermCapacity);
-  while (!part.empty() && part.back() == kBlank) part.remove_suffix(1);
-  return part;
+  size_t n = from >= line.size() ? 0 : line.size() - from < kTermCapacity ? line.size() - from : kTermCapacity;
+  uint32_t kept = ~BytesEqual16(line.data() + from, n, kBlank) & ((1u << n) - 1);
+  return std::string_view(line.data() + from, kept == 0 ? 0 : 32 - static_cast<size_t>(__builtin_clz(kept)));
 }
 
 // The column of LANG's terms.
@@ -111,8 +139,12 @@ size_t LangColumn(LangId lang) {
 }  // namespace
 
 DictEntry ParseDictLine(std::string_view line) {
+  char padded[kDictLineCapacity] = {};
+  size_t n = line.size() < kDictLineCapacity ? line.size() : kDictLineCapacity;
+  if (n > 0) std::memcpy(padded, line.data(), n);
   DictEntry row;
-  for (size_t k = 0; k < kLangCount; ++k) SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTerm(line, k));
+  for (size_t k = 0; k < kLangCount; ++k)
+    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTerm(std::string_view(padded, n), k));
   return row;
 }
 
