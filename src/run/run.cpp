@@ -66,19 +66,29 @@ void CloseOrFault(RunState& s, File& f, int code) {
   if (IsOpen(f) && !f.Ops->Close(f)) SetIoFault(s.Failure, f, code, "close");
 }
 
-// Reads the dictionary into DICT. Gives 0 to go on, else the exit status.
-int LoadDictionaryFile(RunState& s, Dictionary& dict) {
+// The language CODE names, FALLBACK when it is empty, or 0 when it names none.
+LangId LangOr(const std::string& code, LangId fallback) {
+  if (code.empty()) return fallback;
+  std::optional<LangId> id = LangIdFromCode(code);
+  return id ? *id : 0;
+}
+
+// Reads the dictionary into INDEX, from the languages the codes SOURCE and
+// DEST name (they are checked only after it: until then the rows are only
+// counted when they are wrong). Gives 0 to go on, else the exit status.
+int LoadDictionaryFile(RunState& s, WordIndex& index, const std::string& source, const std::string& dest) {
   ConsoleWrite(s.Con, "\n");
   Line(s.Con, "Loading Dictionary " + s.DictFileName + " ...");
   File file;
   int code = s.Host.OpenRead(s.Host.Ctx, s.DictFileName, false, &file);
   if (code != 0) return EndOpenFailed(s, "Error opening Dictionary file !", code);
   s.DictId = file.Id;
-  LoadDictionary(file, dict, s.Failure);
+  uint64_t rows = 0;
+  LoadWordIndex(file, LangOr(source, s.SourceLang), LangOr(dest, s.DestLang), index, rows, s.Failure);
   CloseOrFault(s, file, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
   ConsoleWrite(s.Con, "Number of words: ");
-  ConsoleWriteNumber(s.Con, dict.DictCount());
+  ConsoleWriteNumber(s.Con, rows);
   ConsoleEndLine(s.Con);
   return 0;
 }
@@ -140,8 +150,7 @@ int OpenFiles(RunState& s) {
 
 // Translates the input into the output and closes the output. Gives 0 to go
 // on, else the exit status.
-int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
-  WordIndex index = BuildWordIndex(dict, s.SourceLang, s.DestLang);
+int Translate(RunState& s, const WordIndex& index, RunCounts& counts) {
   OutputWriter out;
   StartOutput(out, s.OutputFile, s.Failure);
   Translation t;
@@ -179,8 +188,8 @@ int Run(RunState& s, const std::vector<std::string>& args) {
   SetConsoleAttr(console, NormalAttr);
   s.StartTick = host.TimerTicks(host.Ctx);
 
-  Dictionary dict;
-  if (int status = LoadDictionaryFile(s, dict)) return status;
+  WordIndex index;
+  if (int status = LoadDictionaryFile(s, index, arg(1), arg(2))) return status;
   if (int status = ChooseLanguages(s, arg(1), arg(2))) return status;
   s.InputFileName = arg(3).empty() ? "input.txt" : arg(3);
   s.OutputFileName = arg(4).empty() ? "output.txt" : arg(4);
@@ -188,7 +197,7 @@ int Run(RunState& s, const std::vector<std::string>& args) {
 
   RunCounts counts;
   counts.StartTick = s.StartTick;
-  if (int status = Translate(s, dict, counts)) return status;
+  if (int status = Translate(s, index, counts)) return status;
   counts.EndTick = host.TimerTicks(host.Ctx);
   WriteRunReport(console, counts);
   CloseOrFault(s, s.InputFile, kExitReadError);
