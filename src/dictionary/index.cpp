@@ -3,10 +3,19 @@
 #include <cstdlib>
 
 namespace {
-// Slots for each key: two thirds full at most, so that a word no row offers
-// meets a free slot after a few probes of one cache line.
-constexpr uint64_t SlotsFor(uint64_t keys) { return keys + keys / 2 < 16 ? 16 : keys + keys / 2; }
-
+// Slots for KEYS keys. The sparser the table, the sooner a word that no row
+// offers meets a free slot: three slots a key while they take at most 8 MiB,
+// and never fewer than one and a half, so that a big dictionary stays small.
+constexpr uint64_t kSparseSlots = uint64_t{1} << 20;
+constexpr uint64_t SlotsFor(uint64_t keys) {
+  uint64_t sparse = 3 * keys < kSparseSlots ? 3 * keys : kSparseSlots;
+  uint64_t dense = keys + keys / 2;
+  uint64_t slots = sparse > dense ? sparse : dense;
+  return slots < 16 ? 16 : slots;
+}
+// Slots past the last one a probe starts at, so that a probe never wraps; a
+// run of taken slots that reaches them makes more.
+constexpr uint64_t kTailSlots = 64;
 }  // namespace
 
 WordIndex FinishWordIndex(WordIndexBuilder& builder) {
@@ -17,7 +26,8 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   // An entry's number must fit its slot; memory runs out long before.
   if (keys > kSlotEntryMask) std::abort();
   const uint64_t count = SlotsFor(keys);
-  index.Slots.assign(count, 0);
+  index.Slots.reserve(count + kTailSlots);
+  index.Slots.assign(count + kTailSlots, 0);
   index.SlotCount = count;
   // The keys go in blocks: the first slots of a whole block are asked for
   // before any is probed, so that the misses of the random stores overlap.
@@ -34,7 +44,9 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
     }
     for (uint64_t j = 0; j < n; ++j) {
       const uint64_t k = first + j, want = wants[j];
-      for (uint64_t i = starts[j];; i = i + 1 == count ? 0 : i + 1) {
+      for (uint64_t i = starts[j];; ++i) {
+        // The last slot stays free, so that every probe ends.
+        if (i + 1 == index.Slots.size()) index.Slots.push_back(0);
         uint64_t& s = index.Slots[i];
         if (s == 0) {
           s = want << kSlotKeyShift | static_cast<uint64_t>(lengths[k] >> 5) << kSlotDestShift | kept;

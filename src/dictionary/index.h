@@ -29,10 +29,13 @@ constexpr unsigned kSlotDestShift = 40, kSlotKeyShift = 45, kSlotTagShift = 50;
 constexpr uint64_t kSlotEntryMask = (1ull << kSlotDestShift) - 1;
 
 struct WordIndex {
-  std::vector<uint64_t> Slots;      // open addressing, probed linearly from the key's hash, wrapping at the end
+  // Open addressing: a key's probe starts at one of the first SlotCount
+  // slots, given by its hash, and goes up to its own or a free slot; the last
+  // slot is always free.
+  std::vector<uint64_t> Slots;
   std::vector<IndexEntry> Entries;  // one a key, in the order of the first rows that offer them
   std::vector<uint64_t> Rows;       // each entry's row; kept only by BuildWordIndex, for FindKey
-  uint64_t SlotCount = 0;           // Slots.size(), never 0, at most two thirds full
+  uint64_t SlotCount = 0;           // never 0; at least one and a half a key
 };
 
 // An index being filled row by row: every key's entry in row order, a key
@@ -105,7 +108,7 @@ inline const IndexEntry* FindEntry(const WordIndex& index, uint64_t a, uint64_t 
   const uint64_t* slots = index.Slots.data();
   const uint64_t count = index.SlotCount;
   uint64_t want;
-  for (uint64_t i = WordSlot(WordHash(a, b, length), count, length, &want);; i = i + 1 == count ? 0 : i + 1) {
+  for (uint64_t i = WordSlot(WordHash(a, b, length), count, length, &want);; ++i) {
     uint64_t s = slots[i];
     if (s >> kSlotKeyShift == want) {
       const IndexEntry& e = index.Entries[s & kSlotEntryMask];
