@@ -26,7 +26,6 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   // An entry's number must fit its slot; memory runs out long before.
   if (keys > kSlotEntryMask) std::abort();
   const uint64_t count = SlotsFor(keys);
-  index.Slots.reserve(count + kTailSlots);
   index.Slots.assign(count + kTailSlots, 0);
   index.SlotCount = count;
   // The keys go in blocks: the first slots of a whole block are asked for

@@ -35,7 +35,7 @@ struct WordIndex {
   std::vector<uint64_t> Slots;
   std::vector<IndexEntry> Entries;  // one a key, in the order of the first rows that offer them
   std::vector<uint64_t> Rows;       // each entry's row; kept only by BuildWordIndex, for FindKey
-  uint64_t SlotCount = 0;           // never 0; at least one and a half a key
+  uint64_t SlotCount = 0;           // at least 16, and one and a half a key, once built
 };
 
 // An index being filled row by row: every key's entry in row order, a key
