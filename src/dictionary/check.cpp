@@ -135,13 +135,26 @@ uint64_t Tag(const Key& k) {
   return (((k.A ^ (k.B * 0x9E3779B97F4A7C15ull)) + k.Length) * 0xD6E8FEB86659FD93ull) & 0xFFFFFFFF00000000ull;
 }
 
+// A key and the line that first gave it.
+struct FirstKey {
+  uint64_t A = 0, B = 0;
+  uint64_t Meta = 0;  // the key's length in the top byte, the line below
+  uint64_t Length() const { return Meta >> 56; }
+  uint64_t Line() const { return Meta & ((1ull << 56) - 1); }
+};
+
+// The slot a key starts at in a table of 2^(64 - SHIFT) slots.
+inline uint64_t KeySlot(unsigned shift, uint64_t a, uint64_t b, uint64_t length) {
+  return KeyHash(a, b, length) >> shift;
+}
+
 // The first line that gave each key of one language. The keys sit one after
 // another in the order first seen; the slots (open addressing, at most half
 // full, doubling as keys come) hold only a tag and a key's number, 8 bytes
 // each, so that a table of a million keys stays small.
 struct KeyTable {
   std::vector<uint64_t> Slots = std::vector<uint64_t>(1024);  // a power of two; tag | key number + 1, 0: free
-  std::vector<WordIndex::Slot> Keys;                          // the key and its first line
+  std::vector<FirstKey> Keys;                                 // the key and its first line
   uint64_t Mask = 1023;
   unsigned Shift = 54;
 };
@@ -151,9 +164,9 @@ void Grow(KeyTable& t) {
   t.Mask = t.Slots.size() - 1;
   --t.Shift;
   for (uint64_t n = 0; n < t.Keys.size(); ++n) {
-    const WordIndex::Slot& s = t.Keys[n];
+    const FirstKey& s = t.Keys[n];
     Key k{s.A, s.B, s.Length()};
-    uint64_t i = WordSlot(t.Shift, k.A, k.B, k.Length);
+    uint64_t i = KeySlot(t.Shift, k.A, k.B, k.Length);
     while (t.Slots[i] != 0) i = (i + 1) & t.Mask;
     t.Slots[i] = Tag(k) | (n + 1);
   }
@@ -162,18 +175,18 @@ void Grow(KeyTable& t) {
 // The line that first gave KEY; LINE, noted for it, when none did.
 uint64_t FirstLine(KeyTable& t, const Key& key, uint64_t line) {
   const uint64_t tag = Tag(key);
-  for (uint64_t i = WordSlot(t.Shift, key.A, key.B, key.Length);; i = (i + 1) & t.Mask) {
+  for (uint64_t i = KeySlot(t.Shift, key.A, key.B, key.Length);; i = (i + 1) & t.Mask) {
     uint64_t slot = t.Slots[i];
     if (slot == 0) {
       if (t.Keys.size() >= UINT32_MAX) std::abort();  // the key number has 32 bits
-      t.Keys.push_back(WordIndex::Slot{key.A, key.B, key.Length << 56 | line});
+      t.Keys.push_back(FirstKey{key.A, key.B, key.Length << 56 | line});
       t.Slots[i] = tag | t.Keys.size();
       if (t.Keys.size() * 2 > t.Slots.size()) Grow(t);
       return line;
     }
     if ((slot & 0xFFFFFFFF00000000ull) != tag) continue;
-    const WordIndex::Slot& s = t.Keys[(slot & 0xFFFFFFFF) - 1];
-    if (s.A == key.A && s.B == key.B && s.Length() == key.Length) return s.Row();
+    const FirstKey& s = t.Keys[(slot & 0xFFFFFFFF) - 1];
+    if (s.A == key.A && s.B == key.B && s.Length() == key.Length) return s.Line();
   }
 }
 
@@ -205,7 +218,7 @@ void Push(KeyPipe& p, int column, std::string_view key, uint64_t line) {
   KeyPipe::Pending& k = p.Ring[(p.Head + p.Count) % KeyPipe::kDepth];
   k = {MakeKey(key), column, line};
   const KeyTable& t = p.Tables[column];
-  __builtin_prefetch(&t.Slots[WordSlot(t.Shift, k.K.A, k.K.B, k.K.Length)]);
+  __builtin_prefetch(&t.Slots[KeySlot(t.Shift, k.K.A, k.K.B, k.K.Length)]);
   ++p.Count;
 }
 

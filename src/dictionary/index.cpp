@@ -1,52 +1,78 @@
 #include "dictionary/index.h"
 
-#include <string_view>
+#include <cstdlib>
 
-int TermKeys(const TermText& term, TermText keys[2]) {
-  std::string_view t = term.View();
-  size_t slash = t.find('/');
-  if (slash == std::string_view::npos) {
-    if (t.empty()) return 0;
-    keys[0] = term;
-    return 1;
-  }
-  int n = 0;
-  // An empty alternative matches nothing, since no word is empty.
-  for (std::string_view part : {t.substr(0, slash), t.substr(slash + 1)})
-    if (!part.empty()) SetTerm(keys[n++], part);
-  return n;
+namespace {
+// Slots for KEYS keys. The sparser the table, the sooner a word that no row
+// offers meets a free slot: three slots a key while they take at most 8 MiB,
+// and never fewer than one and a half, so that a big dictionary stays small.
+constexpr uint64_t kSparseSlots = uint64_t{1} << 20;
+constexpr uint64_t SlotsFor(uint64_t keys) {
+  uint64_t sparse = 3 * keys < kSparseSlots ? 3 * keys : kSparseSlots;
+  uint64_t dense = keys + keys / 2;
+  uint64_t slots = sparse > dense ? sparse : dense;
+  return slots < 16 ? 16 : slots;
 }
+// Slots past the last one a probe starts at, so that a probe never wraps; a
+// run of taken slots that reaches them makes more.
+constexpr uint64_t kTailSlots = 64;
+}  // namespace
 
-WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest) {
-  uint64_t keys = 0;
-  TermText scratch[2];
-  for (const DictEntry& row : dict.Rows) keys += static_cast<uint64_t>(TermKeys(row.Term(source), scratch));
-  WordIndex index;
-  uint64_t slots = 16;                  // never empty, so that a lookup needs no test for it
-  while (slots < keys * 2) slots *= 2;  // at most half full
-  index.Slots.assign(slots, WordIndex::Slot{});
-  index.Dests.assign(slots, WordIndex::Dest{});
-  index.Mask = slots - 1;
-  index.Shift = 64 - static_cast<unsigned>(__builtin_ctzll(slots));
-  for (uint64_t row = 0; row < dict.Rows.size(); ++row) {
-    TermText keys[2];
-    int n = TermKeys(dict.Rows[row].Term(source), keys);
-    for (int k = 0; k < n; ++k) {
-      uint64_t a, b;
-      std::memcpy(&a, keys[k].Bytes, 8);
-      std::memcpy(&b, keys[k].Bytes + 8, 8);
-      uint64_t i = WordSlot(index.Shift, a, b, keys[k].Length);
-      for (;; i = (i + 1) & index.Mask) {
-        WordIndex::Slot& s = index.Slots[i];
-        if (s.Meta == 0) {
-          const TermText& to = dict.Rows[row].Term(dest);
-          s = WordIndex::Slot{a, b, uint64_t{keys[k].Length} << 56 | uint64_t{to.Length} << 48 | row};
-          std::memcpy(index.Dests[i].Bytes, to.Bytes, kTermCapacity);
+WordIndex FinishWordIndex(WordIndexBuilder& builder) {
+  WordIndex index = std::move(builder.Index);
+  std::vector<uint16_t> lengths = std::move(builder.Lengths);
+  builder = WordIndexBuilder{};
+  const uint64_t keys = index.Entries.size();
+  // An entry's number must fit its slot; memory runs out long before.
+  if (keys > kSlotEntryMask) std::abort();
+  const uint64_t count = SlotsFor(keys);
+  index.Slots.assign(count + kTailSlots, 0);
+  index.SlotCount = count;
+  // The keys go in blocks: the first slots of a whole block are asked for
+  // before any is probed, so that the misses of the random stores overlap.
+  constexpr uint64_t kBlock = 32;
+  uint64_t starts[kBlock], wants[kBlock];
+  uint64_t kept = 0;
+  for (uint64_t first = 0; first < keys; first += kBlock) {
+    const uint64_t n = keys - first < kBlock ? keys - first : kBlock;
+    for (uint64_t j = 0; j < n; ++j) {
+      const IndexEntry& e = index.Entries[first + j];
+      uint64_t length = lengths[first + j] & 31;
+      starts[j] = WordSlot(WordHash(e.A, e.B, length), count, length, &wants[j]);
+      __builtin_prefetch(&index.Slots[starts[j]], 1);
+    }
+    for (uint64_t j = 0; j < n; ++j) {
+      const uint64_t k = first + j, want = wants[j];
+      for (uint64_t i = starts[j];; ++i) {
+        // The last slot stays free, so that every probe ends.
+        if (i + 1 == index.Slots.size()) index.Slots.push_back(0);
+        uint64_t& s = index.Slots[i];
+        if (s == 0) {
+          s = want << kSlotKeyShift | static_cast<uint64_t>(lengths[k] >> 5) << kSlotDestShift | kept;
+          // Entries only move down, over those of keys offered again.
+          if (kept != k) {
+            index.Entries[kept] = index.Entries[k];
+            if (!index.Rows.empty()) index.Rows[kept] = index.Rows[k];
+          }
+          ++kept;
           break;
         }
-        if (s.A == a && s.B == b && s.Length() == keys[k].Length) break;  // an earlier row has it
+        if (s >> kSlotKeyShift == want) {
+          const IndexEntry& f = index.Entries[s & kSlotEntryMask];
+          if (f.A == index.Entries[k].A && f.B == index.Entries[k].B) break;  // an earlier row has it
+        }
       }
     }
   }
+  index.Entries.resize(kept);
+  if (!index.Rows.empty()) index.Rows.resize(kept);
   return index;
+}
+
+WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest) {
+  WordIndexBuilder builder;
+  builder.KeepRows = true;
+  for (uint64_t row = 0; row < dict.Rows.size(); ++row)
+    AddRowKeys(builder, dict.Rows[row].Term(source).View(), dict.Rows[row].Term(dest).View(), row);
+  return FinishWordIndex(builder);
 }

@@ -5,82 +5,148 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "dictionary/bytes16.h"
 #include "dictionary/table.h"
 
 constexpr uint64_t kNoRow = UINT64_MAX;
 
-struct WordIndex {
-  // 24 bytes, so that more of the table stays in the cache.
-  struct Slot {
-    uint64_t A = 0, B = 0;  // the key's 16 bytes, zero padded
-    uint64_t Meta = 0;      // the key's length in the top byte, the destination term's next, the row below; 0: free
+// A key and the destination term of its first row, in one 32-byte block, so
+// that a hit costs a single fetch after its slot.
+struct alignas(32) IndexEntry {
+  uint64_t A = 0, B = 0;          // the key's 16 bytes, zero padded
+  char Dest[kTermCapacity] = {};  // the destination term, zero padded
+};
+static_assert(sizeof(IndexEntry) == 32, "two entries a cache line, none across one");
 
-    uint64_t Length() const { return Meta >> 56; }
-    uint64_t DestLength() const { return (Meta >> 48) & 0xFF; }
-    uint64_t Row() const { return Meta & ((1ull << 48) - 1); }
-  };
-  // The destination term of a slot's row, zero padded, kept beside the slots
-  // by their number: it is fetched together with the slot, not after it.
-  struct Dest {
-    alignas(16) char Bytes[kTermCapacity];
-  };
-  static_assert(sizeof(Slot) == 24, "three slots in 72 bytes: the table's cache footprint depends on it");
-  static_assert(sizeof(Dest) == kTermCapacity, "a destination term is read with one 16-byte copy");
-  std::vector<Slot> Slots;  // a power of two, at most half full
-  std::vector<Dest> Dests;  // one a slot
-  uint64_t Mask = 0;
-  unsigned Shift = 64;  // 64 - log2 of the slot count
+// A slot is 0 when free; else, from the top bit down: 14 bits of the key's
+// hash (a tag, so that a probe seldom fetches an entry that is not the key's),
+// the key's length (5 bits, never 0), the destination term's length (5 bits)
+// and the entry's number (40 bits).
+constexpr unsigned kSlotDestShift = 40, kSlotKeyShift = 45, kSlotTagShift = 50;
+constexpr uint64_t kSlotEntryMask = (1ull << kSlotDestShift) - 1;
+
+struct WordIndex {
+  // Open addressing: a key's probe starts at one of the first SlotCount
+  // slots, given by its hash, and goes up to its own or a free slot; the last
+  // slot is always free.
+  std::vector<uint64_t> Slots;
+  std::vector<IndexEntry> Entries;  // one a key, in the order of the first rows that offer them
+  std::vector<uint64_t> Rows;       // each entry's row; kept only by BuildWordIndex, for FindKey
+  uint64_t SlotCount = 0;           // at least 16, and one and a half a key, once built
 };
 
-// The keys a source term offers: the term itself, or, when it holds "/", the
-// non-empty parts before and after the first "/". Gives their count (0 to 2).
-int TermKeys(const TermText& term, TermText keys[2]);
+// An index being filled row by row: every key's entry in row order, a key
+// offered again included, with its lengths; FinishWordIndex keeps the first.
+struct WordIndexBuilder {
+  WordIndex Index;
+  std::vector<uint16_t> Lengths;  // each entry's key length, and its destination length times 32
+  bool KeepRows = false;          // fill Index.Rows
+};
+
+// Adds the entry of the key of LENGTH bytes at KEY (16 readable there), with
+// the destination term DEST (16 readable at its start), for row ROW.
+inline void AddKey(WordIndexBuilder& builder, const char* key, size_t length, std::string_view dest, uint64_t row) {
+  IndexEntry e;
+  LoadBytes16(key, length, &e.A, &e.B);
+  uint64_t d[2];
+  LoadBytes16(dest.data(), dest.size(), &d[0], &d[1]);
+  std::memcpy(e.Dest, d, kTermCapacity);
+  builder.Index.Entries.push_back(e);
+  builder.Lengths.push_back(static_cast<uint16_t>(length | dest.size() << 5));
+  if (builder.KeepRows) builder.Index.Rows.push_back(row);
+}
+
+// Adds the keys that the source term SOURCE offers, each with the destination
+// term DEST, for row ROW: the term itself, or, when it holds "/", the
+// non-empty parts before and after the first "/". Both terms are at most 16
+// bytes, and 16 bytes are readable at the start of each.
+inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::string_view dest, uint64_t row) {
+  uint32_t slashes = BytesEqual16(source.data(), source.size(), '/');
+  if (slashes == 0) {
+    if (!source.empty()) AddKey(builder, source.data(), source.size(), dest, row);
+    return;
+  }
+  // The part after the "/" is read from a copy, where 16 bytes past it are readable.
+  char term[2 * kTermCapacity] = {};
+  std::memcpy(term, source.data(), kTermCapacity);
+  size_t at = static_cast<size_t>(__builtin_ctz(slashes));
+  // An empty alternative matches nothing, since no word is empty.
+  if (at > 0) AddKey(builder, term, at, dest, row);
+  if (at + 1 < source.size()) AddKey(builder, term + at + 1, source.size() - at - 1, dest, row);
+}
+
+// Places the entries in the slots, keeping the first entry of each key, and
+// gives the index; BUILDER is left empty.
+WordIndex FinishWordIndex(WordIndexBuilder& builder);
 
 // Indexes the SOURCE terms of DICT, with their rows' DEST terms; on a key
 // that several rows offer, the earliest row wins.
 WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest);
 
-// The slot a key starts at: the high bits of a product, which every bit of
-// the key reaches. SHIFT is 64 less the log2 of the slot count.
-inline uint64_t WordSlot(unsigned shift, uint64_t a, uint64_t b, uint64_t length) {
-  return ((a + b * 0xC2B2AE3D27D4EB4Full + length) * 0x9E3779B97F4A7C15ull) >> shift;
+// A hash of a key given as its 16 bytes in two words A and B, and its LENGTH:
+// its high bits are reached by every bit of the key.
+inline uint64_t WordHash(uint64_t a, uint64_t b, uint64_t length) {
+  return (a + b * 0xC2B2AE3D27D4EB4Full + length) * 0x9E3779B97F4A7C15ull;
 }
 
-// The slot a key is held in among SLOTS: its 16 bytes as two words A and B
-// (zero padded), LENGTH 1 to 16. kNoRow when there is none.
-inline uint64_t FindSlotIn(const WordIndex::Slot* slots, uint64_t mask, unsigned shift, uint64_t a, uint64_t b,
-                           size_t length) {
-  for (uint64_t i = WordSlot(shift, a, b, length);; i = (i + 1) & mask) {
-    const WordIndex::Slot& s = slots[i];
-    if (s.Meta == 0) return kNoRow;
-    if (s.A == a && s.B == b && s.Length() == length) return i;
+// A 64-bit hash of a key (its 16 bytes as A and B, and its LENGTH) that every
+// bit of the key reaches, for the tables besides the index that pick a slot
+// from its high bits.
+inline uint64_t KeyHash(uint64_t a, uint64_t b, uint64_t length) {
+  return (a + b * 0xC2B2AE3D27D4EB4Full + length) * 0x9E3779B97F4A7C15ull;
+}
+
+// Where a key of hash HASH and LENGTH starts its probe among SLOTS slots, and
+// the top 19 bits a slot holding it has (its tag and length): the high half of
+// HASH times SLOTS is the slot, so any count of slots is spread evenly, and the
+// low half's top bits are the tag.
+inline uint64_t WordSlot(uint64_t hash, uint64_t slots, uint64_t length, uint64_t* want) {
+  unsigned __int128 p = static_cast<unsigned __int128>(hash) * slots;
+  *want = (static_cast<uint64_t>(p) >> kSlotTagShift) << (kSlotTagShift - kSlotKeyShift) | length;
+  return static_cast<uint64_t>(p >> 64);
+}
+
+// The entry of a key, its 16 bytes as two words A and B (zero padded),
+// LENGTH 1 to 16, with the value of its slot in *SLOT; nullptr when none.
+inline const IndexEntry* FindEntry(const WordIndex& index, uint64_t a, uint64_t b, size_t length, uint64_t* slot) {
+  const uint64_t* slots = index.Slots.data();
+  const uint64_t count = index.SlotCount;
+  uint64_t want;
+  for (uint64_t i = WordSlot(WordHash(a, b, length), count, length, &want);; ++i) {
+    uint64_t s = slots[i];
+    if (s >> kSlotKeyShift == want) {
+      const IndexEntry& e = index.Entries[s & kSlotEntryMask];
+      if (e.A == a && e.B == b) return *slot = s, &e;
+    } else if (s == 0) {
+      return nullptr;
+    }
   }
 }
 
-// The same in INDEX.
-inline uint64_t FindSlot(const WordIndex& index, uint64_t a, uint64_t b, size_t length) {
-  return FindSlotIn(index.Slots.data(), index.Mask, index.Shift, a, b, length);
-}
-
-// The destination term of the row a key matches in INDEX (16 readable bytes,
-// zero padded), with its length in *DEST_LENGTH; nullptr when there is none.
-// The one lookup the translation needs.
+// The destination term of the row a key matches in INDEX: the key's 16 bytes
+// as two words A and B (zero padded), LENGTH 1 to 16. nullptr when no row
+// offers it; else 16 readable bytes, the term zero padded, with its length in
+// *DEST_LENGTH.
 inline const char* FindDest(const WordIndex& index, uint64_t a, uint64_t b, size_t length, size_t* dest_length) {
-  uint64_t slot = FindSlot(index, a, b, length);
-  if (slot == kNoRow) return nullptr;
-  *dest_length = index.Slots[slot].DestLength();
-  return index.Dests[slot].Bytes;
+  uint64_t slot;
+  const IndexEntry* e = FindEntry(index, a, b, length, &slot);
+  if (e == nullptr) return nullptr;
+  *dest_length = (slot >> kSlotDestShift) & 31;
+  return e->Dest;
 }
 
-// The row a key matches in INDEX, or kNoRow.
+// The row a key matches in INDEX (built by BuildWordIndex), or kNoRow.
 inline uint64_t FindKey(const WordIndex& index, uint64_t a, uint64_t b, size_t length) {
-  uint64_t i = FindSlot(index, a, b, length);
-  return i == kNoRow ? kNoRow : index.Slots[i].Row();
+  uint64_t slot;
+  const IndexEntry* e = FindEntry(index, a, b, length, &slot);
+  return e == nullptr ? kNoRow : index.Rows[static_cast<size_t>(e - index.Entries.data())];
 }
 
-// The row WORD (LENGTH bytes, 1 to 16, zero padded to 16) matches, or kNoRow.
+// The row WORD (LENGTH bytes, 1 to 16, zero padded to 16) matches in INDEX
+// (built by BuildWordIndex), or kNoRow.
 inline uint64_t FindWord(const WordIndex& index, const char* word, size_t length) {
   uint64_t a, b;
   std::memcpy(&a, word, 8);

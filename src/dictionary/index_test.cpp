@@ -41,6 +41,44 @@ TEST(WordIndex, EarliestRowWins) {
   EXPECT_EQ(Find(index, "two"), 1u);
 }
 
+// Keys that all start their probes in the last slots run past them, and past
+// the slots kept beyond them, which then grow: every key is still found, and
+// a word of no row still meets a free slot.
+TEST(WordIndex, KeysCrowdedAtTheEndRunPastIt) {
+  constexpr size_t kKeys = 80;
+  auto words = [](const char* prefix, size_t n, uint64_t count, uint64_t from) {
+    std::vector<std::string> picked;
+    for (int i = 0; picked.size() < n; ++i) {
+      std::string w = prefix + std::to_string(i);
+      char padded[kTermCapacity] = {};
+      std::memcpy(padded, w.data(), w.size());
+      uint64_t a, b, want;
+      std::memcpy(&a, padded, 8);
+      std::memcpy(&b, padded + 8, 8);
+      if (WordSlot(WordHash(a, b, w.size()), count, w.size(), &want) >= from) picked.push_back(w);
+    }
+    return picked;
+  };
+  auto dict_of = [](const std::vector<std::string>& terms) {
+    Dictionary d;
+    for (const std::string& t : terms) {
+      DictEntry e;
+      SetTerm(e.Terms[kEnglish - 1], t);
+      SetTerm(e.Terms[kDutch - 1], "nl" + t);
+      d.Rows.push_back(e);
+    }
+    return d;
+  };
+  const uint64_t count = BuildWordIndex(dict_of(words("w", kKeys, 16, 0)), kEnglish, kDutch).SlotCount;
+  std::vector<std::string> crowd = words("w", kKeys, count, count - 4);
+  WordIndex index = BuildWordIndex(dict_of(crowd), kEnglish, kDutch);
+  ASSERT_EQ(index.SlotCount, count);
+  EXPECT_GE(index.Slots.size(), count - 4 + kKeys + 1);  // one run of them, and a free slot
+  EXPECT_EQ(index.Slots.back(), 0u);
+  for (size_t i = 0; i < crowd.size(); ++i) EXPECT_EQ(Find(index, crowd[i]), i) << crowd[i];
+  for (const std::string& w : words("x", 20, count, count - 2)) EXPECT_EQ(Find(index, w), kNoRow) << w;
+}
+
 // Random dictionaries and words drawn from a small alphabet, so that matches,
 // duplicates and alternatives are frequent.
 TEST(WordIndex, AgreesWithTheRowByRowScan) {
@@ -68,17 +106,19 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
         if (word.empty()) continue;
         uint64_t want = ReferenceLookup(d, source, word);
         ASSERT_EQ(Find(index, word), want) << "round " << round << " word " << word;
-        if (want == kNoRow) continue;
-        // The destination term kept beside the slot is the row's, zero padded.
+        // The destination term is the row's, zero padded.
         char padded[kTermCapacity] = {};
         std::memcpy(padded, word.data(), word.size());
         uint64_t a, b;
         std::memcpy(&a, padded, 8);
         std::memcpy(&b, padded + 8, 8);
-        uint64_t slot = FindSlot(index, a, b, word.size());
-        const TermText& term = d.Rows[want].Term(dest);
-        EXPECT_EQ(index.Slots[slot].DestLength(), term.Length);
-        EXPECT_EQ(std::memcmp(index.Dests[slot].Bytes, term.Bytes, kTermCapacity), 0);
+        size_t dest_length = 99;
+        const char* term = FindDest(index, a, b, word.size(), &dest_length);
+        ASSERT_EQ(term == nullptr, want == kNoRow);
+        if (want == kNoRow) continue;
+        const TermText& row_term = d.Rows[want].Term(dest);
+        EXPECT_EQ(dest_length, row_term.Length);
+        EXPECT_EQ(std::memcmp(term, row_term.Bytes, kTermCapacity), 0);
       }
     }
   }

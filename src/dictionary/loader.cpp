@@ -1,100 +1,189 @@
 #include "dictionary/loader.h"
 
-#include <cstring>
 #include <memory>
 
+#include "dictionary/bytes16.h"
 #include "platform/exit_codes.h"
 
 namespace {
-constexpr char kBlank = ' ';
-constexpr int kCr = 13, kLf = 10, kEndOfText = 26, kNone = -1;
-constexpr size_t kChunk = 65536;
+constexpr char kBlank = ' ', kCr = 13, kLf = 10, kEndOfText = 26;
+constexpr size_t kChunk = 1 << 16;
+// A guess at the bytes of file for each key, to size the index up front; a
+// file of shorter lines only makes it grow.
+constexpr int64_t kBytesPerKey = 32;
 
-// Bytes of the dictionary file, a chunk at a time.
-struct DictSource {
+// Bytes readable past the start of a line: its columns are read 16 bytes at
+// a time, the last from its 33rd byte.
+constexpr size_t kLineSlack = 3 * kTermCapacity;
+static_assert(kLineSlack <= kDictLineCapacity, "a held line has them too");
+
+// The lines of the text of a dictionary file, read a large chunk at a time.
+// Each line it gives has kLineSlack readable bytes.
+struct DictLines {
   File& F;
   Fault& Failure;
-  std::unique_ptr<char[]> Buf{new char[kChunk]};
+  std::unique_ptr<char[]> Buf{new char[kChunk + kLineSlack]()};
   size_t Pos = 0, Fill = 0;
-  bool Ended = false;
-  DictLineEnds Ends{};
-
-  // The next byte without taking it, or kNone at the end (or after a failure).
-  int Peek() {
-    if (Pos < Fill) return static_cast<unsigned char>(Buf[Pos]);
-    return Refill();
-  }
-  void Take() { ++Pos; }
-
-  // Notes the line ends among N bytes at TEXT, none past a byte 26.
-  void Note(const char* text, size_t n) {
-    if (const void* end = std::memchr(text, kEndOfText, n))
-      n = static_cast<size_t>(static_cast<const char*>(end) - text);
-    if (!Ends.SawCr && std::memchr(text, kCr, n) != nullptr) Ends.SawCr = true;
-    if (!Ends.SawLf && std::memchr(text, kLf, n) != nullptr) Ends.SawLf = true;
-  }
-
-  int Refill() {
-    if (Ended) return kNone;
-    long got = F.Ops->Read(F, Buf.get(), kChunk);
-    if (got <= 0) {
-      if (got < 0) SetIoFault(Failure, F, kExitReadError, "read");
-      Ended = true;
-      return kNone;
-    }
-    Pos = 0;
-    Fill = static_cast<size_t>(got);
-    Note(Buf.get(), Fill);
-    return static_cast<unsigned char>(Buf[0]);
-  }
+  bool Ended = false;                 // no more reads: the end of the file, byte 26 or a failure
+  bool AfterCr = false;               // the last line ended in a CR, which takes an LF that follows it
+  char Held[kDictLineCapacity] = {};  // the start of a line that crosses the end of a chunk
+  DictLineEnds Ends;                  // the line-end bytes met so far
 };
 
-// The part of TEXT from FROM (counted from 0), at most N bytes long, without
-// the blanks that pad it at its end.
-std::string_view Column(std::string_view text, size_t from, size_t n) {
-  if (from >= text.size()) return {};
-  std::string_view part = text.substr(from, n);
-  while (!part.empty() && part.back() == kBlank) part.remove_suffix(1);
-  return part;
+// Reads the next chunk, cut at byte 26. False when no byte is left.
+bool Refill(DictLines& in) {
+  if (in.Ended) return false;
+  long got = in.F.Ops->Read(in.F, in.Buf.get(), kChunk);
+  if (got <= 0) {
+    if (got < 0) SetIoFault(in.Failure, in.F, kExitReadError, "read");
+    in.Ended = true;
+    return false;
+  }
+  in.Pos = 0;
+  in.Fill = static_cast<size_t>(got);
+  if (const void* end = std::memchr(in.Buf.get(), kEndOfText, in.Fill)) {
+    in.Fill = static_cast<size_t>(static_cast<const char*>(end) - in.Buf.get());
+    in.Ended = true;
+  }
+  // Once both are seen nothing more is to be learned, so this costs two scans at most.
+  if (!in.Ends.SawCr && std::memchr(in.Buf.get(), kCr, in.Fill) != nullptr) in.Ends.SawCr = true;
+  if (!in.Ends.SawLf && std::memchr(in.Buf.get(), kLf, in.Fill) != nullptr) in.Ends.SawLf = true;
+  return in.Fill > 0;
+}
+
+// Takes the CR at POS and the LF that follows it, if any; when the CR ends
+// the chunk, the next one tells.
+void TakeLineEnd(DictLines& in, size_t pos) {
+  in.Pos = pos + 1;
+  if (in.Pos == in.Fill)
+    in.AfterCr = true;
+  else if (in.Buf[in.Pos] == kLf)
+    ++in.Pos;
+}
+
+// NextLine for a line that does not start and end in the chunk.
+bool NextLineAcross(DictLines& in, std::string_view* line) {
+  size_t held = 0;
+  bool started = false;
+  for (;;) {
+    if (in.Pos == in.Fill && !Refill(in)) {
+      if (!started || in.Failure.Code != 0) return false;
+      *line = std::string_view(in.Held, held);  // the last line, with no line end
+      return true;
+    }
+    const char* p = in.Buf.get() + in.Pos;
+    if (in.AfterCr) {
+      in.AfterCr = false;
+      if (*p == kLf) {
+        ++in.Pos;
+        continue;
+      }
+    }
+    started = true;
+    size_t avail = in.Fill - in.Pos;
+    const char* cr = static_cast<const char*>(std::memchr(p, kCr, avail));
+    size_t n = cr != nullptr ? static_cast<size_t>(cr - p) : avail;
+    if (cr != nullptr && held == 0) {  // the whole line is in this chunk
+      *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+      TakeLineEnd(in, in.Pos + n);
+      return true;
+    }
+    size_t take = n < kDictLineCapacity - held ? n : kDictLineCapacity - held;
+    std::memcpy(in.Held + held, p, take);
+    held += take;
+    if (cr != nullptr) {
+      *line = std::string_view(in.Held, held);
+      TakeLineEnd(in, in.Pos + n);
+      return true;
+    }
+    in.Pos += n;
+  }
+}
+
+// The first 64 characters of the next line, which may be empty. False at the
+// end of the text, or when a read fails.
+inline bool NextLine(DictLines& in, std::string_view* line) {
+  if (in.Pos < in.Fill && !in.AfterCr) {
+    const char* p = in.Buf.get() + in.Pos;
+    if (const void* cr = std::memchr(p, kCr, in.Fill - in.Pos)) {
+      size_t n = static_cast<size_t>(static_cast<const char*>(cr) - p);
+      *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+      TakeLineEnd(in, in.Pos + n);
+      return true;
+    }
+  }
+  return NextLineAcross(in, line);
+}
+
+// A row's line: neither empty nor a comment.
+bool IsRow(std::string_view line) { return !line.empty() && line[0] != ';'; }
+
+// The term in column COLUMN (0 to 2) of LINE, which has 48 readable bytes;
+// it lies in LINE, even when empty.
+inline std::string_view ColumnTerm(std::string_view line, size_t column) {
+  if (column == 0) {
+    // The Dutch term ends at the first blank of the first column; with no
+    // blank there, the column gives no term.
+    uint32_t blanks = BytesEqual16(line.data(), line.size() < kTermCapacity ? line.size() : kTermCapacity, kBlank);
+    return line.substr(0, blanks == 0 ? 0 : static_cast<size_t>(__builtin_ctz(blanks)));
+  }
+  // The other columns lose the blanks that pad them at their end.
+  size_t from = column * kTermCapacity;
+  size_t n = from >= line.size() ? 0 : line.size() - from < kTermCapacity ? line.size() - from : kTermCapacity;
+  uint32_t kept = ~BytesEqual16(line.data() + from, n, kBlank) & ((1u << n) - 1);
+  return std::string_view(line.data() + from, kept == 0 ? 0 : 32 - static_cast<size_t>(__builtin_clz(kept)));
+}
+
+// The column of LANG's terms.
+size_t LangColumn(LangId lang) {
+  size_t column = 0;
+  while (ColumnLangTable[column] != lang) ++column;
+  return column;
 }
 }  // namespace
 
 DictEntry ParseDictLine(std::string_view line) {
+  char padded[kDictLineCapacity] = {};
+  size_t n = line.size() < kDictLineCapacity ? line.size() : kDictLineCapacity;
+  if (n > 0) std::memcpy(padded, line.data(), n);
   DictEntry row;
-  // The Dutch term ends at the first blank of the first column; with no blank
-  // there, the column gives no term.
-  std::string_view first = line.substr(0, kTermCapacity);
-  size_t blank = first.find(kBlank);
-  std::string_view dutch = blank == std::string_view::npos ? std::string_view() : first.substr(0, blank);
-  const std::string_view columns[kLangCount] = {dutch, Column(line, 16, kTermCapacity),
-                                                Column(line, 32, kTermCapacity)};
-  for (int k = 0; k < kLangCount; ++k) SetTerm(row.Terms[ColumnLangTable[k] - 1], columns[k]);
+  for (size_t k = 0; k < kLangCount; ++k)
+    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTerm(std::string_view(padded, n), k));
   return row;
 }
 
 bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends) {
-  DictSource in{file, fault};
-  char line[kDictLineCapacity];
-  for (;;) {
-    int c = in.Peek();
-    if (c == kNone || c == kEndOfText) break;
-    size_t n = 0;
-    while (n < kDictLineCapacity && (c = in.Peek()) != kNone && c != kCr && c != kEndOfText) {
-      line[n++] = static_cast<char>(c);
-      in.Take();
-    }
-    // Skip what is left of the line, and its end.
-    while ((c = in.Peek()) != kNone && c != kEndOfText) {
-      in.Take();
-      if (c == kCr) {
-        if (in.Peek() == kLf) in.Take();
-        break;
-      }
-    }
-    if (fault.Code != 0) break;
-    if (n == 0 || line[0] == ';') continue;
-    dict.Rows.push_back(ParseDictLine(std::string_view(line, n)));
-  }
+  DictLines in{file, fault};
+  std::string_view line;
+  while (NextLine(in, &line))
+    if (IsRow(line)) dict.Rows.push_back(ParseDictLine(line));
   if (ends != nullptr) *ends = in.Ends;
   return fault.Code == 0;
+}
+
+bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
+                   DictLineEnds* ends) {
+  const bool build = source != 0 && dest != 0 && source != dest;
+  WordIndexBuilder builder;
+  size_t from = 0, to = 0;
+  if (build) {
+    from = LangColumn(source);
+    to = LangColumn(dest);
+    int64_t size = file.Ops->Size(file);
+    size_t keys = size > 0 ? static_cast<size_t>(size / kBytesPerKey) + 16 : 16;
+    builder.Index.Entries.reserve(keys);
+    builder.Lengths.reserve(keys);
+  }
+  DictLines in{file, fault};
+  std::string_view line;
+  rows = 0;
+  while (NextLine(in, &line)) {
+    if (!IsRow(line)) continue;
+    if (build) AddRowKeys(builder, ColumnTerm(line, from), ColumnTerm(line, to), rows);
+    ++rows;
+  }
+  if (ends != nullptr) *ends = in.Ends;
+  if (fault.Code != 0) return false;
+  index = FinishWordIndex(builder);
+  return true;
 }

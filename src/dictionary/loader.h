@@ -1,8 +1,10 @@
-// Reads the fixed-column dictionary file into the table.
+// Reads the fixed-column dictionary file into the table, or straight into the
+// index.
 #pragma once
 
 #include <string_view>
 
+#include "dictionary/index.h"
 #include "dictionary/table.h"
 #include "platform/fault.h"
 #include "platform/file.h"
@@ -22,3 +24,11 @@ struct DictLineEnds {
 // for every line that is neither empty nor a comment; notes its line ends in
 // ENDS when given. False, with FAULT set, when a read fails.
 bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends = nullptr);
+
+// Reads FILE as LoadDictionary does and gives in ROWS the count of its rows,
+// and in INDEX what BuildWordIndex gives for them from SOURCE to DEST, without
+// the rows. With SOURCE or DEST 0, or the two the same, only counts. False,
+// with FAULT set, when a read fails.
+// Notes the line ends in ENDS when given.
+bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
+                   DictLineEnds* ends = nullptr);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/memory_platform.h"
+#include "support/reference_lookup.h"
 
 namespace {
 struct Loaded {
@@ -130,4 +133,104 @@ TEST(LoadDictionary, NotesTheLineEndsOfItsText) {
 }
 
 TEST(LoadDictionary, ReadFailureIsReported) { EXPECT_FALSE(Load("a b\r\nc d\r\n", 1).Ok); }
+
+struct Indexed {
+  bool Ok;
+  uint64_t Rows;
+  WordIndex Index;
+};
+
+Indexed LoadIndex(const std::string& bytes, LangId source, LangId dest, size_t chunk, long fail_read_after = -1) {
+  MemoryPlatform mem;
+  mem.Files["d"].Data = bytes;
+  mem.Files["d"].ReadChunk = chunk;
+  mem.Files["d"].FailReadAfter = fail_read_after;
+  Platform host = MakeMemoryPlatform(mem);
+  File f;
+  EXPECT_EQ(host.OpenRead(host.Ctx, "d", false, &f), 0);
+  Indexed l;
+  Fault fault;
+  l.Ok = LoadWordIndex(f, source, dest, l.Index, l.Rows, fault);
+  f.Ops->Close(f);
+  return l;
+}
+
+// The term FindDest gives for WORD, or "-" for none.
+std::string DestOf(const WordIndex& index, std::string_view word) {
+  char padded[kTermCapacity] = {};
+  std::memcpy(padded, word.data(), word.size());
+  uint64_t a, b;
+  std::memcpy(&a, padded, 8);
+  std::memcpy(&b, padded + 8, 8);
+  size_t length = 0;
+  const char* term = FindDest(index, a, b, word.size(), &length);
+  if (term == nullptr) return "-";
+  for (size_t i = length; i < kTermCapacity; ++i)
+    if (term[i] != 0) return "not zero padded";
+  return std::string(term, length);
+}
+
+// Random files of lines that fill the columns, with every kind of line end,
+// comments, byte 26 and alternatives, read in chunks of every size: straight
+// into the index they give the rows LoadDictionary counts and the terms the
+// row-by-row scan finds.
+TEST(LoadWordIndex, AgreesWithTheRowsLoadedAndScanned) {
+  std::mt19937 rng(20261223);
+  const std::string alphabet = std::string("ab/ ;A\r\n") + '\0';
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    std::vector<std::string> words;
+    size_t lines = rng() % 40;
+    for (size_t l = 0; l < lines; ++l) {
+      std::string line(rng() % 72, ' ');
+      for (char& c : line) c = rng() % 3 == 0 ? alphabet[rng() % alphabet.size()] : "ab "[rng() % 3];
+      bytes += line;
+      bytes += rng() % 8 == 0 ? "\r" : "\r\n";
+    }
+    if (rng() % 10 == 0) bytes.insert(rng() % (bytes.size() + 1), "\x1a");
+    MemoryPlatform mem;
+    mem.Files["d"].Data = bytes;
+    Platform host = MakeMemoryPlatform(mem);
+    File f;
+    host.OpenRead(host.Ctx, "d", false, &f);
+    Dictionary dict;
+    Fault fault;
+    ASSERT_TRUE(LoadDictionary(f, dict, fault));
+    f.Ops->Close(f);
+    for (LangId source : {kDutch, kFrench, kEnglish}) {
+      LangId dest = static_cast<LangId>(source % kLangCount + 1);
+      Indexed l = LoadIndex(bytes, source, dest, rng() % 80 + 1);
+      ASSERT_TRUE(l.Ok);
+      ASSERT_EQ(l.Rows, dict.DictCount()) << "round " << round;
+      std::vector<std::string> probes;
+      for (const DictEntry& row : dict.Rows) {
+        std::string t(row.Term(source).View());
+        probes.push_back(t);
+        size_t slash = t.find('/');
+        if (slash != std::string::npos) probes.push_back(t.substr(0, slash)), probes.push_back(t.substr(slash + 1));
+      }
+      probes.push_back("ab");
+      for (const std::string& word : probes) {
+        if (word.empty()) continue;
+        uint64_t row = ReferenceLookup(dict, source, word);
+        std::string want = row == kNoRow ? "-" : std::string(dict.Rows[row].Term(dest).View());
+        ASSERT_EQ(DestOf(l.Index, word), want) << "round " << round << " word " << word;
+      }
+    }
+  }
+}
+
+TEST(LoadWordIndex, WithoutTwoLanguagesOnlyCounts) {
+  const std::string bytes =
+      "de              le              the\r\n;c\r\n\r\nhuis            maison          house\r\n";
+  for (LangId source : {LangId{0}, LangId{kEnglish}}) {
+    Indexed l = LoadIndex(bytes, source, source == 0 ? kDutch : kEnglish, 7);
+    EXPECT_TRUE(l.Ok);
+    EXPECT_EQ(l.Rows, 2u);
+    EXPECT_EQ(DestOf(l.Index, "the"), "-");
+  }
+  EXPECT_EQ(DestOf(LoadIndex(bytes, kEnglish, kDutch, 7).Index, "house"), "huis");
+}
+
+TEST(LoadWordIndex, ReadFailureIsReported) { EXPECT_FALSE(LoadIndex("a b\r\nc d\r\n", kDutch, kFrench, 7, 1).Ok); }
 }  // namespace

@@ -101,9 +101,20 @@ void WarnLfDictionary(RunState& s) {
   s.Host.ErrorOut(s.Host.Ctx, text.data(), text.size());
 }
 
-// Reads the dictionary into DICT. Gives 0 to go on, else the exit status.
-int LoadDictionaryFile(RunState& s, Dictionary& dict) {
-  const std::string& name = s.Settings.DictFileName;
+// The language CODE names, FALLBACK when it is empty, or 0 when it names none.
+LangId LangOr(const std::string& code, LangId fallback) {
+  if (code.empty()) return fallback;
+  std::optional<LangId> id = LangIdFromCode(code);
+  return id ? *id : 0;
+}
+
+// Reads the dictionary straight into INDEX, for the languages the settings
+// name (the positional form's codes are checked only after it: until then,
+// when they are wrong, the rows are only counted). Gives 0 to go on, else the
+// exit status.
+int LoadDictionaryFile(RunState& s, WordIndex& index) {
+  const RunSettings& set = s.Settings;
+  const std::string& name = set.DictFileName;
   ConsoleWrite(s.Info, "\n");
   Line(s.Info, "Loading Dictionary " + name + " ...");
   File file;
@@ -111,12 +122,15 @@ int LoadDictionaryFile(RunState& s, Dictionary& dict) {
   if (code != 0) return EndOpenFailed(s, "Error opening Dictionary file !", code);
   s.DictId = file.Id;
   DictLineEnds ends;
-  LoadDictionary(file, dict, s.Failure, &ends);
+  uint64_t rows = 0;
+  LangId source = set.OptionForm ? set.SourceLang : LangOr(set.SourceCode, set.SourceLang);
+  LangId dest = set.OptionForm ? set.DestLang : LangOr(set.DestCode, set.DestLang);
+  LoadWordIndex(file, source, dest, index, rows, s.Failure, &ends);
   CloseOrFault(s, file, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
   if (ends.SawLf && !ends.SawCr) WarnLfDictionary(s);
   ConsoleWrite(s.Info, "Number of words: ");
-  ConsoleWriteNumber(s.Info, dict.DictCount());
+  ConsoleWriteNumber(s.Info, rows);
   ConsoleEndLine(s.Info);
   return 0;
 }
@@ -294,8 +308,7 @@ void ShowLoneCrOfRun(void* ctx, uint64_t line) { ShowLoneCr(&static_cast<RunStat
 
 // Translates the input into the output and closes the output. Gives 0 to go
 // on, else the exit status.
-int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
-  WordIndex index = BuildWordIndex(dict, s.SourceLang, s.DestLang);
+int Translate(RunState& s, const WordIndex& index, RunCounts& counts) {
   TranslateConfig config;
   config.Index = &index;
   config.Eol = s.Settings.Eol;
@@ -338,14 +351,14 @@ int RunTranslation(RunState& s) {
   SetConsoleAttr(s.Info, NormalAttr);
   s.StartNanos = host.ClockNanos(host.Ctx);
 
-  Dictionary dict;
-  if (int status = LoadDictionaryFile(s, dict)) return status;
+  WordIndex index;
+  if (int status = LoadDictionaryFile(s, index)) return status;
   if (int status = ChooseLanguages(s)) return status;
   if (int status = OpenFiles(s)) return status;
 
   RunCounts counts;
   counts.StartNanos = s.StartNanos;
-  if (int status = Translate(s, dict, counts)) return status;
+  if (int status = Translate(s, index, counts)) return status;
   counts.EndNanos = host.ClockNanos(host.Ctx);
   WriteRunReport(s.Info, counts);
   // The one line of the report that tells of a failure.
