@@ -20,6 +20,7 @@ static_assert(kLineSlack <= kDictLineCapacity, "a held line has them too");
 // The lines of the text of a dictionary file, read a large chunk at a time.
 // Each line it gives has kLineSlack readable bytes.
 struct DictLines {
+  DictLines(File& f, Fault& failure) : F(f), Failure(failure) {}
   File& F;
   Fault& Failure;
   std::unique_ptr<char[]> Buf{new char[kChunk + kLineSlack]()};

@@ -75,10 +75,11 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   char* out = buffer + w.Length;
   char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
   const WordIndex& index = *t.Config->Index;
-  UnknownWords* const unknown = t.Unknown;
+  PendingWord* pending = kCollect ? t.Unknown->Pending + t.Unknown->PendingCount : nullptr;
+  PendingWord* const pending_end = kCollect ? t.Unknown->Pending + UnknownWords::kPendingRoom : nullptr;
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   uint64_t words = 0, found = 0, lines = 0;
-  while (p <= last && out <= out_limit) {
+  while (p <= last && out <= out_limit && (!kCollect || pending != pending_end)) {
     ByteClass k = classes[*p];
     if (k == kDelimiter) {
       *out++ = static_cast<char>(*p++);
@@ -107,7 +108,7 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
       out = EmitTranslation(out, dest, dest_length, style);
       ++found;
     } else {
-      if (kCollect) AddUnknown(*unknown, word.A, word.B, word.Length);
+      if (kCollect) *pending++ = PendingWord{word.A, word.B, word.Length};
       if (M::kKeep) {
         std::memcpy(out, p, kTermCapacity);  // 16 bytes are readable from P
         out += word.Length;
@@ -129,6 +130,10 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   t.Counts.WordsProcessed += words;
   t.Counts.WordsFound += found;
   t.Counts.LinesProcessed += lines;
+  if (kCollect) {
+    t.Unknown->PendingCount = static_cast<size_t>(pending - t.Unknown->Pending);
+    CountPendingUnknown(*t.Unknown);
+  }
   return p;
 }
 

@@ -26,6 +26,14 @@ void GrowUnknown(UnknownWords& u) {
   }
 }
 
+void CountPendingUnknown(UnknownWords& u) {
+  for (size_t i = 0; i < u.PendingCount; ++i) {
+    const PendingWord& w = u.Pending[i];
+    AddUnknown(u, w.A, w.B, w.Length);
+  }
+  u.PendingCount = 0;
+}
+
 void ClearUnknown(UnknownWords& u) {
   for (uint32_t at : u.Used) u.Table[at] = UnknownWord{};
   u.Used.clear();

@@ -25,10 +25,20 @@ struct UnknownWord {
   uint32_t Length = 0;  // 1 to 16; 0 marks a free slot
 };
 
+// A word noted by the fast run, to be counted once it stops.
+struct PendingWord {
+  uint64_t A, B, Length;
+};
+
 struct UnknownWords {
   std::vector<UnknownWord> Table;  // open addressing, a power of two, at most half full
   std::vector<uint32_t> Used;      // the slots in use, in the order they were taken
   uint64_t LongWords = 0;          // words too long for any term: counted here, never listed
+  // The fast run only notes its words here and stops when it is full: a call
+  // in its loop would make it keep its state in memory for every word.
+  static constexpr size_t kPendingRoom = 256;
+  PendingWord Pending[kPendingRoom];
+  size_t PendingCount = 0;
 };
 
 // Doubles U's table, at most half full afterwards.
@@ -61,6 +71,9 @@ inline void AddUnknown(UnknownWords& u, uint64_t a, uint64_t b, size_t length) {
   UnknownWord& w = UnknownSlot(u, a, b, length);
   if (w.Count++ == 0) w.First = place;
 }
+
+// Counts the words the fast run noted, in their order.
+void CountPendingUnknown(UnknownWords& u);
 
 // Empties U, keeping its room.
 void ClearUnknown(UnknownWords& u);
