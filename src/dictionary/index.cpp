@@ -22,10 +22,13 @@ WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest) {
   TermText scratch[2];
   for (const DictEntry& row : dict.Rows) keys += static_cast<uint64_t>(TermKeys(row.Term(source), scratch));
   WordIndex index;
+  index.Slots.Source = index.Dests.Source = dict.Rows.Source;
   uint64_t slots = 16;                  // never empty, so that a lookup needs no test for it
   while (slots < keys * 2) slots *= 2;  // at most half full
-  index.Slots.assign(slots, WordIndex::Slot{});
-  index.Dests.assign(slots, WordIndex::Dest{});
+  if (!index.Slots.assign(slots, WordIndex::Slot{}) || !index.Dests.assign(slots, WordIndex::Dest{})) {
+    index.Slots.Release();
+    return index;
+  }
   index.Mask = slots - 1;
   index.Shift = 64 - static_cast<unsigned>(__builtin_ctzll(slots));
   for (uint64_t row = 0; row < dict.Rows.size(); ++row) {

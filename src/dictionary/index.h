@@ -28,8 +28,8 @@ struct WordIndex {
   };
   static_assert(sizeof(Slot) == 24, "three slots in 72 bytes: the table's cache footprint depends on it");
   static_assert(sizeof(Dest) == kTermCapacity, "a destination term is read with one 16-byte copy");
-  std::vector<Slot> Slots;  // a power of two, at most half full
-  std::vector<Dest> Dests;  // one a slot
+  BlockArray<Slot> Slots;  // a power of two, at most half full; none when the memory could not be had
+  BlockArray<Dest> Dests;  // one a slot
   uint64_t Mask = 0;
   unsigned Shift = 64;  // 64 - log2 of the slot count
 };
@@ -39,7 +39,8 @@ struct WordIndex {
 int TermKeys(const TermText& term, TermText keys[2]);
 
 // Indexes the SOURCE terms of DICT, with their rows' DEST terms; on a key
-// that several rows offer, the earliest row wins.
+// that several rows offer, the earliest row wins. The memory comes from the
+// rows' source; when it cannot be had the index has no slots.
 WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest);
 
 // The slot a key starts at: the high bits of a product, which every bit of

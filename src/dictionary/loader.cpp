@@ -1,7 +1,5 @@
 #include "dictionary/loader.h"
 
-#include <memory>
-
 #include "platform/exit_codes.h"
 
 namespace {
@@ -13,7 +11,7 @@ constexpr size_t kChunk = 65536;
 struct DictSource {
   File& F;
   Fault& Failure;
-  std::unique_ptr<char[]> Buf{new char[kChunk]};
+  BlockArray<char> Buf;  // kChunk bytes
   size_t Pos = 0, Fill = 0;
   bool Ended = false;
 
@@ -26,7 +24,7 @@ struct DictSource {
 
   int Refill() {
     if (Ended) return kNone;
-    long got = F.Ops->Read(F, Buf.get(), kChunk);
+    long got = F.Ops->Read(F, Buf.data(), kChunk);
     if (got <= 0) {
       if (got < 0) SetIoFault(Failure, F, kExitReadError, "read");
       Ended = true;
@@ -37,6 +35,11 @@ struct DictSource {
     return static_cast<unsigned char>(Buf[0]);
   }
 };
+
+bool NoMemory(Fault& fault) {
+  SetFault(fault, kExitNoMemory, "allocation of the dictionary");
+  return false;
+}
 
 // The part of TEXT from FROM (counted from 0), at most N bytes long, without
 // the blanks that pad it at its end.
@@ -62,7 +65,8 @@ DictEntry ParseDictLine(std::string_view line) {
 }
 
 bool LoadDictionary(File& file, Dictionary& dict, Fault& fault) {
-  DictSource in{file, fault};
+  DictSource in{file, fault, BlockArray<char>(dict.Rows.Source)};
+  if (!in.Buf.Reserve(kChunk)) return NoMemory(fault);
   char line[kDictLineCapacity];
   for (;;) {
     int c = in.Peek();
@@ -82,7 +86,7 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault) {
     }
     if (fault.Code != 0) return false;
     if (n == 0 || line[0] == ';') continue;
-    dict.Rows.push_back(ParseDictLine(std::string_view(line, n)));
+    if (!dict.Rows.push_back(ParseDictLine(std::string_view(line, n)))) return NoMemory(fault);
   }
   return fault.Code == 0;
 }

@@ -14,5 +14,5 @@ DictEntry ParseDictLine(std::string_view line);
 
 // Reads FILE to the end of its text (end of file or byte 26) and appends a row
 // for every line that is neither empty nor a comment. False, with FAULT set,
-// when a read fails.
+// when a read fails or the memory for the rows (from DICT's source) cannot be had.
 bool LoadDictionary(File& file, Dictionary& dict, Fault& fault);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/lang.h"
+#include "platform/blocks.h"
 
 constexpr size_t kTermCapacity = 16;
 // The rows the table is first sized for; it grows past them as needed.
@@ -35,7 +36,9 @@ struct DictEntry {
 };
 
 struct Dictionary {
-  std::vector<DictEntry> Rows;  // in the order of their lines in the file
+  // In the order of their lines in the file; the index takes its memory from
+  // the same source.
+  BlockArray<DictEntry> Rows;
 
   uint64_t DictCount() const { return Rows.size(); }
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/blocks.h"
 #include "platform/file.h"
 
 struct Platform {
@@ -34,3 +35,6 @@ struct Platform {
   // Writes N bytes of a message to standard error; failures are ignored.
   void (*ErrorOut)(void* ctx, const char* text, size_t n);
 };
+
+// The platform's blocks as a source for arrays.
+inline BlockSource BlocksOf(const Platform& p) { return BlockSource{p.Ctx, p.AllocBlock, p.FreeBlock}; }

@@ -8,7 +8,9 @@
 #include "dictionary/loader.h"
 #include "platform/exit_codes.h"
 #include "platform/fault.h"
+#include "platform/workers.h"
 #include "run/explain.h"
+#include "run/printable.h"
 #include "run/report.h"
 #include "run/usage.h"
 #include "translate/reader.h"
@@ -30,6 +32,11 @@ struct RunState {
   File InputFile;
   File OutputFile;
   Fault Failure;
+  // What the translation works with, had before the output is emptied.
+  WordIndex Index;
+  OutputWriter Out;
+  TextWork Work;
+  WorkerPool Pool;
 };
 
 void Line(Console& c, std::string_view text) {
@@ -37,14 +44,24 @@ void Line(Console& c, std::string_view text) {
   ConsoleEndLine(c);
 }
 
+// Ends the helpers and gives back the translation's memory, so that what the
+// run still does (its last lines) finds room even when memory ran out.
+void ReleaseTranslation(RunState& s) {
+  StopWorkers(s.Pool);
+  ReleaseText(s.Work);
+  s.Out.Buffer.reset();
+  s.Index = WordIndex{};
+}
+
 // Writes the fatal report for the recorded fault and gives its exit status.
 int EndFatal(RunState& s) {
+  ReleaseTranslation(s);
   if (s.Failure.Code == kExitBreak) {
     Line(s.Con, "^C");
   } else {
     char code[8];
     std::snprintf(code, sizeof code, "%03d", s.Failure.Code);
-    Line(s.Con, std::string("Runtime error ") + code + " at " + s.Failure.Location + ".");
+    Line(s.Con, std::string("Runtime error ") + code + " at " + PrintableName(s.Failure.Location) + ".");
   }
   return s.Failure.Code;
 }
@@ -76,14 +93,17 @@ void CloseOrFault(RunState& s, File& f, int code) {
 int LoadDictionaryFile(RunState& s, Dictionary& dict) {
   const std::string& name = s.Settings.DictFileName;
   ConsoleWrite(s.Con, "\n");
-  Line(s.Con, "Loading Dictionary " + name + " ...");
+  Line(s.Con, "Loading Dictionary " + PrintableName(name) + " ...");
   File file;
   int code = s.Host.OpenRead(s.Host.Ctx, name, false, &file);
   if (code != 0) return EndOpenFailed(s, "Error opening Dictionary file !", code);
   s.DictId = file.Id;
   LoadDictionary(file, dict, s.Failure);
   CloseOrFault(s, file, kExitReadError);
-  if (s.Failure.Code != 0) return EndFatal(s);
+  if (s.Failure.Code != 0) {
+    dict.Rows.Release();  // room for the last lines when memory ran out
+    return EndFatal(s);
+  }
   ConsoleWrite(s.Con, "Number of words: ");
   ConsoleWriteNumber(s.Con, dict.DictCount());
   ConsoleEndLine(s.Con);
@@ -129,14 +149,18 @@ const char* SameFileRefusal(const RunState& s, const FileId& out) {
 int OpenFiles(RunState& s) {
   const std::string& output_name = s.Settings.OutputFileName;
   s.InputFileName = s.Settings.InputFileName;
-  Line(s.Con, "Input File: " + s.InputFileName);
+  Line(s.Con, "Input File: " + PrintableName(s.InputFileName));
   int code = s.Host.OpenRead(s.Host.Ctx, s.InputFileName, true, &s.InputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Input file !", code);
   s.InputSize = s.InputFile.Ops->Size(s.InputFile);
+  if (s.InputSize < 0) {
+    SetIoFault(s.Failure, s.InputFile, kExitReadError, "size");
+    return EndFatal(s);
+  }
   ConsoleWrite(s.Con, "File Size: ");
   ConsoleWriteNumber(s.Con, static_cast<uint64_t>(s.InputSize));
   ConsoleEndLine(s.Con);
-  ConsoleWrite(s.Con, "Output: " + output_name);
+  ConsoleWrite(s.Con, "Output: " + PrintableName(output_name));
   // Compared before the open, which a read-only input would refuse, and after
   // it, in case the name was changed in between; only then is it emptied.
   FileId out;
@@ -148,7 +172,30 @@ int OpenFiles(RunState& s) {
     refusal = SameFileRefusal(s, s.OutputFile.Id);
   }
   if (refusal != nullptr) return EndRefused(s, refusal, true);
-  code = s.OutputFile.Ops->Truncate(s.OutputFile);
+  return 0;
+}
+
+// Takes the memory the lookups and the writing need whatever the input: the
+// index and the output buffer. Gives 0 to go on, else the exit status.
+int PrepareLookups(RunState& s, const Dictionary& dict) {
+  s.Index = BuildWordIndex(dict, s.SourceLang, s.DestLang);
+  if (s.Index.Slots.empty())
+    SetFault(s.Failure, kExitNoMemory, "allocation of the index");
+  else
+    StartOutput(s.Out, s.OutputFile, s.Failure, BlocksOf(s.Host));
+  return s.Failure.Code != 0 ? EndFatal(s) : 0;
+}
+
+// Takes the pieces for the input and the helpers they keep busy, and only
+// then empties the output, so that a run without the memory leaves an
+// existing output as it was. Gives 0 to go on, else the exit status.
+int PrepareOutput(RunState& s) {
+  TextPlan plan;
+  // Helpers only pay for themselves on an input of several pieces.
+  if (static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes) plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
+  if (!PrepareText(s.Work, plan, static_cast<uint64_t>(s.InputSize), BlocksOf(s.Host), s.Failure)) return EndFatal(s);
+  StartWorkers(s.Pool, s.Work.Helpers);
+  int code = s.OutputFile.Ops->Truncate(s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
   return 0;
 }
@@ -163,31 +210,31 @@ void ShowLoneCr(void* ctx, uint64_t line) {
 
 // Translates the input into the output and closes the output. Gives 0 to go
 // on, else the exit status.
-int Translate(RunState& s, const Dictionary& dict, RunCounts& counts) {
-  WordIndex index = BuildWordIndex(dict, s.SourceLang, s.DestLang);
+int Translate(RunState& s, RunCounts& counts) {
   TranslateConfig config;
-  config.Index = &index;
-  OutputWriter out;
-  StartOutput(out, s.OutputFile, s.Failure);
+  config.Index = &s.Index;
   InputReader reader;
-  TextPlan plan;
-  // Helpers only pay for themselves on an input of several pieces.
-  if (static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes) plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
   StartInputReader(reader, s.InputFile, s.InputSize);
   TextSink sink;
   sink.Ctx = &s.Con;
   sink.LoneCr = ShowLoneCr;
-  TextCounts text = TranslateText(config, out, reader, s.Host, sink, plan);
-  // Written out and closed before the report, so that a run whose output did
-  // not reach the disk never reports success.
-  FlushOutput(out);
+  TextCounts text = TranslateText(config, s.Out, reader, s.Work, &s.Pool, sink);
+  ReleaseTranslation(s);
+  // Written out and closed before the report, so that a run whose output the
+  // system did not take never reports success. It is not synced: waiting
+  // for the disk would cost more than the translation.
   CloseOrFault(s, s.OutputFile, kExitWriteError);
   if (s.Failure.Code != 0) return EndFatal(s);
   counts.LinesProcessed = text.LinesProcessed;
   counts.WordsProcessed = text.WordsProcessed;
   counts.WordsFound = text.WordsFound;
-  counts.EndNotReached =
-      reader.EndedShort || s.InputFile.Ops->Position(s.InputFile) < s.InputFile.Ops->Size(s.InputFile);
+  File& in = s.InputFile;
+  int64_t read_to = in.Ops->Position(in);
+  if (read_to < 0) SetIoFault(s.Failure, in, kExitReadError, "position");
+  int64_t size = read_to < 0 ? 0 : in.Ops->Size(in);
+  if (size < 0) SetIoFault(s.Failure, in, kExitReadError, "size");
+  if (s.Failure.Code != 0) return EndFatal(s);
+  counts.EndNotReached = reader.EndedShort || read_to < size;
   return 0;
 }
 
@@ -200,13 +247,17 @@ int RunTranslation(RunState& s) {
   s.StartNanos = host.ClockNanos(host.Ctx);
 
   Dictionary dict;
+  dict.Rows.Source = BlocksOf(host);
   if (int status = LoadDictionaryFile(s, dict)) return status;
   if (int status = ChooseLanguages(s)) return status;
+  if (int status = PrepareLookups(s, dict)) return status;
+  dict.Rows.Release();  // the index holds all the translation needs
   if (int status = OpenFiles(s)) return status;
+  if (int status = PrepareOutput(s)) return status;
 
   RunCounts counts;
   counts.StartNanos = s.StartNanos;
-  if (int status = Translate(s, dict, counts)) return status;
+  if (int status = Translate(s, counts)) return status;
   counts.EndNanos = host.ClockNanos(host.Ctx);
   WriteRunReport(s.Con, counts);
   CloseOrFault(s, s.InputFile, kExitReadError);
@@ -239,6 +290,7 @@ int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
   }
   RunState s(settings, host, console);
   int status = RunTranslation(s);
+  ReleaseTranslation(s);
   // An early stop leaves files open; they are only released here.
   for (File* f : {&s.InputFile, &s.OutputFile})
     if (IsOpen(*f)) f->Ops->Close(*f);

@@ -36,6 +36,7 @@ struct TextSetup {
   TextPlan Plan;
   long FailReadAfter = -1;  // reads, and writes, that succeed before one fails
   long FailWriteAfter = -1;
+  WorkerPool* Pool = nullptr;  // helpers kept by the caller; none: started for this translation
 };
 
 // Translates INPUT with DICT through the reader, the pieces and the scanner,
@@ -54,7 +55,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   host.OpenWrite(host.Ctx, "out", &out);
   Fault fault;
   OutputWriter writer;
-  StartOutput(writer, out, fault, setup.OutBuffer);
+  StartOutput(writer, out, fault, BlocksOf(host), setup.OutBuffer);
   TranslateConfig config;
   config.Index = &index;
   InputReader reader;
@@ -65,8 +66,16 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   sink.LoneCr = [](void* ctx, uint64_t line) {
     *static_cast<std::string*>(ctx) += "Error: linefeed " + std::to_string(line) + "\r\n";
   };
-  TextCounts counts = TranslateText(config, writer, reader, host, sink, setup.Plan);
-  FlushOutput(writer);
+  TextWork work;
+  PrepareText(work, setup.Plan, input.size(), BlocksOf(host), fault);
+  WorkerPool own;
+  WorkerPool* pool = setup.Pool;
+  if (pool == nullptr) {
+    StartWorkers(own, work.Helpers);
+    pool = &own;
+  }
+  TextCounts counts = TranslateText(config, writer, reader, work, pool, sink);
+  StopWorkers(own);
   in.Ops->Close(in);
   out.Ops->Close(out);
   return {mem.Files["out"].Data, console, counts.LinesProcessed, counts.WordsProcessed, counts.WordsFound, fault.Code};
