@@ -43,11 +43,12 @@ TEST(ParseDictLine, Columns) {
   } cases[] = {
       {"de              le              the", "de|le|the"},
       {"huis            maison          house           ignored-column", "huis|maison|house"},
-      {"oneword", "||"},                // no blank in the first 16: no Dutch term
-      {k16 + "fr", "|fr|"},             // Dutch word fills its column
-      {"two words       x", "two|x|"},  // only the first word is Dutch
-      {" ;x", "||"},                    // leading blank: empty Dutch term
-      {"a\tb c", "a\tb||"},             // a tab is no blank
+      {"oneword", "||"},                                   // no blank in the first 16: no Dutch term
+      {k16 + "fr", "|fr|"},                                // Dutch word fills its column
+      {k16.substr(0, 15) + " fr", "abcdefghijklmno|fr|"},  // 15 bytes, the blank in the 16th: kept whole
+      {"two words       x", "two|x|"},                     // only the first word is Dutch
+      {" ;x", "||"},                                       // leading blank: empty Dutch term
+      {"a\tb c", "a\tb||"},                                // a tab is no blank
       {"a\tb", "||"},
       {std::string(20, 'x').replace(0, 2, "n "), "n|xxxx|"},                           // 20 characters: French 17..20
       {"n               fr   padded     the end         x", "n|fr   padded|the end"},  // inner blanks stay
@@ -74,6 +75,9 @@ TEST(LoadDictionary, LinesAndEndsOfText) {
        "e f\r\n",
        "[a||][c||]"},
       {"a b\r\n\x1a", "[a||]"},
+      {"c               fr\x1a"
+       "xx          en\r\nd b\r\n",
+       "[c|fr|]"},                         // a Ctrl-Z inside a line ends the file there
       {"a b\r\r\nc d\r\n", "[a||][c||]"},  // CR CR: an empty line between
       {"   \r\n", "[||]"},                 // only blanks: a row all the same
       {" ;x\r\n", "[||]"},
@@ -109,4 +113,31 @@ TEST(LoadDictionary, KeepsEveryRowPast1001) {
 }
 
 TEST(LoadDictionary, ReadFailureIsReported) { EXPECT_FALSE(Load("a b\r\nc d\r\n", 1).Ok); }
+
+// Rows whose room cannot be had end the load with runtime error 203, first
+// for the buffer the file is read into, then when the rows grow.
+TEST(LoadDictionary, RowsWithoutMemoryAreAFault) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += "w" + std::to_string(i) + " x\r\n";
+  for (long blocks = 0; blocks < 3; ++blocks) {
+    MemoryPlatform mem;
+    mem.Files["d"].Data = bytes;
+    mem.Fail.Alloc = blocks;
+    Platform host = MakeMemoryPlatform(mem);
+    File f;
+    ASSERT_EQ(host.OpenRead(host.Ctx, "d", false, &f), 0);
+    Fault fault;
+    {
+      Dictionary dict;
+      dict.Rows.Source = BlocksOf(host);
+      EXPECT_FALSE(LoadDictionary(f, dict, fault)) << blocks;
+      const uint64_t kept[] = {0, 0, 16};  // the rows had before stay
+      EXPECT_EQ(dict.DictCount(), kept[blocks]) << blocks;
+    }
+    EXPECT_EQ(fault.Code, 203);
+    EXPECT_EQ(fault.Location, "allocation of the dictionary");
+    EXPECT_EQ(mem.BlocksHeld, 0);
+    f.Ops->Close(f);
+  }
+}
 }  // namespace

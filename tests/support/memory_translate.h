@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "dictionary/loader.h"
 #include "support/memory_platform.h"
@@ -13,6 +14,7 @@ struct Translated {
   std::string Output, Console;
   uint64_t Lines = 0, Words = 0, Found = 0;
   int FaultCode = 0;
+  std::vector<uint64_t> LoneCrAt;  // the reference only: the output bytes before each lone CR
 };
 
 // The dictionary whose rows are the CR LF ended lines of TEXT; a last line
@@ -78,7 +80,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   StopWorkers(own);
   in.Ops->Close(in);
   out.Ops->Close(out);
-  return {mem.Files["out"].Data, console, counts.LinesProcessed, counts.WordsProcessed, counts.WordsFound, fault.Code};
+  return {mem.Files["out"].Data, console, counts.LinesProcessed, counts.WordsProcessed, counts.WordsFound, fault.Code, {}};
 }
 
 // The translation written the plain way: one byte at a time, every word
@@ -110,7 +112,10 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
     }
     word += c;
   };
-  auto lone_cr = [&] { r.Console += "Error: linefeed " + std::to_string(r.Lines) + "\r\n"; };
+  auto lone_cr = [&] {
+    r.Console += "Error: linefeed " + std::to_string(r.Lines) + "\r\n";
+    r.LoneCrAt.push_back(r.Output.size());
+  };
   for (size_t i = 0; i < in.size(); ++i) {
     char c = in[i];
     if (c != '\0' && delimiters.find(c) != std::string::npos) {
