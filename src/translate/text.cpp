@@ -102,7 +102,7 @@ bool FillPiece(TextPiece& p, const TextPiece* prev, InputReader& r, Fault& read_
 // Lone CRs whose lines wait until the output before them has been written.
 // A text thick with them has the buffer written out early rather than hold
 // more than this many.
-constexpr size_t kHeldReports = 256;
+constexpr size_t kHeldReports = 1024;
 
 struct HeldReports {
   struct Report {
