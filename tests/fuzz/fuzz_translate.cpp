@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (small) {
     setup.ReadChunk = input.size() % 7 + 1;
     setup.OutBuffer = 32;
-    setup.Plan.PieceBytes = input.size() % 53 + 1;
+    setup.Plan.PieceBytes = input.size() % 53 + 1 + input.size() / 8;  // a few pieces: each is a hand-over
     setup.Plan.CutWindow = input.size() % 11 + 1;
     setup.Plan.Workers = 2;
   } else {
