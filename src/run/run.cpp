@@ -162,7 +162,8 @@ int OpenFiles(RunState& s) {
   ConsoleEndLine(s.Con);
   ConsoleWrite(s.Con, "Output: " + PrintableName(output_name));
   // Compared before the open, which a read-only input would refuse, and after
-  // it, in case the name was changed in between; only then is it emptied.
+  // it, in case the name was changed in between; it is emptied only later,
+  // once the translation has its memory.
   FileId out;
   const char* refusal = nullptr;
   if (s.Host.Identify(s.Host.Ctx, output_name, &out)) refusal = SameFileRefusal(s, out);
