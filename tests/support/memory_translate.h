@@ -80,7 +80,8 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   StopWorkers(own);
   in.Ops->Close(in);
   out.Ops->Close(out);
-  return {mem.Files["out"].Data, console, counts.LinesProcessed, counts.WordsProcessed, counts.WordsFound, fault.Code, {}};
+  return {
+      mem.Files["out"].Data, console, counts.LinesProcessed, counts.WordsProcessed, counts.WordsFound, fault.Code, {}};
 }
 
 // The translation written the plain way: one byte at a time, every word
