@@ -47,7 +47,10 @@ run_limited() {
 
 # Below this the program cannot even load.
 least=5000
-until { (ulimit -v "$least" && exec "$BIN" --version) >/dev/null 2>&1; } 2>/dev/null; do least=$((least + 100)); done
+until { (ulimit -v "$least" && exec "$BIN" --version) >/dev/null 2>&1; } 2>/dev/null; do
+  least=$((least + 100))
+  [ "$least" -lt 50000 ] || { fail "the program does not start under 50 MB"; finish; }
+done
 for kb in $(seq "$least" 250 12000); do run_limited 0 "$kb"; done
 [ "$short" -gt 0 ] && [ "$whole" -gt 0 ] || fail "one processor: $short short runs and $whole whole ones"
 short=0 whole=0
