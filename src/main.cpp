@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/exit_codes.h"
 #include "platform/posix_platform.h"
 #include "run/run.h"
 #include "run/settings.h"
@@ -16,5 +17,9 @@ int main(int argc, char** argv) {
   Console console = PosixConsole(host, state);
   int status = RunLexivert(settings, host, console);
   ConsoleClose(console);
+  // A break that only a console write met still ends the run as a break,
+  // unless a fault was reported first.
+  if (host.BreakRequested(host.Ctx) && status != kExitReadError && status != kExitWriteError && status != kExitNoMemory)
+    status = kExitBreak;
   return status;
 }

@@ -20,13 +20,17 @@ constexpr uint64_t kTailSlots = 64;
 
 WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   WordIndex index = std::move(builder.Index);
-  std::vector<uint16_t> lengths = std::move(builder.Lengths);
+  BlockArray<uint16_t> lengths = std::move(builder.Lengths);
   builder = WordIndexBuilder{};
+  if (index.NoMemory) return index;
   const uint64_t keys = index.Entries.size();
   // An entry's number must fit its slot; memory runs out long before.
   if (keys > kSlotEntryMask) std::abort();
   const uint64_t count = SlotsFor(keys);
-  index.Slots.assign(count + kTailSlots, 0);
+  if (!index.Slots.assign(count + kTailSlots, 0)) {
+    index.NoMemory = true;
+    return index;
+  }
   index.SlotCount = count;
   // The keys go in blocks: the first slots of a whole block are asked for
   // before any is probed, so that the misses of the random stores overlap.
@@ -45,7 +49,10 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
       const uint64_t k = first + j, want = wants[j];
       for (uint64_t i = starts[j];; ++i) {
         // The last slot stays free, so that every probe ends.
-        if (i + 1 == index.Slots.size()) index.Slots.push_back(0);
+        if (i + 1 == index.Slots.size() && !index.Slots.push_back(0)) {
+          index.NoMemory = true;
+          return index;
+        }
         uint64_t& s = index.Slots[i];
         if (s == 0) {
           s = want << kSlotKeyShift | static_cast<uint64_t>(lengths[k] >> 5) << kSlotDestShift | kept;
@@ -64,8 +71,8 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
       }
     }
   }
-  index.Entries.resize(kept);
-  if (!index.Rows.empty()) index.Rows.resize(kept);
+  index.Entries.Shrink(kept);
+  index.Rows.Shrink(kept);
   return index;
 }
 

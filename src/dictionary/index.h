@@ -10,6 +10,7 @@
 
 #include "dictionary/bytes16.h"
 #include "dictionary/table.h"
+#include "platform/blocks.h"
 
 constexpr uint64_t kNoRow = UINT64_MAX;
 
@@ -32,18 +33,24 @@ struct WordIndex {
   // Open addressing: a key's probe starts at one of the first SlotCount
   // slots, given by its hash, and goes up to its own or a free slot; the last
   // slot is always free.
-  std::vector<uint64_t> Slots;
-  std::vector<IndexEntry> Entries;  // one a key, in the order of the first rows that offer them
-  std::vector<uint64_t> Rows;       // each entry's row; kept only by BuildWordIndex, for FindKey
-  uint64_t SlotCount = 0;           // at least 16, and one and a half a key, once built
+  BlockArray<uint64_t> Slots;
+  BlockArray<IndexEntry> Entries;  // one a key, in the order of the first rows that offer them
+  BlockArray<uint64_t> Rows;       // each entry's row; kept only by BuildWordIndex, for FindKey
+  uint64_t SlotCount = 0;          // at least 16, and one and a half a key, once built
+  bool NoMemory = false;           // a block could not be had: the index is not whole
 };
+
+// Has INDEX take its memory from BLOCKS.
+inline void SetIndexBlocks(WordIndex& index, const BlockSource& blocks) {
+  index.Slots.Source = index.Entries.Source = index.Rows.Source = blocks;
+}
 
 // An index being filled row by row: every key's entry in row order, a key
 // offered again included, with its lengths; FinishWordIndex keeps the first.
 struct WordIndexBuilder {
   WordIndex Index;
-  std::vector<uint16_t> Lengths;  // each entry's key length, and its destination length times 32
-  bool KeepRows = false;          // fill Index.Rows
+  BlockArray<uint16_t> Lengths;  // each entry's key length, and its destination length times 32
+  bool KeepRows = false;         // fill Index.Rows
 };
 
 // Adds the entry of the key of LENGTH bytes at KEY (16 readable there), with
@@ -54,9 +61,10 @@ inline void AddKey(WordIndexBuilder& builder, const char* key, size_t length, st
   uint64_t d[2];
   LoadBytes16(dest.data(), dest.size(), &d[0], &d[1]);
   std::memcpy(e.Dest, d, kTermCapacity);
-  builder.Index.Entries.push_back(e);
-  builder.Lengths.push_back(static_cast<uint16_t>(length | dest.size() << 5));
-  if (builder.KeepRows) builder.Index.Rows.push_back(row);
+  bool kept = builder.Index.Entries.push_back(e) &&
+              builder.Lengths.push_back(static_cast<uint16_t>(length | dest.size() << 5)) &&
+              (!builder.KeepRows || builder.Index.Rows.push_back(row));
+  if (!kept) builder.Index.NoMemory = true;
 }
 
 // Adds the keys that the source term SOURCE offers, each with the destination

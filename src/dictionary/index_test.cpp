@@ -74,7 +74,7 @@ TEST(WordIndex, KeysCrowdedAtTheEndRunPastIt) {
   WordIndex index = BuildWordIndex(dict_of(crowd), kEnglish, kDutch);
   ASSERT_EQ(index.SlotCount, count);
   EXPECT_GE(index.Slots.size(), count - 4 + kKeys + 1);  // one run of them, and a free slot
-  EXPECT_EQ(index.Slots.back(), 0u);
+  EXPECT_EQ(index.Slots[index.Slots.size() - 1], 0u);
   for (size_t i = 0; i < crowd.size(); ++i) EXPECT_EQ(Find(index, crowd[i]), i) << crowd[i];
   for (const std::string& w : words("x", 20, count, count - 2)) EXPECT_EQ(Find(index, w), kNoRow) << w;
 }

@@ -20,10 +20,17 @@ static_assert(kLineSlack <= kDictLineCapacity, "a held line has them too");
 // The lines of the text of a dictionary file, read a large chunk at a time.
 // Each line it gives has kLineSlack readable bytes.
 struct DictLines {
-  DictLines(File& f, Fault& failure) : F(f), Failure(failure) {}
+  // Its buffer comes from BLOCKS; when it cannot be had, FAILURE says so and
+  // no line is given.
+  DictLines(File& f, Fault& failure, const BlockSource& blocks) : F(f), Failure(failure), Buf(blocks) {
+    if (!Buf.assign(kChunk + kLineSlack, 0)) {
+      SetFault(failure, kExitNoMemory, "allocation of the dictionary");
+      Ended = true;
+    }
+  }
   File& F;
   Fault& Failure;
-  std::unique_ptr<char[]> Buf{new char[kChunk + kLineSlack]()};
+  BlockArray<char> Buf;
   size_t Pos = 0, Fill = 0;
   bool Ended = false;                 // no more reads: the end of the file, byte 26 or a failure
   bool AfterCr = false;               // the last line ended in a CR, which takes an LF that follows it
@@ -34,7 +41,7 @@ struct DictLines {
 // Reads the next chunk, cut at byte 26. False when no byte is left.
 bool Refill(DictLines& in) {
   if (in.Ended) return false;
-  long got = in.F.Ops->Read(in.F, in.Buf.get(), kChunk);
+  long got = in.F.Ops->Read(in.F, in.Buf.data(), kChunk);
   if (got <= 0) {
     if (got < 0) SetIoFault(in.Failure, in.F, kExitReadError, "read");
     in.Ended = true;
@@ -42,13 +49,13 @@ bool Refill(DictLines& in) {
   }
   in.Pos = 0;
   in.Fill = static_cast<size_t>(got);
-  if (const void* end = std::memchr(in.Buf.get(), kEndOfText, in.Fill)) {
-    in.Fill = static_cast<size_t>(static_cast<const char*>(end) - in.Buf.get());
+  if (const void* end = std::memchr(in.Buf.data(), kEndOfText, in.Fill)) {
+    in.Fill = static_cast<size_t>(static_cast<const char*>(end) - in.Buf.data());
     in.Ended = true;
   }
   // Once both are seen nothing more is to be learned, so this costs two scans at most.
-  if (!in.Ends.SawCr && std::memchr(in.Buf.get(), kCr, in.Fill) != nullptr) in.Ends.SawCr = true;
-  if (!in.Ends.SawLf && std::memchr(in.Buf.get(), kLf, in.Fill) != nullptr) in.Ends.SawLf = true;
+  if (!in.Ends.SawCr && std::memchr(in.Buf.data(), kCr, in.Fill) != nullptr) in.Ends.SawCr = true;
+  if (!in.Ends.SawLf && std::memchr(in.Buf.data(), kLf, in.Fill) != nullptr) in.Ends.SawLf = true;
   return in.Fill > 0;
 }
 
@@ -72,7 +79,7 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
       *line = std::string_view(in.Held, held);  // the last line, with no line end
       return true;
     }
-    const char* p = in.Buf.get() + in.Pos;
+    const char* p = in.Buf.data() + in.Pos;
     if (in.AfterCr) {
       in.AfterCr = false;
       if (*p == kLf) {
@@ -105,7 +112,7 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
 // end of the text, or when a read fails.
 inline bool NextLine(DictLines& in, std::string_view* line) {
   if (in.Pos < in.Fill && !in.AfterCr) {
-    const char* p = in.Buf.get() + in.Pos;
+    const char* p = in.Buf.data() + in.Pos;
     if (const void* cr = std::memchr(p, kCr, in.Fill - in.Pos)) {
       size_t n = static_cast<size_t>(static_cast<const char*>(cr) - p);
       *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
@@ -154,10 +161,14 @@ DictEntry ParseDictLine(std::string_view line) {
 }
 
 bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends) {
-  DictLines in{file, fault};
+  DictLines in{file, fault, dict.Rows.Source};
   std::string_view line;
-  while (NextLine(in, &line))
-    if (IsRow(line)) dict.Rows.push_back(ParseDictLine(line));
+  while (NextLine(in, &line)) {
+    if (IsRow(line) && !dict.Rows.push_back(ParseDictLine(line))) {
+      SetFault(fault, kExitNoMemory, "allocation of the dictionary");
+      break;
+    }
+  }
   if (ends != nullptr) *ends = in.Ends;
   return fault.Code == 0;
 }
@@ -165,20 +176,22 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
                    DictLineEnds* ends) {
   const bool build = source != 0 && dest != 0 && source != dest;
+  const BlockSource blocks = index.Slots.Source;
   WordIndexBuilder builder;
+  SetIndexBlocks(builder.Index, blocks);
+  builder.Lengths.Source = blocks;
   size_t from = 0, to = 0;
   if (build) {
     from = LangColumn(source);
     to = LangColumn(dest);
     int64_t size = file.Ops->Size(file);
     size_t keys = size > 0 ? static_cast<size_t>(size / kBytesPerKey) + 16 : 16;
-    builder.Index.Entries.reserve(keys);
-    builder.Lengths.reserve(keys);
+    if (!builder.Index.Entries.Reserve(keys) || !builder.Lengths.Reserve(keys)) builder.Index.NoMemory = true;
   }
-  DictLines in{file, fault};
+  DictLines in{file, fault, blocks};
   std::string_view line;
   rows = 0;
-  while (NextLine(in, &line)) {
+  while (!builder.Index.NoMemory && NextLine(in, &line)) {
     if (!IsRow(line)) continue;
     if (build) AddRowKeys(builder, ColumnTerm(line, from), ColumnTerm(line, to), rows);
     ++rows;
@@ -186,5 +199,10 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
   if (ends != nullptr) *ends = in.Ends;
   if (fault.Code != 0) return false;
   index = FinishWordIndex(builder);
+  if (index.NoMemory) {
+    index = WordIndex{};
+    SetFault(fault, kExitNoMemory, "allocation of the index");
+    return false;
+  }
   return true;
 }

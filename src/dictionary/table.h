@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/lang.h"
+#include "platform/blocks.h"
 
 // The most bytes a term holds: a column is 16 bytes wide.
 constexpr size_t kTermCapacity = 16;
@@ -37,7 +38,9 @@ struct DictEntry {
 };
 
 struct Dictionary {
-  std::vector<DictEntry> Rows;  // in the order of their lines in the file
+  // In the order of their lines in the file; the index takes its memory from
+  // the same source.
+  BlockArray<DictEntry> Rows;
 
   uint64_t DictCount() const { return Rows.size(); }
 };

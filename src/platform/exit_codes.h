@@ -5,8 +5,8 @@ enum ExitCode {
   kExitOk = 0,            // the run did its whole job
   kExitFailure = 1,       // a file could not be opened, or the input was not read to its end
   kExitUsage = 2,         // the command line was refused
-  kExitReadError = 100,   // a read (or a close of a file only read) failed
+  kExitReadError = 100,   // a read (or a close of a file only read, or the input's size or position) failed
   kExitWriteError = 101,  // a write, or a close that writes out, failed
-  kExitNoMemory = 203,    // the input block could not be had
+  kExitNoMemory = 203,    // memory could not be had: the dictionary, the index, a buffer, the input block
   kExitBreak = 255,       // keyboard break
 };

@@ -22,9 +22,9 @@ struct FileOps {
   bool (*Write)(File& f, const char* buf, size_t n);
   // Empties the file when it is a regular one; a DOS code, 0 on success.
   int (*Truncate)(File& f);
-  // The file's current size in bytes.
+  // The file's current size in bytes; -1 with File::Error set.
   int64_t (*Size)(File& f);
-  // The current read position in bytes.
+  // The current read position in bytes; -1 with File::Error set.
   int64_t (*Position)(File& f);
   // Releases the file; false with File::Error set.
   bool (*Close)(File& f);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/blocks.h"
 #include "platform/file.h"
 
 struct Platform {
@@ -45,3 +46,6 @@ struct Platform {
   // Removes the file NAME, if it can.
   void (*Remove)(void* ctx, const std::string& name);
 };
+
+// The platform's blocks as a source for arrays.
+inline BlockSource BlocksOf(const Platform& p) { return BlockSource{p.Ctx, p.AllocBlock, p.FreeBlock}; }

@@ -12,12 +12,31 @@
 #include <ctime>
 
 #include "platform/dos_codes.h"
+#include "platform/workers.h"
 
 namespace {
-// Set by the SIGINT handler; the only state a signal handler may touch.
+// Set by the SIGINT handler; with the timer below, the only state a signal
+// handler may touch.
 volatile sig_atomic_t g_break = 0;
 
-void OnBreak(int) { g_break = 1; }
+// After a break, a timer that interrupts every few milliseconds whatever
+// call the run is blocked in. A break that comes just after a call checked
+// for one, and just before that call blocks (a write to a pipe nobody
+// reads, an open of a pipe nobody opens), would else wait there for good.
+timer_t g_repeat;
+volatile sig_atomic_t g_repeat_ready = 0;
+constexpr long kRepeatNanos = 5 * 1000 * 1000;
+
+void OnBreak(int) {
+  g_break = 1;
+  if (g_repeat_ready) {
+    struct itimerspec every = {{0, kRepeatNanos}, {0, kRepeatNanos}};
+    timer_settime(g_repeat, 0, &every, nullptr);  // safe in a signal handler
+  }
+}
+
+// Only there to cut a blocked call short (no SA_RESTART).
+void OnRepeat(int) {}
 
 bool BreakPending(File& f) {
   if (!g_break) return false;
@@ -61,12 +80,16 @@ int PosixTruncate(File& f) {
 
 int64_t PosixSize(File& f) {
   struct stat st;
-  return fstat(f.Fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+  if (fstat(f.Fd, &st) == 0) return static_cast<int64_t>(st.st_size);
+  f.Error = errno;
+  return -1;
 }
 
 int64_t PosixPosition(File& f) {
   off_t pos = lseek(f.Fd, 0, SEEK_CUR);
-  return pos < 0 ? 0 : static_cast<int64_t>(pos);
+  if (pos >= 0) return static_cast<int64_t>(pos);
+  f.Error = errno;
+  return -1;
 }
 
 bool PosixClose(File& f) {
@@ -129,8 +152,12 @@ int OpenFailure(int err, const std::string& path) {
 // open(2), tried again when a signal other than a break interrupts it.
 int OpenFile(const std::string& name, int flags) {
   for (;;) {
+    if (g_break) {
+      errno = EINTR;
+      return -1;
+    }
     int fd = open(name.c_str(), flags, 0666);
-    if (fd >= 0 || errno != EINTR || g_break) return fd;
+    if (fd >= 0 || errno != EINTR) return fd;
   }
 }
 
@@ -185,16 +212,15 @@ size_t PosixHelperThreads(void*) {
   // One helper for each processor this process may run on (which a container
   // or taskset may limit): the caller mostly waits on the disk. Past eight the
   // disk is the limit, and each helper holds a piece in memory.
-  constexpr size_t kMostHelpers = 8;
   cpu_set_t set;
   size_t cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 1;
   if (cpus < 2) return 0;
   return cpus > kMostHelpers ? kMostHelpers : cpus;
 }
 
-char* PosixAllocBlock(void*, size_t n) { return static_cast<char*>(std::malloc(n)); }
+char* PosixAllocBlock(void* ctx, size_t n) { return HeapAlloc(ctx, n); }
 
-void PosixFreeBlock(void*, char* block) { std::free(block); }
+void PosixFreeBlock(void* ctx, char* block) { HeapFree(ctx, block); }
 
 bool PosixConsoleOut(void* ctx, const char* text, size_t n) {
   int fd = static_cast<PosixHost*>(ctx)->ConsoleFd;
@@ -203,10 +229,13 @@ bool PosixConsoleOut(void* ctx, const char* text, size_t n) {
     ssize_t put = write(fd, text + done, n - done);
     if (put > 0) {
       done += static_cast<size_t>(put);
-    } else if (put < 0 && errno == EINTR) {
+    } else if (put < 0 && errno == EINTR && !g_break) {
       continue;
     } else {
-      return false;  // closed or gone: the translation goes on without it
+      // Closed or gone: the translation goes on without it. After a break
+      // the text is given up too, so that a console nobody reads cannot hold
+      // the run; the break ends it.
+      return false;
     }
   }
   return true;
@@ -235,7 +264,7 @@ void PosixRemove(void*, const std::string& name) { unlink(name.c_str()); }
 void PosixErrorOut(void*, const char* text, size_t n) {
   while (n > 0) {
     ssize_t put = write(STDERR_FILENO, text, n);
-    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == EINTR && !g_break) continue;
     if (put <= 0) return;
     text += put;
     n -= static_cast<size_t>(put);
@@ -268,11 +297,22 @@ void StartPosixProcess() {
   // file opened, and console text would be written into it.
   for (int fd = 0; fd <= 2; ++fd)
     if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) std::abort();
+  // A console that went away (a pipe whose reader exited, a terminal that
+  // hung up) loses only console text; a file-size limit fails the write
+  // that meets it, with EFBIG, like a full disk.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGHUP, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
   struct sigaction sa = {};
-  sa.sa_handler = OnBreak;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);  // no SA_RESTART: a blocked read returns to check
+  sa.sa_handler = OnRepeat;
+  sigaction(SIGALRM, &sa, nullptr);
+  struct sigevent ev = {};
+  ev.sigev_notify = SIGEV_SIGNAL;
+  ev.sigev_signo = SIGALRM;
+  if (timer_create(CLOCK_MONOTONIC, &ev, &g_repeat) == 0) g_repeat_ready = 1;
+  sa.sa_handler = OnBreak;
+  sigaction(SIGINT, &sa, nullptr);  // no SA_RESTART: a blocked call returns to check
 }
 
 Console PosixConsole(Platform& host, const PosixHost& state) {

@@ -14,8 +14,9 @@ struct PosixHost {
 // The platform over the operating system, keeping its state in STATE.
 Platform PosixPlatform(PosixHost& state);
 
-// Makes the process ready: descriptors 0 to 2 open, SIGPIPE ignored, SIGINT
-// turned into a break that file operations report with EINTR.
+// Makes the process ready: descriptors 0 to 2 open, SIGPIPE, SIGHUP and
+// SIGXFSZ ignored, SIGINT turned into a break that file operations report
+// with EINTR, within milliseconds whatever call they are blocked in.
 void StartPosixProcess();
 
 // A console that writes through HOST to STATE's console descriptor, in

@@ -2,7 +2,13 @@
 
 #include <signal.h>
 
+#include <cstdlib>
+
 namespace {
+// Helpers only translate pieces, whose frames are small; a small stack keeps
+// the address space of eight of them low when memory is limited.
+constexpr size_t kHelperStack = 512 * 1024;
+
 void* WorkerMain(void* arg) {
   WorkerPool& pool = *static_cast<WorkerPool*>(arg);
   pthread_mutex_lock(&pool.Lock);
@@ -10,8 +16,9 @@ void* WorkerMain(void* arg) {
     while (pool.Count == 0 && !pool.Stopping) pthread_cond_wait(&pool.HasWork, &pool.Lock);
     if (pool.Count == 0) break;
     WorkerJob job = pool.Queue[pool.Head];
-    pool.Head = (pool.Head + 1) % pool.Queue.size();
+    pool.Head = (pool.Head + 1) % kJobQueueSize;
     --pool.Count;
+    pthread_cond_signal(&pool.HasRoom);
     pthread_mutex_unlock(&pool.Lock);
     job.Run(job.Arg);
     pthread_mutex_lock(&pool.Lock);
@@ -21,42 +28,73 @@ void* WorkerMain(void* arg) {
   pthread_mutex_unlock(&pool.Lock);
   return nullptr;
 }
+
+// Sets up the lock and conditions; false when the system refuses one.
+bool SetUp(WorkerPool& pool) {
+  if (pthread_mutex_init(&pool.Lock, nullptr) != 0) return false;
+  pthread_cond_t* conds[] = {&pool.HasWork, &pool.HasRoom, &pool.WorkDone};
+  for (size_t i = 0; i < 3; ++i) {
+    if (pthread_cond_init(conds[i], nullptr) != 0) {
+      while (i > 0) pthread_cond_destroy(conds[--i]);
+      pthread_mutex_destroy(&pool.Lock);
+      return false;
+    }
+  }
+  return true;
+}
 }  // namespace
 
-size_t StartWorkers(WorkerPool& pool, size_t n, size_t queue_size) {
-  pool.Queue.assign(queue_size, WorkerJob{});
+size_t StartWorkers(WorkerPool& pool, size_t n) {
+  if (pool.Ready) std::abort();  // a pool is started once until it is stopped
+  if (n > kMostHelpers) n = kMostHelpers;
+  if (n == 0 || !SetUp(pool)) return 0;
+  pool.Ready = true;
+  pool.Head = pool.Count = 0;
+  pool.Stopping = false;
+  pthread_attr_t attr;
+  bool sized = pthread_attr_init(&attr) == 0;
+  if (sized) pthread_attr_setstacksize(&attr, kHelperStack);
   sigset_t all, old;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &old);  // inherited by the new threads
   for (size_t i = 0; i < n; ++i) {
-    pthread_t thread;
-    if (pthread_create(&thread, nullptr, WorkerMain, &pool) != 0) break;
-    pool.Threads.push_back(thread);
+    if (pthread_create(&pool.Threads[pool.ThreadCount], sized ? &attr : nullptr, WorkerMain, &pool) != 0) break;
+    ++pool.ThreadCount;
   }
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  return pool.Threads.size();
+  if (sized) pthread_attr_destroy(&attr);
+  return pool.ThreadCount;
 }
 
 void PostJob(WorkerPool& pool, void (*run)(void*), void* arg, bool* done) {
+  if (pool.ThreadCount == 0) std::abort();  // nobody would ever run it
   pthread_mutex_lock(&pool.Lock);
+  while (pool.Count == kJobQueueSize) pthread_cond_wait(&pool.HasRoom, &pool.Lock);
   *done = false;
-  pool.Queue[(pool.Head + pool.Count) % pool.Queue.size()] = WorkerJob{run, arg, done};
+  pool.Queue[(pool.Head + pool.Count) % kJobQueueSize] = WorkerJob{run, arg, done};
   ++pool.Count;
   pthread_cond_signal(&pool.HasWork);
   pthread_mutex_unlock(&pool.Lock);
 }
 
 void WaitJob(WorkerPool& pool, const bool* done) {
+  if (!pool.Ready) return;  // nothing was ever posted
   pthread_mutex_lock(&pool.Lock);
   while (!*done) pthread_cond_wait(&pool.WorkDone, &pool.Lock);
   pthread_mutex_unlock(&pool.Lock);
 }
 
 void StopWorkers(WorkerPool& pool) {
+  if (!pool.Ready) return;
   pthread_mutex_lock(&pool.Lock);
   pool.Stopping = true;
   pthread_cond_broadcast(&pool.HasWork);
   pthread_mutex_unlock(&pool.Lock);
-  for (pthread_t thread : pool.Threads) pthread_join(thread, nullptr);
-  pool.Threads.clear();
+  for (size_t i = 0; i < pool.ThreadCount; ++i) pthread_join(pool.Threads[i], nullptr);
+  pool.ThreadCount = 0;
+  pthread_cond_destroy(&pool.HasWork);
+  pthread_cond_destroy(&pool.HasRoom);
+  pthread_cond_destroy(&pool.WorkDone);
+  pthread_mutex_destroy(&pool.Lock);
+  pool.Ready = false;
 }

@@ -1,11 +1,16 @@
 // Helper threads that run jobs handed to them in order, for translating
-// pieces of a large input side by side.
+// pieces of a large input side by side. A pool may serve one run or, kept by
+// its owner, many.
 #pragma once
 
 #include <pthread.h>
 
 #include <cstddef>
-#include <vector>
+
+// The most helper threads a pool holds: past eight the disk is the limit.
+constexpr size_t kMostHelpers = 8;
+// The most jobs that wait at once; a job posted to a full queue waits for room.
+constexpr size_t kJobQueueSize = kMostHelpers + 2;
 
 struct WorkerJob {
   void (*Run)(void* arg) = nullptr;
@@ -14,26 +19,31 @@ struct WorkerJob {
 };
 
 struct WorkerPool {
-  pthread_mutex_t Lock = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t HasWork = PTHREAD_COND_INITIALIZER;
-  pthread_cond_t WorkDone = PTHREAD_COND_INITIALIZER;
-  std::vector<pthread_t> Threads;
-  std::vector<WorkerJob> Queue;  // a ring of fixed size
+  bool Ready = false;  // the lock and conditions are set up
+  pthread_mutex_t Lock;
+  pthread_cond_t HasWork;
+  pthread_cond_t HasRoom;
+  pthread_cond_t WorkDone;
+  pthread_t Threads[kMostHelpers];
+  size_t ThreadCount = 0;
+  WorkerJob Queue[kJobQueueSize];  // a ring
   size_t Head = 0, Count = 0;
   bool Stopping = false;
 };
 
-// Starts up to N threads, with room for QUEUE_SIZE waiting jobs; gives how
-// many started (fewer when the system refuses more, none for N = 0). The
+// Starts up to N threads (at most kMostHelpers) in a pool that has none; gives
+// how many started (fewer when the system refuses more, none for N = 0). The
 // threads take no signals, so a keyboard break reaches the thread that reads
 // and writes.
-size_t StartWorkers(WorkerPool& pool, size_t n, size_t queue_size);
+size_t StartWorkers(WorkerPool& pool, size_t n);
 
-// Queues RUN(ARG) and clears *DONE; at most QUEUE_SIZE jobs may wait at once.
+// Queues RUN(ARG) and clears *DONE, waiting for room in the queue when it is
+// full. The pool must have threads.
 void PostJob(WorkerPool& pool, void (*run)(void*), void* arg, bool* done);
 
-// Waits until the job that was posted with DONE has run.
+// Waits until the job that was posted with DONE has run (at once when none was).
 void WaitJob(WorkerPool& pool, const bool* done);
 
-// Lets queued jobs finish, then ends the threads.
+// Lets queued jobs finish, then ends the threads and releases the lock and
+// conditions; the pool may then be started again.
 void StopWorkers(WorkerPool& pool);

@@ -1,5 +1,7 @@
 #include "run/explain.h"
 
+#include "run/printable.h"
+
 namespace {
 struct Explanation {
   int Code;
@@ -24,7 +26,7 @@ constexpr Explanation kExplanations[] = {
 void ExplainDosError(Console& console, int code, const std::string& input_file_name) {
   if (code == 2) {
     ConsoleWrite(console, "File not found (exist) ! ");
-    ConsoleWrite(console, input_file_name);
+    ConsoleWrite(console, PrintableName(input_file_name));
     return;
   }
   for (const Explanation& e : kExplanations) {

@@ -6,7 +6,7 @@
 #include "platform/console.h"
 
 // Writes the explanation of DOS code CODE (never 0), with no line end. Code 2
-// names INPUT_FILE_NAME, whichever file failed.
+// names INPUT_FILE_NAME (its control bytes shown as '?'), whichever file failed.
 void ExplainDosError(Console& console, int code, const std::string& input_file_name);
 
 // DOS code CODE in the plain words of a one-line diagnostic: "file not found".

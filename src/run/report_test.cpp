@@ -50,6 +50,28 @@ TEST(WriteRunReport, Lines) {
             "End of file not reached\r\n");
 }
 
+// The share is found / words * 100, rounded: taken in the other order some
+// shares differ in their last digit.
+TEST(WriteRunReport, TheShareDividesFirst) {
+  struct Case {
+    uint64_t Found, Words;
+    const char* Want;
+  } cases[] = {
+      {23, 80, "Translated %28.7\r\n"},  // 23 * 100 / 80 would give 28.8
+      {1, 3, "Translated %33.3\r\n"},
+      {80, 80, "Translated %100.0\r\n"},
+  };
+  for (const Case& c : cases) {
+    Console console;
+    RunCounts counts;
+    counts.WordsProcessed = c.Words;
+    counts.WordsFound = c.Found;
+    WriteRunReport(console, counts);
+    std::string last = console.Pending.substr(console.Pending.rfind("Translated"));
+    EXPECT_EQ(last, c.Want) << c.Found << " of " << c.Words;
+  }
+}
+
 TEST(TickAt, CountsTheTimerAndInvertsNanosAtTick) {
   EXPECT_EQ(TickAt(0), 0u);
   EXPECT_EQ(TickAt(1000000000ull), 18u);  // 18.2 ticks a second

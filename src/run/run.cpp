@@ -9,7 +9,9 @@
 #include "dictionary/loader.h"
 #include "platform/exit_codes.h"
 #include "platform/fault.h"
+#include "platform/workers.h"
 #include "run/explain.h"
+#include "run/printable.h"
 #include "run/report.h"
 #include "run/unknown_list.h"
 #include "run/usage.h"
@@ -44,6 +46,11 @@ struct RunState {
   File UnknownFile;             // the unknown-word list while it is written, under a temporary name
   std::string UnknownTempName;  // empty when there is no temporary file to remove
   Fault Failure;
+  // What the translation works with, had before the output is emptied.
+  WordIndex Index;
+  OutputWriter Out;
+  TextWork Work;
+  WorkerPool Pool;
 };
 
 void Line(Console& c, std::string_view text) {
@@ -51,14 +58,24 @@ void Line(Console& c, std::string_view text) {
   ConsoleEndLine(c);
 }
 
+// Ends the helpers and gives back the translation's memory, so that what the
+// run still does (its last lines) finds room even when memory ran out.
+void ReleaseTranslation(RunState& s) {
+  StopWorkers(s.Pool);
+  ReleaseText(s.Work);
+  s.Out.Buffer.reset();
+  s.Index = WordIndex{};
+}
+
 // Writes the fatal report for the recorded fault and gives its exit status.
 int EndFatal(RunState& s) {
+  ReleaseTranslation(s);
   if (s.Failure.Code == kExitBreak) {
     Line(s.Con, "^C");
   } else {
     char code[8];
     std::snprintf(code, sizeof code, "%03d", s.Failure.Code);
-    Line(s.Con, std::string("Runtime error ") + code + " at " + s.Failure.Location + ".");
+    Line(s.Con, std::string("Runtime error ") + code + " at " + PrintableName(s.Failure.Location) + ".");
   }
   return s.Failure.Code;
 }
@@ -116,7 +133,7 @@ int LoadDictionaryFile(RunState& s, WordIndex& index) {
   const RunSettings& set = s.Settings;
   const std::string& name = set.DictFileName;
   ConsoleWrite(s.Info, "\n");
-  Line(s.Info, "Loading Dictionary " + name + " ...");
+  Line(s.Info, "Loading Dictionary " + PrintableName(name) + " ...");
   File file;
   int code = s.Host.OpenRead(s.Host.Ctx, name, false, &file);
   if (code != 0) return EndOpenFailed(s, "Error opening Dictionary file !", code);
@@ -226,18 +243,28 @@ bool WriteUnknownList(RunState& s, const SharedUnknown& words) {
 // Opens the input, a named regular file or standard input, and takes its
 // size. A DOS code, 0 on success.
 int OpenInput(RunState& s) {
-  if (!IsStdStream(s.InputFileName)) {
-    int code = s.Host.OpenRead(s.Host.Ctx, s.InputFileName, true, &s.InputFile);
-    if (code == 0) s.InputSize = s.InputFile.Ops->Size(s.InputFile);
-    return code;
-  }
-  int code = s.Host.OpenStandard(s.Host.Ctx, false, "standard input", &s.InputFile);
+  int code = IsStdStream(s.InputFileName) ? s.Host.OpenStandard(s.Host.Ctx, false, "standard input", &s.InputFile)
+                                          : s.Host.OpenRead(s.Host.Ctx, s.InputFileName, true, &s.InputFile);
   if (code != 0) return code;
-  // A regular file is read from where the shell left its offset; a pipe or a
-  // terminal has no size to count down.
+  // A regular file is read from where its offset stands (0 for a named one,
+  // where the shell left it on standard input); a pipe or a terminal has no
+  // size to count down. A size or position that cannot be had is a fault.
   File& in = s.InputFile;
-  int64_t left = in.Regular ? in.Ops->Size(in) - in.Ops->Position(in) : kUnknownInputSize;
-  s.InputSize = in.Regular && left < 0 ? 0 : left;
+  if (!in.Regular && IsStdStream(s.InputFileName)) {
+    s.InputSize = kUnknownInputSize;
+    return 0;
+  }
+  int64_t size = in.Ops->Size(in);
+  if (size < 0) {
+    SetIoFault(s.Failure, in, kExitReadError, "size");
+    return 0;
+  }
+  int64_t at = IsStdStream(s.InputFileName) ? in.Ops->Position(in) : 0;
+  if (at < 0) {
+    SetIoFault(s.Failure, in, kExitReadError, "position");
+    return 0;
+  }
+  s.InputSize = size - at < 0 ? 0 : size - at;
   return 0;
 }
 
@@ -256,22 +283,24 @@ int OpenStandardOutput(RunState& s) {
 int OpenFiles(RunState& s) {
   const std::string& output_name = s.Settings.OutputFileName;
   s.InputFileName = s.Settings.InputFileName;
-  Line(s.Info, "Input File: " + s.InputFileName);
+  Line(s.Info, "Input File: " + PrintableName(s.InputFileName));
   int code = OpenInput(s);
   if (code != 0) return EndOpenFailed(s, "Error opening Input file !", code);
+  if (s.Failure.Code != 0) return EndFatal(s);
   ConsoleWrite(s.Info, "File Size: ");
   if (s.InputSize == kUnknownInputSize)
     ConsoleWrite(s.Info, "unknown");
   else
     ConsoleWriteNumber(s.Info, static_cast<uint64_t>(s.InputSize));
   ConsoleEndLine(s.Info);
-  ConsoleWrite(s.Info, "Output: " + output_name);
+  ConsoleWrite(s.Info, "Output: " + PrintableName(output_name));
   if (IsStdStream(output_name)) {
     if (int status = OpenStandardOutput(s)) return status;
     return OpenUnknownList(s);
   }
   // Compared before the open, which a read-only input would refuse, and after
-  // it, in case the name was changed in between; only then is it emptied.
+  // it, in case the name was changed in between; it is emptied only later,
+  // once the translation has its memory.
   FileId out;
   const char* refusal = nullptr;
   if (s.Host.Identify(s.Host.Ctx, output_name, &out)) refusal = SameFileRefusal(s, out);
@@ -281,8 +310,34 @@ int OpenFiles(RunState& s) {
     refusal = SameFileRefusal(s, s.OutputFile.Id);
   }
   if (refusal != nullptr) return EndRefused(s, refusal, true);
-  if (int status = OpenUnknownList(s)) return status;
-  code = s.OutputFile.Ops->Truncate(s.OutputFile);
+  return OpenUnknownList(s);
+}
+
+// Takes the memory the writing needs whatever the input: the output buffer
+// (the index was had as the dictionary was read). Gives 0 to go on, else the
+// exit status.
+int PrepareLookups(RunState& s) {
+  if (!StartOutput(s.Out, s.OutputFile, s.Failure, BlocksOf(s.Host))) return EndFatal(s);
+  return 0;
+}
+
+// Takes the pieces for the input and the helpers they keep busy, and only
+// then empties a named output, so that a run without the memory leaves an
+// existing output as it was. Standard output is never emptied: ">" has done
+// that, and ">>" asks for the translation to be added. Gives 0 to go on, else
+// the exit status.
+int PrepareOutput(RunState& s) {
+  TextPlan plan;
+  // Helpers only pay for themselves on an input of several pieces; one of
+  // unknown size may well have them.
+  bool unknown_size = s.InputSize == kUnknownInputSize;
+  if (unknown_size || static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes)
+    plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
+  uint64_t size = unknown_size ? UINT64_MAX : static_cast<uint64_t>(s.InputSize);
+  if (!PrepareText(s.Work, plan, size, BlocksOf(s.Host), s.Failure)) return EndFatal(s);
+  StartWorkers(s.Pool, s.Work.Helpers);
+  if (IsStdStream(s.Settings.OutputFileName)) return 0;
+  int code = s.OutputFile.Ops->Truncate(s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
   return 0;
 }
@@ -308,38 +363,40 @@ void ShowLoneCrOfRun(void* ctx, uint64_t line) { ShowLoneCr(&static_cast<RunStat
 
 // Translates the input into the output and closes the output. Gives 0 to go
 // on, else the exit status.
-int Translate(RunState& s, const WordIndex& index, RunCounts& counts) {
+int Translate(RunState& s, RunCounts& counts) {
   TranslateConfig config;
-  config.Index = &index;
+  config.Index = &s.Index;
   config.Eol = s.Settings.Eol;
   config.Case = s.Settings.Case;
   config.CollectUnknown = !s.Settings.UnknownFileName.empty();
   SharedUnknown unknown;
-  OutputWriter out;
-  StartOutput(out, s.OutputFile, s.Failure);
   InputReader reader;
-  TextPlan plan;
-  // Helpers only pay for themselves on an input of several pieces; one of
-  // unknown size may well have them.
-  if (s.InputSize == kUnknownInputSize || static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes)
-    plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
   StartInputReader(reader, s.InputFile, s.InputSize);
   TextSink sink;
   sink.Ctx = &s;
   sink.LoneCr = ShowLoneCrOfRun;
   if (config.Eol == EolMode::kCrLf) sink.BareLf = HintBareLf;
-  TextCounts text = TranslateText(config, out, reader, s.Host, sink, plan, &unknown);
-  // Written out and closed before the report, so that a run whose output did
-  // not reach the disk never reports success.
-  FlushOutput(out);
+  TextCounts text = TranslateText(config, s.Out, reader, s.Work, &s.Pool, sink, &unknown);
+  ReleaseTranslation(s);
+  // Written out and closed before the report, so that a run whose output the
+  // system did not take never reports success. It is not synced: waiting
+  // for the disk would cost more than the translation.
   CloseOrFault(s, s.OutputFile, kExitWriteError);
   if (s.Failure.Code != 0) return EndFatal(s);
   if (IsOpen(s.UnknownFile) && !WriteUnknownList(s, unknown)) return EndFatal(s);
   counts.LinesProcessed = text.LinesProcessed;
   counts.WordsProcessed = text.WordsProcessed;
   counts.WordsFound = text.WordsFound;
-  counts.EndNotReached = reader.EndedShort || (reader.SizeKnown && s.InputFile.Ops->Position(s.InputFile) <
-                                                                       s.InputFile.Ops->Size(s.InputFile));
+  counts.EndNotReached = reader.EndedShort;
+  if (reader.SizeKnown) {
+    File& in = s.InputFile;
+    int64_t read_to = in.Ops->Position(in);
+    if (read_to < 0) SetIoFault(s.Failure, in, kExitReadError, "position");
+    int64_t size = read_to < 0 ? 0 : in.Ops->Size(in);
+    if (size < 0) SetIoFault(s.Failure, in, kExitReadError, "size");
+    if (s.Failure.Code != 0) return EndFatal(s);
+    counts.EndNotReached = counts.EndNotReached || read_to < size;
+  }
   return 0;
 }
 
@@ -351,14 +408,16 @@ int RunTranslation(RunState& s) {
   SetConsoleAttr(s.Info, NormalAttr);
   s.StartNanos = host.ClockNanos(host.Ctx);
 
-  WordIndex index;
-  if (int status = LoadDictionaryFile(s, index)) return status;
+  SetIndexBlocks(s.Index, BlocksOf(host));
+  if (int status = LoadDictionaryFile(s, s.Index)) return status;
   if (int status = ChooseLanguages(s)) return status;
+  if (int status = PrepareLookups(s)) return status;
   if (int status = OpenFiles(s)) return status;
+  if (int status = PrepareOutput(s)) return status;
 
   RunCounts counts;
   counts.StartNanos = s.StartNanos;
-  if (int status = Translate(s, index, counts)) return status;
+  if (int status = Translate(s, counts)) return status;
   counts.EndNanos = host.ClockNanos(host.Ctx);
   WriteRunReport(s.Info, counts);
   // The one line of the report that tells of a failure.
@@ -430,6 +489,7 @@ int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
   }
   RunState s(settings, host, console);
   int status = RunTranslation(s);
+  ReleaseTranslation(s);
   // An early stop leaves files open; they are only released here, and a list
   // that never took its place is removed.
   for (File* f : {&s.InputFile, &s.OutputFile, &s.UnknownFile})

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/exit_codes.h"
 #include "support/memory_run.h"
+#include "support/memory_translate.h"
 
 namespace {
 const std::string kHead = "Lexivert V1.1\r\n\nLoading Dictionary dictiona.txt ...\r\n";
@@ -175,6 +178,8 @@ TEST(RunLexivert, Faults) {
        "Runtime error 101 at write of output.txt (No space left on device).\r\n", kExitWriteError, "<one block>"},
       {"close fails", [](MemoryPlatform& m) { m.Files["output.txt"].FailClose = true; },
        "Runtime error 101 at close of output.txt (Input/output error).\r\n", kExitWriteError, "<all>"},
+      {"no read position", [](MemoryPlatform& m) { m.Files["input.txt"].FailPosition = true; },
+       "Runtime error 100 at position of input.txt (Input/output error).\r\n", kExitReadError, "<all>"},
   };
   for (size_t helpers : {0, 3})
     for (const Case& c : cases) {
@@ -240,6 +245,175 @@ TEST(RunLexivert, AnExistingOutputIsEmptiedFirst) {
   MemoryPlatform mem = TwoFiles(kDict, "the");
   mem.Files["output.txt"].Data = "old contents that are longer";
   EXPECT_EQ(RunInMemory(mem).Output, "de");
+}
+TEST(RunLexivert, AnInputWhoseSizeCannotBeHadIsAReadFault) {
+  MemoryPlatform mem = TwoFiles(kDict, "The house.\r\n");
+  mem.Files["input.txt"].FailSize = true;
+  MemoryRun r = RunInMemory(mem);
+  EXPECT_EQ(r.Console, kHead + Counted(2) + kLangs +
+                           "Input File: input.txt\r\nRuntime error 100 at size of input.txt (Input/output error).\r\n");
+  EXPECT_EQ(r.Status, kExitReadError);
+  EXPECT_EQ(r.Output, "<none>");
+}
+
+// Control bytes of a name never reach the console; the file is still the
+// one of that name.
+TEST(RunLexivert, NamesAreShownWithoutControlBytes) {
+  const std::string in = "in\x1b]0;owned\a\x1b[2J\n.txt", out = std::string("o\x7f\x01\x1f\x9b.txt");
+  const std::string in_shown = "in?]0;owned??[2J?.txt", out_shown = "o???\x9b.txt";
+  MemoryPlatform mem = TwoFiles(kDict, "");
+  mem.Files[in].Data = "The house.\r\n";
+  MemoryRun r = RunInMemory(mem, {"EN", "NL", in, out}, out);
+  EXPECT_EQ(r.Console, kHead + Counted(2) + kLangs + Opened(in_shown, 12, out_shown) + kReport1);
+  EXPECT_EQ(r.Output, "De huis.\r\n");
+
+  mem.Files[out].FailWriteAfter = 0;
+  r = RunInMemory(mem, {"EN", "NL", in, out}, out);
+  EXPECT_EQ(r.Console, kHead + Counted(2) + kLangs + Opened(in_shown, 12, out_shown) +
+                           "Runtime error 101 at write of " + out_shown + " (No space left on device).\r\n");
+
+  mem.Files.erase(in);
+  r = RunInMemory(mem, {"EN", "NL", in, out}, out);
+  EXPECT_EQ(r.Console, kHead + Counted(2) + kLangs + "Input File: " + in_shown +
+                           "\r\nError opening Input file !\r\nFile not found (exist) ! " + in_shown);
+}
+
+// A text of several pieces and output buffers, with long words, line ends,
+// and lone CRs: some scattered, some too thick for their lines to wait.
+std::string FaultText() {
+  std::mt19937 rng(3);
+  const std::vector<std::string> parts = {"The ", "house ", "unknown ", ", ",
+                                          "\r\n", "\rx",    "\r\r",     std::string(40, 'W')};
+  std::string text;
+  while (text.size() < 700000) {
+    text += parts[rng() % parts.size()];
+    if (text.size() > 300000 && text.size() < 300100)
+      for (int i = 0; i < 3000; ++i) text += "a\r";
+  }
+  return text;
+}
+
+// Every block the run asks for, every read, write and close it makes, failed
+// in turn (from that block on, for memory) until the run gets through, with
+// and without helpers. Each run ends with the promised status and line; an
+// output it had not begun to write is left as it was, else it holds a
+// beginning of the translation; and no lone CR's line is shown for output
+// that was never written.
+TEST(RunLexivert, EveryFailedCallEndsAsPromised) {
+  const std::string text = FaultText();
+  const std::string old = "old output\r\n";
+  const Translated plain = ReferenceTranslate(DictFrom(kDict), kEnglish, kDutch, text);
+  ASSERT_GT(plain.LoneCrAt.size(), 3000u);
+  const std::string head = kHead + Counted(2) + kLangs;
+  const std::string opened = head + Opened("input.txt", text.size(), "output.txt");
+  struct Ending {
+    std::string Line;
+    std::string Before;  // what the console holds before the translation's own lines
+    bool OutputUntouched;
+  };
+  const std::string eio = " (Input/output error).\r\n";
+  const std::vector<Ending> endings = {
+      {"Runtime error 203 at allocation of the dictionary.\r\n", kHead, true},
+      {"Runtime error 203 at allocation of the index.\r\n", kHead, true},  // built as the dictionary is read
+      {"Runtime error 203 at allocation of the output buffer.\r\n", head, true},
+      {"Runtime error 203 at allocation of the input block.\r\n", opened, true},
+      {"Runtime error 100 at read of dictiona.txt" + eio, kHead, true},
+      {"Runtime error 100 at close of dictiona.txt" + eio, kHead, true},
+      {"Runtime error 100 at read of input.txt" + eio, opened, false},
+      {"Runtime error 101 at write of output.txt (No space left on device).\r\n", opened, false},
+      {"Runtime error 101 at close of output.txt" + eio, opened, false},
+      {"Runtime error 100 at close of input.txt" + eio, opened, false},
+  };
+  std::vector<int> met(endings.size());
+  for (size_t helpers : {0, 3}) {
+    MemoryPlatform clean = TwoFiles(kDict, text);
+    clean.Helpers = helpers;
+    MemoryRun whole = RunInMemory(clean);
+    ASSERT_EQ(whole.Status, kExitOk);
+    ASSERT_EQ(whole.Output, plain.Output);
+    for (long CallFaults::*kind : {&CallFaults::Alloc, &CallFaults::Read, &CallFaults::Write, &CallFaults::Close}) {
+      for (long n = 0;; ++n) {
+        MemoryPlatform mem = TwoFiles(kDict, text);
+        mem.Files["output.txt"].Data = old;
+        mem.Helpers = helpers;
+        mem.Fail.*kind = n;
+        MemoryRun r = RunInMemory(mem);
+        std::string what = std::to_string(helpers) + " helpers, call " + std::to_string(n) + " of kind " +
+                           std::to_string(&(mem.Fail.*kind) - &mem.Fail.Alloc);
+        EXPECT_EQ(mem.BlocksHeld, 0) << what;
+        if (r.Status == kExitOk) {
+          EXPECT_EQ(r.Console, whole.Console) << what;
+          EXPECT_EQ(r.Output, whole.Output) << what;
+          break;
+        }
+        auto e = std::find_if(endings.begin(), endings.end(), [&](const Ending& e) {
+          return r.Console.size() >= e.Line.size() &&
+                 r.Console.compare(r.Console.size() - e.Line.size(), e.Line.size(), e.Line) == 0;
+        });
+        ASSERT_NE(e, endings.end()) << what << ": "
+                                    << r.Console.substr(r.Console.size() < 200 ? 0 : r.Console.size() - 200);
+        ++met[e - endings.begin()];
+        EXPECT_EQ(r.Status, std::stoi(e->Line.substr(14, 3))) << what;
+        std::string shown = r.Console.substr(0, r.Console.size() - e->Line.size());
+        ASSERT_EQ(shown.substr(0, e->Before.size()), e->Before) << what;
+        EXPECT_EQ(whole.Console.compare(0, shown.size(), shown), 0) << what;
+        if (e->OutputUntouched) {
+          EXPECT_EQ(r.Output, old) << what;
+          EXPECT_EQ(shown, e->Before) << what;
+          continue;
+        }
+        EXPECT_EQ(whole.Output.compare(0, r.Output.size(), r.Output), 0) << what;
+        // The lines of lone CRs before the bytes written, and no others; one
+        // right at their end may be shown or not.
+        size_t lines = 0;
+        for (size_t at = shown.find("Error: linefeed"); at != std::string::npos;
+             at = shown.find("Error: linefeed", at + 1))
+          ++lines;
+        const std::vector<uint64_t>& crs = plain.LoneCrAt;
+        size_t before = std::lower_bound(crs.begin(), crs.end(), r.Output.size()) - crs.begin();
+        size_t upto = std::upper_bound(crs.begin(), crs.end(), r.Output.size()) - crs.begin();
+        EXPECT_GE(lines, before) << what;
+        EXPECT_LE(lines, upto) << what;
+      }
+    }
+  }
+  for (size_t i = 0; i < endings.size(); ++i) EXPECT_GT(met[i], 0) << "never met: " << endings[i].Line;
+}
+
+// Lone CRs just after long words, the first right at the end of the first
+// buffer written: each line is shown once the write of the bytes before it
+// has succeeded, and never when that write or an earlier one failed.
+TEST(RunLexivert, ALoneCrIsShownOnlyOnceTheBytesBeforeItAreWritten) {
+  const std::string text = std::string(256 * 1024, 'w') + "\rthe house\r\n" + std::string(300000, 'v') + "\rhouse.";
+  struct Case {
+    const char* Name;
+    long FailWriteAfter;
+    size_t Room;
+    size_t Lines;
+  } cases[] = {
+      {"first write fails", 0, SIZE_MAX, 0},
+      {"second write fails", 1, SIZE_MAX, 1},  // a line right at the end of what was written counts as written
+      {"last write fails", 2, SIZE_MAX, 1},
+      {"the disk takes part of the first write", -1, 256 * 1024 - 1, 0},
+      {"the disk takes part of the second write", -1, 256 * 1024 + 100, 1},
+      {"all written", -1, SIZE_MAX, 2},
+  };
+  for (size_t helpers : {0, 3})
+    for (const Case& c : cases) {
+      MemoryPlatform mem = TwoFiles(kDict, text);
+      mem.Helpers = helpers;
+      mem.Files["output.txt"].FailWriteAfter = c.FailWriteAfter;
+      mem.Files["output.txt"].Room = c.Room;
+      MemoryRun r = RunInMemory(mem);
+      std::string what = std::string(c.Name) + ", " + std::to_string(helpers) + " helpers";
+      std::string lines = c.Lines == 0   ? ""
+                          : c.Lines == 1 ? "Error: linefeed 0\r\n"
+                                         : "Error: linefeed 0\r\nError: linefeed 1\r\n";
+      std::string head = kHead + Counted(2) + kLangs + Opened("input.txt", text.size(), "output.txt") + lines;
+      EXPECT_EQ(r.Console.substr(0, head.size()), head) << what;
+      EXPECT_EQ(r.Console.find("Error: linefeed", head.size()), std::string::npos) << what;
+      EXPECT_EQ(r.Status, c.Lines == 2 ? kExitOk : kExitWriteError) << what;
+    }
 }
 }  // namespace
 

@@ -1,42 +1,59 @@
 #include "translate/text.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "platform/exit_codes.h"
-#include "platform/workers.h"
 #include "translate/scanner.h"
 
 namespace {
-// A stretch of the input with its translation, written out when its turn comes.
-struct Piece {
-  char* Block = nullptr;    // from the platform
-  char* Reads = nullptr;    // where blocks are read to: page aligned, some room before it
-  char* In = nullptr;       // the piece's bytes: the last piece's rest just before Reads, then blocks
-  size_t Size = 0;          // bytes gathered
-  size_t Cut = 0;           // bytes translated here; the rest begin the next piece
-  bool Final = false;       // the input ends with it
-  bool StartsClean = true;  // begins between words; else it waits for the state the one before ends in
-  bool EndsClean = false;
-  Fault ReadFault;  // a read that failed after these bytes
-  Translation T;
-  OutputWriter Out;  // sized so that it never has to be written out
-  std::vector<LoneCr> LoneCrs;
-  UnknownWords Unknown;
-  SharedUnknown* SharedWords = nullptr;  // where the piece's unknown words go once it is translated
-  uint64_t Number = 0;                   // the piece's place in the input
-  bool Done = true;
-};
-
 // Blocks are read to page boundaries, like those they have in the page
 // cache: the kernel's copy between unlike offsets is several times slower on
 // some processors.
 constexpr size_t kPage = 4096;
 
+// How a piece's block is laid out, for an input of a given size.
+struct PieceLayout {
+  size_t LoneCrs = 0;  // room for lone CRs: a lone CR takes two bytes, and one may wait from the piece before
+  size_t OutBytes = 0;
+  size_t Room = 0;   // before the blocks read, for the rest of the piece before
+  size_t Reads = 0;  // the most bytes read into one piece
+  size_t Total = 0;
+};
+
+PieceLayout LayoutFor(const TextPlan& plan, uint64_t input_size) {
+  PieceLayout l;
+  // A piece reads until it holds PieceBytes, a block at a time, but never
+  // more than the input has; its rest is at most a cut window.
+  l.Reads = static_cast<size_t>(std::min<uint64_t>(plan.PieceBytes + InputBlockSize, input_size));
+  l.Room = static_cast<size_t>(std::min<uint64_t>(plan.CutWindow, input_size));
+  size_t in = l.Room + l.Reads;
+  l.LoneCrs = in / 2 + 2;
+  l.OutBytes = OutputBound(in);
+  l.Total = l.LoneCrs * sizeof(LoneCr) + l.OutBytes + l.Room + kPage + l.Reads;
+  return l;
+}
+
+// Gives WORK's next piece a block laid out as L; false when it cannot be had.
+bool TakePiece(TextWork& work, const PieceLayout& l) {
+  TextPiece& p = work.Pieces[work.Depth];
+  p.Block = work.Blocks.Alloc(work.Blocks.Ctx, l.Total);
+  if (p.Block == nullptr) return false;
+  static_assert(alignof(LoneCr) <= 16, "a block is aligned to 16");
+  p.LoneCrs = LoneCrList{reinterpret_cast<LoneCr*>(p.Block), 0, l.LoneCrs};
+  char* out = p.Block + l.LoneCrs * sizeof(LoneCr);
+  StartOutputIn(p.Out, work.Nowhere, work.Never, out, l.OutBytes);
+  uintptr_t base = reinterpret_cast<uintptr_t>(out + l.OutBytes);
+  p.Reads = reinterpret_cast<char*>((base + l.Room + kPage - 1) / kPage * kPage);
+  p.T.Out = &p.Out;
+  p.T.LoneCrs = &p.LoneCrs;
+  return true;
+}
+
 void TranslatePiece(void* arg) {
-  Piece& p = *static_cast<Piece*>(arg);
+  TextPiece& p = *static_cast<TextPiece*>(arg);
   const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
   TranslateBytes(p.T, in, in + p.Cut);
   if (p.Final) FinishText(p.T);
@@ -63,13 +80,15 @@ size_t FindCut(const char* in, size_t size, size_t window, EolMode eol) {
   return 0;
 }
 
-// Gathers the next piece into P: what PREV left over, then blocks. True when
-// the input has no more after it.
-bool FillPiece(Piece& p, const Piece* prev, InputReader& r, Fault& read_fault, const TextPlan& plan, EolMode eol) {
+// Gathers the next piece into P: what PREV (which may be P itself) left
+// over, then blocks. True when the input has no more after it.
+bool FillPiece(TextPiece& p, const TextPiece* prev, InputReader& r, Fault& read_fault, const TextPlan& plan,
+               EolMode eol) {
   size_t n = prev == nullptr ? 0 : prev->Size - prev->Cut;
-  p.In = p.Reads - n;
-  if (n != 0) std::memcpy(p.In, prev->In + prev->Cut, n);
   p.StartsClean = prev == nullptr || prev->EndsClean;
+  char* in = p.Reads - n;
+  if (n != 0) std::memmove(in, prev->In + prev->Cut, n);
+  p.In = in;
   uint32_t got = 1;
   while (n < plan.PieceBytes && (got = ReadInputBlock(r, p.In + n, read_fault)) > 0) n += got;
   bool ended = got == 0 || r.BytesRemaining <= 0;
@@ -91,96 +110,146 @@ bool FillPiece(Piece& p, const Piece* prev, InputReader& r, Fault& read_fault, c
   return ended;
 }
 
-// What the pieces gave so far, merged in input order.
-struct Merged {
-  TextCounts Counts;
-  bool BareLf = false;
+// Lone CRs whose lines wait until the output before them has been written.
+// A text thick with them has the buffer written out early rather than hold
+// more than this many.
+constexpr size_t kHeldReports = 1024;
+
+struct HeldReports {
+  struct Report {
+    uint64_t Offset;  // output bytes before the CR
+    uint64_t Line;
+  };
+  OutputWriter& Out;
+  const TextSink& Sink;
+  Report Items[kHeldReports];
+  size_t Head = 0, Count = 0;
+  bool BareLfTold = false;
 };
 
-// Writes P's translation after what came before, reporting its lone CRs in
-// their places, and adds what it found to M.
-void MergePiece(OutputWriter& out, Merged& m, const Piece& p, const TextSink& sink) {
-  TextCounts& counts = m.Counts;
+// Shows every held line whose output bytes the file has taken.
+void ShowWritten(HeldReports& h) {
+  while (h.Count > 0 && h.Items[h.Head].Offset <= h.Out.Written) {
+    h.Sink.LoneCr(h.Sink.Ctx, h.Items[h.Head].Line);
+    h.Head = (h.Head + 1) % kHeldReports;
+    --h.Count;
+  }
+}
+
+// Holds the line of a lone CR after LINE CR LF pairs, at the output's end.
+void Hold(HeldReports& h, uint64_t line) {
+  if (h.Count == kHeldReports) {
+    ShowWritten(h);
+    if (h.Count == kHeldReports && !FlushOutput(h.Out)) return;
+    ShowWritten(h);
+  }
+  h.Items[(h.Head + h.Count) % kHeldReports] = HeldReports::Report{h.Out.Written + h.Out.Length, line};
+  ++h.Count;
+  ShowWritten(h);
+}
+
+// Writes P's translation after what came before, with its lone CRs held in
+// their places, and adds its counts to COUNTS.
+void MergePiece(HeldReports& held, TextCounts& counts, const TextPiece& p) {
+  OutputWriter& out = held.Out;
   const char* bytes = p.Out.Buffer.get();
   size_t done = 0;
   for (const LoneCr& cr : p.LoneCrs) {
     OutAppend(out, bytes + done, cr.OutOffset - done);
     done = cr.OutOffset;
-    if (out.Failure->Code != 0) return;
-    sink.LoneCr(sink.Ctx, counts.LinesProcessed + cr.Line);
+    if (out.Failure->Code != 0) return ShowWritten(held);
+    Hold(held, counts.LinesProcessed + cr.Line);
   }
   OutAppend(out, bytes + done, p.Out.Length - done);
+  ShowWritten(held);
   AddCounts(counts, p.T.Counts);
-  if (p.T.BareLf && !m.BareLf) {
-    m.BareLf = true;
-    if (sink.BareLf != nullptr) sink.BareLf(sink.Ctx);
+  if (p.T.BareLf && !held.BareLfTold) {
+    held.BareLfTold = true;
+    if (held.Sink.BareLf != nullptr) held.Sink.BareLf(held.Sink.Ctx);
   }
 }
 }  // namespace
 
-TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, Platform& host,
-                         const TextSink& sink, const TextPlan& plan, SharedUnknown* unknown) {
+bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, const BlockSource& blocks, Fault& fault) {
+  ReleaseText(work);
+  work.Plan = plan;
+  work.Blocks = blocks;
+  size_t helpers = std::min(plan.Workers, kMostHelpers);
+  size_t want = input_size <= plan.PieceBytes ? 1 : helpers + 2;
+  PieceLayout layout = LayoutFor(plan, input_size);
+  while (work.Depth < want && TakePiece(work, layout)) ++work.Depth;
+  if (work.Depth == 0) {
+    SetFault(fault, kExitNoMemory, "allocation of the input block");
+    return false;
+  }
+  work.Helpers = std::min(helpers, work.Depth > 2 ? work.Depth - 2 : 0);
+  return true;
+}
+
+void ReleaseText(TextWork& work) {
+  for (size_t i = 0; i < work.Depth; ++i) {
+    TextPiece& p = work.Pieces[i];
+    p.Out.Buffer.reset();
+    work.Blocks.Free(work.Blocks.Ctx, p.Block);
+    p = TextPiece{};
+  }
+  work.Depth = work.Helpers = 0;
+}
+
+TextWork::~TextWork() { ReleaseText(*this); }
+
+TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, TextWork& work,
+                         WorkerPool* pool, const TextSink& sink, SharedUnknown* unknown) {
   Fault& fault = *out.Failure;
-  Merged merged_so_far;
-  SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;
+  TextCounts counts;
   // A failed read is reported only once the bytes before it are written.
   Fault read_fault;
-
-  WorkerPool pool;
-  size_t workers = StartWorkers(pool, plan.Workers, plan.Workers + 2);
-  size_t depth = workers + 2;  // pieces in hand: one being filled, one being written, the rest translating
-  size_t in_capacity = plan.PieceBytes + plan.CutWindow + InputBlockSize;
-  std::vector<Piece> pieces(depth);
-  File nowhere;
-  Fault never;
-  for (Piece& p : pieces) {
-    p.Block = host.AllocBlock(host.Ctx, in_capacity + kPage);
-    if (p.Block == nullptr) {
-      SetFault(fault, kExitNoMemory, "allocation of the input block");
-    } else {
-      uintptr_t base = reinterpret_cast<uintptr_t>(p.Block);
-      p.Reads = p.Block + ((base + plan.CutWindow + kPage - 1) / kPage * kPage - base);
-    }
-    StartOutput(p.Out, nowhere, never, OutputBound(in_capacity));
-    p.T.Config = &config;
-    p.T.Unknown = shared_words != nullptr ? &p.Unknown : nullptr;
-    p.SharedWords = shared_words;
-    p.T.Out = &p.Out;
-    p.T.LoneCrs = &p.LoneCrs;
+  const TextPlan& plan = work.Plan;
+  const size_t depth = work.Depth;
+  const size_t workers = pool == nullptr ? 0 : std::min(work.Helpers, pool->ThreadCount);
+  TextPiece* pieces = work.Pieces;
+  SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;
+  for (size_t i = 0; i < depth; ++i) {
+    pieces[i].T.Config = &config;
+    pieces[i].T.Unknown = shared_words != nullptr ? &pieces[i].Unknown : nullptr;
+    pieces[i].SharedWords = shared_words;
   }
+  HeldReports held{out, sink, {}};
 
   WordState carry;  // the word state the last written piece ended in
   size_t filled = 0, merged = 0;
-  bool input_done = false;
+  bool input_done = depth == 0;
   while (fault.Code == 0) {
     while (!input_done && filled - merged < depth) {
-      Piece& p = pieces[filled % depth];
+      TextPiece& p = pieces[filled % depth];
       input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], r, read_fault, plan, config.Eol);
       p.Number = filled;
       if (p.StartsClean) {
         if (workers != 0)
-          PostJob(pool, TranslatePiece, &p, &p.Done);
+          PostJob(*pool, TranslatePiece, &p, &p.Done);
         else
           TranslatePiece(&p);
       }
       ++filled;
     }
     if (merged == filled) break;
-    Piece& p = pieces[merged % depth];
+    TextPiece& p = pieces[merged % depth];
     if (!p.StartsClean) {
       p.T.Word = carry;
       TranslatePiece(&p);
     } else if (workers != 0) {
-      WaitJob(pool, &p.Done);
+      WaitJob(*pool, &p.Done);
     }
-    MergePiece(out, merged_so_far, p, sink);
+    MergePiece(held, counts, p);
     carry = p.T.Word;
     ++merged;
     if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
   }
 
-  StopWorkers(pool);  // before the pieces go: queued jobs still use them
-  for (Piece& p : pieces)
-    if (p.Block != nullptr) host.FreeBlock(host.Ctx, p.Block);
-  return merged_so_far.Counts;
+  // Queued jobs still use the pieces.
+  if (workers != 0)
+    for (size_t i = 0; i < depth; ++i) WaitJob(*pool, &pieces[i].Done);
+  FlushOutput(out);
+  ShowWritten(held);
+  return counts;
 }

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/blocks.h"
+#include "platform/workers.h"
 #include "translate/reader.h"
 #include "translate/word.h"
 #include "translate/writer.h"
@@ -16,27 +17,80 @@
 // over to the next piece.
 constexpr size_t kCutWindow = 4096;
 
+// Pieces in hand at most: one being filled, one being written, one for each
+// helper translating.
+constexpr size_t kMostPieces = kMostHelpers + 2;
+
 struct TextPlan {
   size_t PieceBytes = 8 * InputBlockSize;  // input gathered before a piece is handed on
   size_t CutWindow = kCutWindow;
-  size_t Workers = 0;  // helper threads; with none the caller does all the work
+  size_t Workers = 0;  // helper threads wanted; with none the caller does all the work
 };
 
 // What the translation reports as it goes, for the run to show.
 struct TextSink {
   void* Ctx = nullptr;
   // A CR that no LF follows came after LINE CR LF pairs; called in input
-  // order, at its place among the output writes.
+  // order, once the output bytes before it have been written.
   void (*LoneCr)(void* ctx, uint64_t line) = nullptr;
   // Read as CR LF text, an LF came without a CR before it; called once, at
   // the first piece that holds one.
   void (*BareLf)(void* ctx) = nullptr;
 };
 
-// Translates every byte R reads into OUT with CONFIG and gives the counts,
-// reporting to SINK on the way; with CONFIG.CollectUnknown, the words no row
-// matched are added to UNKNOWN, from whichever thread translated them. The pieces' blocks come from HOST. Stops at
-// the first fault (OUT's), a failed read included, after the output of the
-// bytes before it.
-TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, Platform& host,
-                         const TextSink& sink, const TextPlan& plan = {}, SharedUnknown* unknown = nullptr);
+// A stretch of the input with its translation, written out when its turn
+// comes. Its memory is one block: the lone CRs, the output, and the input
+// with room before it for what the piece before leaves over.
+struct TextPiece {
+  char* Block = nullptr;
+  char* Reads = nullptr;    // where blocks are read to: page aligned, some room before it
+  char* In = nullptr;       // the piece's bytes: the last piece's rest just before Reads, then blocks
+  size_t Size = 0;          // bytes gathered
+  size_t Cut = 0;           // bytes translated here; the rest begin the next piece
+  bool Final = false;       // the input ends with it
+  bool StartsClean = true;  // begins between words; else it waits for the state the one before ends in
+  bool EndsClean = false;
+  Fault ReadFault;  // a read that failed after these bytes
+  Translation T;
+  OutputWriter Out;  // sized so that it never has to be written out
+  LoneCrList LoneCrs;
+  UnknownWords Unknown;
+  SharedUnknown* SharedWords = nullptr;  // where the piece's unknown words go once it is translated
+  uint64_t Number = 0;                   // the piece's place in the input
+  bool Done = true;
+};
+
+// The memory a translation works in, had before it starts.
+struct TextWork {
+  TextPlan Plan;
+  BlockSource Blocks;
+  TextPiece Pieces[kMostPieces];
+  size_t Depth = 0;    // pieces had
+  size_t Helpers = 0;  // the most helpers the pieces can keep busy
+  File Nowhere;        // where the pieces' buffers would be written: never, they are sized not to fill
+  Fault Never;
+  TextWork() = default;
+  TextWork(const TextWork&) = delete;
+  TextWork& operator=(const TextWork&) = delete;
+  ~TextWork();
+};
+
+// Takes from BLOCKS the pieces a translation of INPUT_SIZE bytes with PLAN
+// needs: one when the input fits in one, else one for each helper and two
+// more, sized to the input. With less memory it takes as many as it can
+// have, and fewer helpers can be kept busy. False, with FAULT set, when not
+// even one can be had.
+bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, const BlockSource& blocks, Fault& fault);
+
+// Gives WORK's memory back.
+void ReleaseText(TextWork& work);
+
+// Translates every byte R reads into OUT with CONFIG in WORK, writes it all
+// out, and gives the counts, reporting to SINK on the way; with
+// CONFIG.CollectUnknown, the words no row matched are added to UNKNOWN, from
+// whichever thread translated them. Pieces are shared with POOL's threads
+// (none when null), as many as WORK keeps busy. Stops at the first fault
+// (OUT's), a failed read included, after the output of the bytes before it;
+// on return no job of WORK is left in POOL.
+TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, TextWork& work,
+                         WorkerPool* pool, const TextSink& sink, SharedUnknown* unknown = nullptr);

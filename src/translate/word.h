@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "dictionary/index.h"
@@ -36,6 +37,23 @@ constexpr size_t OutputBound(size_t n) { return kMostOutPerInByte * n + kOutSlac
 struct LoneCr {
   uint32_t OutOffset;
   uint32_t Line;
+};
+
+// Where a translation notes its lone CRs: room that the caller sized for the
+// most its bytes can hold (a lone CR takes two), so that noting one never
+// asks for memory.
+struct LoneCrList {
+  LoneCr* Items = nullptr;
+  size_t Count = 0;
+  size_t Capacity = 0;
+
+  void push_back(const LoneCr& cr) {
+    if (Count == Capacity) std::abort();  // the room was sized wrong: never write past it
+    Items[Count++] = cr;
+  }
+  void clear() { Count = 0; }
+  const LoneCr* begin() const { return Items; }
+  const LoneCr* end() const { return Items + Count; }
 };
 
 // What the pieces of one translation share and none of them changes.
@@ -81,8 +99,8 @@ inline void AddCounts(TextCounts& a, const TextCounts& b) {
 struct Translation {
   const TranslateConfig* Config = nullptr;
   OutputWriter* Out = nullptr;
-  std::vector<LoneCr>* LoneCrs = nullptr;  // where each CR without an LF is noted
-  UnknownWords* Unknown = nullptr;         // where unknown words are noted, when they are
+  LoneCrList* LoneCrs = nullptr;    // where each CR without an LF is noted
+  UnknownWords* Unknown = nullptr;  // where unknown words are noted, when they are
   WordState Word;
   TextCounts Counts;
   bool BareLf = false;  // read as CR LF text, an LF came without a CR before it

@@ -4,12 +4,31 @@
 
 #include "platform/exit_codes.h"
 
-void StartOutput(OutputWriter& w, File& output, Fault& fault, size_t capacity) {
+namespace {
+void Bind(OutputWriter& w, File& output, Fault& fault, size_t capacity) {
   w.Output = &output;
   w.Failure = &fault;
-  w.Buffer.reset(new char[capacity]);
   w.Capacity = capacity;
   w.Length = 0;
+  w.Written = 0;
+}
+}  // namespace
+
+bool StartOutput(OutputWriter& w, File& output, Fault& fault, const BlockSource& blocks, size_t capacity) {
+  Bind(w, output, fault, 0);
+  char* buffer = blocks.Alloc(blocks.Ctx, capacity);
+  w.Buffer = std::unique_ptr<char[], OutputRelease>(buffer, OutputRelease{blocks, true});
+  if (buffer == nullptr) {
+    SetFault(fault, kExitNoMemory, "allocation of the output buffer");
+    return false;
+  }
+  w.Capacity = capacity;
+  return true;
+}
+
+void StartOutputIn(OutputWriter& w, File& output, Fault& fault, char* buffer, size_t capacity) {
+  Bind(w, output, fault, capacity);
+  w.Buffer = std::unique_ptr<char[], OutputRelease>(buffer, OutputRelease{});
 }
 
 bool FlushOutput(OutputWriter& w) {
@@ -20,6 +39,7 @@ bool FlushOutput(OutputWriter& w) {
     SetIoFault(*w.Failure, *w.Output, kExitWriteError, "write");
     return false;
   }
+  w.Written += n;
   return true;
 }
 

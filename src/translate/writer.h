@@ -2,31 +2,51 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
+#include "platform/blocks.h"
 #include "platform/fault.h"
 #include "platform/file.h"
 
 constexpr size_t kOutputBufferSize = 256 * 1024;
 
+// Frees a writer's buffer through the source it came from; a buffer lent by
+// the caller has no source and is left alone.
+struct OutputRelease {
+  BlockSource Source;
+  bool Owned = false;
+  void operator()(char* p) const {
+    if (Owned) Source.Free(Source.Ctx, p);
+  }
+};
+
 struct OutputWriter {
   File* Output = nullptr;
   Fault* Failure = nullptr;
-  std::unique_ptr<char[]> Buffer;
+  std::unique_ptr<char[], OutputRelease> Buffer;
   size_t Capacity = 0;
   size_t Length = 0;
+  uint64_t Written = 0;  // bytes the file has taken
 };
 
-// Prepares W to write to OUTPUT through a buffer of CAPACITY bytes.
-void StartOutput(OutputWriter& w, File& output, Fault& fault, size_t capacity = kOutputBufferSize);
+// Prepares W to write to OUTPUT through a buffer of CAPACITY bytes from
+// BLOCKS. False, with FAULT set, when the buffer cannot be had.
+bool StartOutput(OutputWriter& w, File& output, Fault& fault, const BlockSource& blocks,
+                 size_t capacity = kOutputBufferSize);
+
+// Prepares W to write to OUTPUT through the CAPACITY bytes at BUFFER, which
+// stay the caller's.
+void StartOutputIn(OutputWriter& w, File& output, Fault& fault, char* buffer, size_t capacity);
 
 // Hands the buffered bytes to the file. False, with the fault set, when the
 // file does not take them all; later bytes are then dropped.
 bool FlushOutput(OutputWriter& w);
 
 // Writes N bytes of any count. The buffer goes to the file only when it is
-// full and more bytes come, so every write but the last is a whole buffer.
+// full and more bytes come, so every write but the last is a whole buffer
+// unless the caller flushes sooner.
 void OutAppend(OutputWriter& w, const char* p, size_t n);
 
 // Writes N bytes, N at most 16 (the buffer holds at least that).

@@ -1,31 +1,64 @@
-# A keyboard break ends the run at once with ^C and status 255.
+# A keyboard break ends the run at once with ^C and status 255, whatever call
+# it is blocked in: a write to an output or a console that nobody reads, the
+# open of a pipe nobody opens, a read of a pipe nobody writes. Each run gets
+# its SIGINT at a random moment once it is up, and must end within a second.
 source "$(dirname "$0")/lib.sh"
 cp "$FIXTURES/../../examples/dictiona.txt" .
 make_text 5000000 >in.txt
+# Many lone CRs: many console lines, more than a pipe holds.
+yes 'The old man and the young girl live in a small house.' | tr '\n' '\r' | head -c 5000000 >crs.txt
+holders=()
+trap 'kill "${holders[@]}" 2>/dev/null; chmod -R u+rwx "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
 
-# break_run OUTPUT WHAT: translates in.txt into OUTPUT in the background, sends
-# SIGINT a second later, and checks the status and the console's end.
+# A pipe opened for reading but never read: writes to it block.
+mkfifo out.fifo console.fifo
+sleep 1000 <out.fifo &
+holders+=($!)
+sleep 1000 <console.fifo &
+holders+=($!)
+# A pipe that nobody opens for reading: opening it to write blocks.
+mkfifo unread.fifo
+# A dictionary that is a pipe whose writer never writes: reading it blocks.
+mkfifo dict.fifo
+sleep 1000 >dict.fifo &
+holders+=($!)
+
+# break_run WHAT CONSOLE ARGS...: runs with ARGS, its console into CONSOLE,
+# sends SIGINT at a random moment after it has set up its handler, and
+# checks that it ends quickly with status 255 (and ^C, when the console is a file).
 break_run() {
-  "$BIN" EN NL in.txt "$1" >console.txt &
+  local what=$1 console=$2
+  shift 2
+  "$BIN" "$@" >"$console" &
   local pid=$!
-  sleep 1
+  # Up once SIGINT is caught (bit 2 of SigCgt).
+  local tries=0
+  until [ $((0x$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0) & 2)) != 0 ]; do
+    tries=$((tries + 1))
+    [ "$tries" -lt 500 ] || break
+    sleep 0.01
+  done
+  sleep "0.$(printf '%03d' $((RANDOM % 300)))"
   kill -INT "$pid"
-  wait_at_most 60 "$pid" "$2"
-  expect_status 255 $? "$2"
-  expect_tail console.txt "$1^C\\r\\n" "$2"
-  grep -q 'Time elapsed' console.txt && fail "$2: a closing report was written"
+  if ! timeout 1 bash -c "while kill -0 $pid 2>/dev/null; do sleep 0.01; done"; then
+    fail "$what: still running a second after SIGINT"
+    kill -KILL "$pid"
+  fi
+  wait "$pid"
+  expect_status 255 $? "$what"
+  if [ "$console" = console.txt ]; then
+    expect_tail console.txt '^C\r\n' "$what"
+    grep -aq 'Time elapsed' console.txt && fail "$what: a closing report was written"
+  fi
 }
 
-# The output is a pipe that is opened for reading but never read: the run
-# blocks on a write, as it would on a slow device, and is interrupted there.
-mkfifo out.fifo
-sleep 30 <out.fifo &
-holder=$!
-break_run out.fifo "SIGINT"
-kill "$holder" 2>/dev/null
-
-# A pipe that nobody opens for reading holds the output's open; a break
-# ends the wait.
-mkfifo unread.fifo
-break_run unread.fifo "SIGINT during the open"
+for round in $(seq 6); do
+  break_run "blocked writing the output, round $round" console.txt EN NL in.txt out.fifo
+  break_run "blocked writing the console, round $round" console.fifo EN NL crs.txt out.txt
+  break_run "blocked opening the output, round $round" console.txt EN NL in.txt unread.fifo
+  break_run "blocked reading the dictionary, round $round" console.txt -d dict.fifo EN NL in.txt out.txt
+done
+# The output's open that a break cut short says so after the output's name.
+break_run "blocked opening the output" console.txt EN NL in.txt unread.fifo
+expect_tail console.txt 'unread.fifo^C\r\n' "blocked opening the output"
 finish

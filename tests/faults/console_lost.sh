@@ -15,4 +15,19 @@ set -o pipefail
 status=${PIPESTATUS[0]}
 expect_status 0 "$status" "standard output a broken pipe"
 cmp -s normal.txt piped.txt || fail "broken pipe: the output differs"
+
+# The reader has gone before the first console write: the run starts as a
+# shell starts it, so only its own ignoring of SIGPIPE keeps it alive. Many
+# lone CRs make many console lines to lose.
+yes 'The old man and the young girl live in a small house.' | tr '\n' '\r' | head -c 1000000 >crs.txt
+"$BIN" EN NL crs.txt crs_normal.txt >/dev/null
+expect_status 0 $? "lone CRs, normal run"
+mkfifo gone.fifo
+(exec 4<gone.fifo) &
+exec 3>gone.fifo
+wait $!
+"$BIN" EN NL crs.txt crs_gone.txt >&3
+expect_status 0 $? "console reader gone before the first write"
+exec 3>&-
+cmp -s crs_normal.txt crs_gone.txt || fail "console reader gone: the output differs"
 finish

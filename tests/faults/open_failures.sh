@@ -18,6 +18,11 @@ run_expect EN NL nofolder/in.txt -- 'Error opening Input file !\r\nPath not foun
 run_expect EN NL "$long" -- 'Error opening Input file !\r\nPath not found (exist) !' 1
 run_expect EN NL in.txt "$long" -- "Output: ${long}Error opening Output file !\r\nPath not found (exist) !" 1
 run_expect EN NL in.txt/x -- 'Error opening Input file !\r\nPath not found (exist) !' 1
+# A missing file in the root folder: the folder is there, so the file is missing.
+run_expect EN NL /nosuchfile.txt -- 'Error opening Input file !\r\nFile not found (exist) ! /nosuchfile.txt' 1
+ln -s loop loop
+run_expect EN NL loop -- 'Error opening Input file !\r\nPath not found (exist) !' 1
+run_expect EN NL in.txt loop -- 'Output: loopError opening Output file !\r\nPath not found (exist) !' 1
 [ -e nofolder ] && fail "a folder was created"
 
 # A name with blanks and bytes above 127 is used as it is.

@@ -26,4 +26,31 @@ done
 # A read-only input is refused by identity, not by its permissions.
 chmod 444 in.txt
 check in.hard 'Abort: Input and output are the same file !'
+
+# The output is opened without emptying it, and emptied only after it was
+# compared with the input both by name and once open. A name flipped between
+# the input and another file while runs start never empties the input.
+chmod 644 in.txt
+ln -s other.txt flip
+(
+  while :; do
+    ln -s in.txt flip.new && mv -T flip.new flip
+    ln -s other.txt flip.new && mv -T flip.new flip
+  done
+) 2>/dev/null &
+flipper=$!
+refused=0 translated=0
+for _ in $(seq 300); do
+  "$BIN" EN NL in.txt flip >console.txt
+  status=$?
+  case $status in
+    0) translated=$((translated + 1)) ;;
+    2) refused=$((refused + 1)) ;;
+    *) fail "flipped name: status $status" ;;
+  esac
+  cmp -s in.txt in.orig || { fail "flipped name: the input changed"; cp in.orig in.txt; }
+done
+kill "$flipper"
+wait "$flipper" 2>/dev/null
+[ "$refused" -gt 0 ] && [ "$translated" -gt 0 ] || fail "flipped name: $refused refused, $translated translated"
 finish

@@ -54,13 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   f.Ops->Close(f);
 
   // Small blocks, buffers and pieces shared by helpers meet every edge; whole
-  // blocks and a large buffer keep the fast run going.
+  // blocks and a large buffer keep the fast run going. The helpers are
+  // started once: starting threads for every input would be most of the work.
+  static WorkerPool helpers;
+  static size_t started = StartWorkers(helpers, 2);
   bool small = data[0] & 8;
   TextSetup setup;
+  setup.Pool = started != 0 ? &helpers : nullptr;
   if (small) {
     setup.ReadChunk = input.size() % 7 + 1;
     setup.OutBuffer = 32;
-    setup.Plan.PieceBytes = input.size() % 53 + 1;
+    setup.Plan.PieceBytes = input.size() % 53 + 1 + input.size() / 8;  // a few pieces: each is a hand-over
     setup.Plan.CutWindow = input.size() % 11 + 1;
     setup.Plan.Workers = 2;
   } else {

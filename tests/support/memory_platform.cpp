@@ -10,9 +10,13 @@
 namespace {
 struct Handle {
   MemoryFile* File;
+  MemoryPlatform* Mem;
   size_t Pos = 0;
   long Reads = 0;
 };
+
+// Counts a call of one kind; true when it is the one that must fail.
+bool Failing(long& made, long fail_at) { return made++ == fail_at; }
 
 Handle& H(File& f) { return *static_cast<Handle*>(f.Ctx); }
 
@@ -21,7 +25,7 @@ long MemRead(File& f, char* buf, size_t n) {
   MemoryFile& m = *h.File;
   m.ReadSizes.push_back(n);
   if (m.BeforeRead) m.BeforeRead(m, h.Reads);
-  if (m.FailReadAfter >= 0 && h.Reads >= m.FailReadAfter) {
+  if (Failing(h.Mem->Calls.Read, h.Mem->Fail.Read) || (m.FailReadAfter >= 0 && h.Reads >= m.FailReadAfter)) {
     f.Error = EIO;
     return -1;
   }
@@ -37,12 +41,17 @@ long MemRead(File& f, char* buf, size_t n) {
 
 bool MemWrite(File& f, const char* buf, size_t n) {
   MemoryFile& m = *H(f).File;
-  if (m.FailWriteAfter >= 0 && m.Writes >= m.FailWriteAfter) {
+  if (Failing(H(f).Mem->Calls.Write, H(f).Mem->Fail.Write) || (m.FailWriteAfter >= 0 && m.Writes >= m.FailWriteAfter)) {
     f.Error = ENOSPC;
     return false;
   }
   m.Writes++;
-  m.Data.append(buf, n);
+  size_t room = m.Room > m.Data.size() ? m.Room - m.Data.size() : 0;
+  m.Data.append(buf, std::min(n, room));
+  if (n > room) {
+    f.Error = ENOSPC;  // a disk that fills during the write keeps what fitted
+    return false;
+  }
   return true;
 }
 
@@ -51,13 +60,25 @@ int MemTruncate(File& f) {
   return 0;
 }
 
-int64_t MemSize(File& f) { return static_cast<int64_t>(H(f).File->Data.size()); }
+int64_t MemSize(File& f) {
+  if (H(f).File->FailSize) {
+    f.Error = EIO;
+    return -1;
+  }
+  return static_cast<int64_t>(H(f).File->Data.size());
+}
 
-int64_t MemPosition(File& f) { return static_cast<int64_t>(H(f).Pos); }
+int64_t MemPosition(File& f) {
+  if (H(f).File->FailPosition) {
+    f.Error = EIO;
+    return -1;
+  }
+  return static_cast<int64_t>(H(f).Pos);
+}
 
 bool MemClose(File& f) {
   Handle* h = &H(f);
-  bool ok = !h->File->FailClose;
+  bool ok = !Failing(h->Mem->Calls.Close, h->Mem->Fail.Close) && !h->File->FailClose;
   delete h;
   f.Ctx = nullptr;
   f.Ops = nullptr;
@@ -69,10 +90,10 @@ const FileOps kMemOps = {MemRead, MemWrite, MemTruncate, MemSize, MemPosition, M
 
 MemoryPlatform& M(void* ctx) { return *static_cast<MemoryPlatform*>(ctx); }
 
-void Bind(MemoryFile& m, const std::string& name, File* out) {
+void Bind(MemoryPlatform& mem, MemoryFile& m, const std::string& name, File* out) {
   *out = File{};
   out->Ops = &kMemOps;
-  out->Ctx = new Handle{&m};
+  out->Ctx = new Handle{&m, &mem};
   out->Name = name;
   out->Id = FileId{1, m.Inode};
   out->Regular = m.Regular;
@@ -84,7 +105,7 @@ int MemOpenRead(void* ctx, const std::string& name, bool regular_only, File* out
   if (it == M(ctx).Files.end()) return kDosFileNotFound;
   MemoryFile& m = it->second;
   if (m.Directory || (regular_only && !m.Regular)) return kDosAccessDenied;
-  Bind(m, name, out);
+  Bind(M(ctx), m, name, out);
   return 0;
 }
 
@@ -103,7 +124,8 @@ int MemOpenWrite(void* ctx, const std::string& name, File* out) {
     return kDosUnknownBase + EINTR;
   }
   if (m.Directory || m.ReadOnly) return kDosAccessDenied;
-  Bind(m, name, out);
+  Bind(mem, m, name, out);
+  mem.OutputOpened = true;
   return 0;
 }
 
@@ -111,7 +133,7 @@ int MemOpenStandard(void* ctx, bool output, const std::string& name, File* out) 
   MemoryFile& m = M(ctx).Files[output ? kMemoryStdout : kMemoryStdin];
   if (m.Inode == 0) m.Inode = output ? 2 : 1;
   if (m.Directory) return kDosAccessDenied;
-  Bind(m, name, out);
+  Bind(M(ctx), m, name, out);
   return 0;
 }
 
@@ -135,14 +157,16 @@ uint64_t MemClock(void* ctx) {
 size_t MemHelperThreads(void* ctx) { return M(ctx).Helpers; }
 
 char* MemAlloc(void* ctx, size_t n) {
-  if (M(ctx).AllocFails) return nullptr;
-  M(ctx).BlocksHeld++;
-  return new char[n];
+  MemoryPlatform& mem = M(ctx);
+  long number = mem.Calls.Alloc++;
+  if ((mem.AllocFails && mem.OutputOpened) || (mem.Fail.Alloc >= 0 && number >= mem.Fail.Alloc)) return nullptr;
+  mem.BlocksHeld++;
+  return HeapAlloc(nullptr, n);
 }
 
 void MemFree(void* ctx, char* block) {
   M(ctx).BlocksHeld--;
-  delete[] block;
+  HeapFree(nullptr, block);
 }
 
 void MemErrorOut(void* ctx, const char* text, size_t n) { M(ctx).Errors.append(text, n); }

@@ -20,7 +20,10 @@ struct MemoryFile {
   long FailReadAfter = -1;   // reads that succeed before one fails (-1: never)
   long FailWriteAfter = -1;  // writes that succeed before one fails
   bool FailClose = false;
-  size_t ReadChunk = 0;  // most bytes one read yields (0: as asked)
+  bool FailSize = false;      // the size cannot be had (as when fstat fails)
+  bool FailPosition = false;  // nor the read position
+  size_t Room = SIZE_MAX;     // bytes the file takes in all: a write past them stores what fits and fails
+  size_t ReadChunk = 0;       // most bytes one read yields (0: as asked)
   // Run on every read before it is served: lets a test grow or shrink the file.
   void (*BeforeRead)(MemoryFile& self, long read_number) = nullptr;
   // Observed.
@@ -33,6 +36,13 @@ struct MemoryFile {
 // file when a test has not put one there).
 constexpr const char* kMemoryStdin = "<stdin>";
 constexpr const char* kMemoryStdout = "<stdout>";
+// Calls of one kind on every file, in the order the run makes them.
+struct CallFaults {
+  long Alloc = -1;  // the block asked for with this number (from 0) and every later one fail (-1: none)
+  long Read = -1;   // the read with this number fails
+  long Write = -1;
+  long Close = -1;
+};
 
 // Names that begin with "missing/" lie in a folder that does not exist.
 struct MemoryPlatform {
@@ -40,10 +50,15 @@ struct MemoryPlatform {
   std::vector<uint64_t> Ticks;  // clock readings in timer ticks, given out in turn; the last one repeats
   size_t TickIndex = 0;
   std::string Errors;  // what was written to standard error
+  // Every block asked for once a file is opened for writing fails: the
+  // dictionary, the index and the output buffer are had, the pieces are not.
   bool AllocFails = false;
-  size_t Helpers = 0;  // helper threads the run may start
-  bool Break = false;  // a keyboard break has come
+  CallFaults Fail;               // faults by call number, over every file
+  CallFaults Calls{0, 0, 0, 0};  // observed: the calls made so far of each kind
+  size_t Helpers = 0;            // helper threads the run may start
+  bool Break = false;            // a keyboard break has come
   long BlocksHeld = 0;
+  bool OutputOpened = false;
 };
 
 // The platform whose files live in MEM.

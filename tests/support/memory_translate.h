@@ -21,6 +21,7 @@ struct Translated {
   // The unknown words as "word=count " in order of first appearance, and the long ones.
   std::string Unknown;
   uint64_t LongUnknown = 0;
+  std::vector<uint64_t> LoneCrAt;  // the reference only: the output bytes before each lone CR
 };
 
 // How the text is read and written, as a run's options would set it.
@@ -64,6 +65,7 @@ struct TextSetup {
   TextModes Modes;
   long FailReadAfter = -1;  // reads, and writes, that succeed before one fails
   long FailWriteAfter = -1;
+  WorkerPool* Pool = nullptr;  // helpers kept by the caller; none: started for this translation
 };
 
 // Translates INPUT with DICT through the reader, the pieces and the scanner,
@@ -82,7 +84,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   host.OpenWrite(host.Ctx, "out", &out);
   Fault fault;
   OutputWriter writer;
-  StartOutput(writer, out, fault, setup.OutBuffer);
+  StartOutput(writer, out, fault, BlocksOf(host), setup.OutBuffer);
   TranslateConfig config;
   config.Index = &index;
   config.Eol = setup.Modes.Eol;
@@ -106,8 +108,16 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
     if (seen) std::abort();  // told once only
     seen = true;
   };
-  TextCounts counts = TranslateText(config, writer, reader, host, sink, setup.Plan, &unknown);
-  FlushOutput(writer);
+  TextWork work;
+  PrepareText(work, setup.Plan, input.size(), BlocksOf(host), fault);
+  WorkerPool own;
+  WorkerPool* pool = setup.Pool;
+  if (pool == nullptr) {
+    StartWorkers(own, work.Helpers);
+    pool = &own;
+  }
+  TextCounts counts = TranslateText(config, writer, reader, work, pool, sink, &unknown);
+  StopWorkers(own);
   in.Ops->Close(in);
   out.Ops->Close(out);
   Translated r;
@@ -168,7 +178,10 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
     if (c == '\n' && !lf_text) r.BareLf = true;
     word += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   };
-  auto lone_cr = [&] { r.Console += "Error: linefeed " + std::to_string(r.Lines) + "\r\n"; };
+  auto lone_cr = [&] {
+    r.Console += "Error: linefeed " + std::to_string(r.Lines) + "\r\n";
+    r.LoneCrAt.push_back(r.Output.size());
+  };
   for (size_t i = 0; i < in.size(); ++i) {
     char c = in[i];
     if ((c != '\0' && delimiters.find(c) != std::string::npos) || (lf_text && c == '\r')) {
