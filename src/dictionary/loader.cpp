@@ -23,13 +23,17 @@ struct DictLines {
   // Its buffer comes from BLOCKS; when it cannot be had, FAILURE says so and
   // no line is given.
   DictLines(File& f, Fault& failure, const BlockSource& blocks) : F(f), Failure(failure), Buf(blocks) {
-    if (!Buf.assign(kChunk + kLineSlack, 0)) {
+    // A small file needs no more than its size; one of unknown size may be large.
+    int64_t size = f.Ops->Size(f);
+    Chunk = size >= 0 && static_cast<uint64_t>(size) < kChunk ? static_cast<size_t>(size) + 1 : kChunk;
+    if (!Buf.assign(Chunk + kLineSlack, 0)) {
       SetFault(failure, kExitNoMemory, "allocation of the dictionary");
       Ended = true;
     }
   }
   File& F;
   Fault& Failure;
+  size_t Chunk = kChunk;  // bytes read at once
   BlockArray<char> Buf;
   size_t Pos = 0, Fill = 0;
   bool Ended = false;                 // no more reads: the end of the file, byte 26 or a failure
@@ -41,7 +45,7 @@ struct DictLines {
 // Reads the next chunk, cut at byte 26. False when no byte is left.
 bool Refill(DictLines& in) {
   if (in.Ended) return false;
-  long got = in.F.Ops->Read(in.F, in.Buf.data(), kChunk);
+  long got = in.F.Ops->Read(in.F, in.Buf.data(), in.Chunk);
   if (got <= 0) {
     if (got < 0) SetIoFault(in.Failure, in.F, kExitReadError, "read");
     in.Ended = true;

@@ -85,7 +85,13 @@ struct BlockArray {
   bool assign(size_t n, const T& v) {
     Count = 0;
     if (!Reserve(n)) return false;
-    for (size_t i = 0; i < n; ++i) Items[i] = v;
+    // Arrays of zeros, the common case, are one memset.
+    static const T kZero{};
+    if (std::memcmp(&v, &kZero, sizeof(T)) == 0) {
+      if (n != 0) std::memset(static_cast<void*>(Items), 0, n * sizeof(T));
+    } else {
+      for (size_t i = 0; i < n; ++i) Items[i] = v;
+    }
     Count = n;
     return true;
   }

@@ -75,8 +75,13 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   char* out = buffer + w.Length;
   char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
   const WordIndex& index = *t.Config->Index;
-  PendingWord* pending = kCollect ? t.Unknown->Pending + t.Unknown->PendingCount : nullptr;
-  PendingWord* const pending_end = kCollect ? t.Unknown->Pending + UnknownWords::kPendingRoom : nullptr;
+  // Unknown words are only noted here, and the run stops when the room is
+  // full: a call in the loop would make it keep its state in memory for
+  // every word.
+  constexpr size_t kPendingRoom = kCollect ? 256 : 1;
+  PendingWord noted[kPendingRoom];
+  PendingWord* pending = noted;
+  PendingWord* const pending_end = noted + kPendingRoom;
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   uint64_t words = 0, found = 0, lines = 0;
   while (p <= last && out <= out_limit && (!kCollect || pending != pending_end)) {
@@ -131,8 +136,7 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   t.Counts.WordsFound += found;
   t.Counts.LinesProcessed += lines;
   if (kCollect) {
-    t.Unknown->PendingCount = static_cast<size_t>(pending - t.Unknown->Pending);
-    CountPendingUnknown(*t.Unknown);
+    CountPendingUnknown(*t.Unknown, noted, static_cast<size_t>(pending - noted));
   }
   return p;
 }

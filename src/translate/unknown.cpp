@@ -3,7 +3,7 @@
 #include <algorithm>
 
 namespace {
-constexpr size_t kFirstTableSize = 256;
+constexpr size_t kFirstTableSize = 64;
 static_assert((SharedUnknown::kParts & (SharedUnknown::kParts - 1)) == 0, "parts are chosen by hash bits");
 
 // The part of SHARED a word goes to: middle bits of the hash whose high bits
@@ -26,12 +26,8 @@ void GrowUnknown(UnknownWords& u) {
   }
 }
 
-void CountPendingUnknown(UnknownWords& u) {
-  for (size_t i = 0; i < u.PendingCount; ++i) {
-    const PendingWord& w = u.Pending[i];
-    AddUnknown(u, w.A, w.B, w.Length);
-  }
-  u.PendingCount = 0;
+void CountPendingUnknown(UnknownWords& u, const PendingWord* words, size_t n) {
+  for (size_t i = 0; i < n; ++i) AddUnknown(u, words[i].A, words[i].B, words[i].Length);
 }
 
 void ClearUnknown(UnknownWords& u) {

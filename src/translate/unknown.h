@@ -34,11 +34,6 @@ struct UnknownWords {
   std::vector<UnknownWord> Table;  // open addressing, a power of two, at most half full
   std::vector<uint32_t> Used;      // the slots in use, in the order they were taken
   uint64_t LongWords = 0;          // words too long for any term: counted here, never listed
-  // The fast run only notes its words here and stops when it is full: a call
-  // in its loop would make it keep its state in memory for every word.
-  static constexpr size_t kPendingRoom = 256;
-  PendingWord Pending[kPendingRoom];
-  size_t PendingCount = 0;
 };
 
 // Doubles U's table, at most half full afterwards.
@@ -72,8 +67,8 @@ inline void AddUnknown(UnknownWords& u, uint64_t a, uint64_t b, size_t length) {
   if (w.Count++ == 0) w.First = place;
 }
 
-// Counts the words the fast run noted, in their order.
-void CountPendingUnknown(UnknownWords& u);
+// Counts the N words at WORDS that the fast run noted, in their order.
+void CountPendingUnknown(UnknownWords& u, const PendingWord* words, size_t n);
 
 // Empties U, keeping its room.
 void ClearUnknown(UnknownWords& u);
