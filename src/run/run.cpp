@@ -221,10 +221,21 @@ int OpenUnknownList(RunState& s) {
 // Writes the unknown-word list and puts it in its place. False with the fault set.
 bool WriteUnknownList(RunState& s, const SharedUnknown& words) {
   const std::string& input = s.Settings.InputFileName;
-  std::string text = FormatUnknownList(words, s.SourceLang, s.DestLang, IsStdStream(input) ? "standard input" : input);
   File& f = s.UnknownFile;
   f.Name = s.Settings.UnknownFileName;  // failures are told by the name the user gave
-  if (!f.Ops->Write(f, text.data(), text.size())) {
+  ListSink sink;
+  sink.Ctx = &f;
+  sink.Write = [](void* ctx, const char* bytes, size_t n) {
+    File& file = *static_cast<File*>(ctx);
+    return file.Ops->Write(file, bytes, n);
+  };
+  ListResult result =
+      WriteUnknownText(words, s.SourceLang, s.DestLang, IsStdStream(input) ? "standard input" : input, sink);
+  if (result == ListResult::kNoMemory) {
+    SetFault(s.Failure, kExitNoMemory, "allocation of the unknown-word list");
+    return false;
+  }
+  if (result == ListResult::kWriteFailed) {
     SetIoFault(s.Failure, f, kExitWriteError, "write");
     return false;
   }

@@ -26,8 +26,10 @@ void AppendEscaped(std::string& out, const char* word, size_t n) {
 }
 }  // namespace
 
-std::string FormatUnknownList(const SharedUnknown& words, LangId source, LangId dest, const std::string& input_name) {
-  std::vector<UnknownWord> list = UnknownByCount(words);
+ListResult WriteUnknownText(const SharedUnknown& words, LangId source, LangId dest, const std::string& input_name,
+                            const ListSink& sink) {
+  BlockArray<UnknownWord> list;
+  if (words.NoMemory || !UnknownByCount(words, list)) return ListResult::kNoMemory;
   uint64_t occurrences = 0;
   for (const UnknownWord& w : list) occurrences += w.Count;
   std::string out = "# lexivert unknown words: ";
@@ -38,12 +40,19 @@ std::string FormatUnknownList(const SharedUnknown& words, LangId source, LangId 
          std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
   AppendEscaped(out, input_name.data(), input_name.size());
   out += "\n";
+  // Handed on in stretches, so that a long list needs no room of its size.
+  constexpr size_t kStretch = 64 * 1024;
   for (const UnknownWord& w : list) {
     char bytes[16];
     std::memcpy(bytes, &w.A, 8);
     std::memcpy(bytes + 8, &w.B, 8);
     AppendEscaped(out, bytes, w.Length);
     out += "\t" + std::to_string(w.Count) + "\n";
+    if (out.size() >= kStretch) {
+      if (!sink.Write(sink.Ctx, out.data(), out.size())) return ListResult::kWriteFailed;
+      out.clear();
+    }
   }
-  return out;
+  if (!out.empty() && !sink.Write(sink.Ctx, out.data(), out.size())) return ListResult::kWriteFailed;
+  return ListResult::kWritten;
 }

@@ -11,19 +11,24 @@ static_assert((SharedUnknown::kParts & (SharedUnknown::kParts - 1)) == 0, "parts
 size_t PartOf(const UnknownWord& w) { return (KeyHash(w.A, w.B, w.Length) >> 24) & (SharedUnknown::kParts - 1); }
 }  // namespace
 
-void GrowUnknown(UnknownWords& u) {
-  std::vector<UnknownWord> old;
-  old.swap(u.Table);
-  u.Table.assign(old.empty() ? kFirstTableSize : 2 * old.size(), UnknownWord{});
-  size_t mask = u.Table.size() - 1;
-  unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(u.Table.size()));
+bool GrowUnknown(UnknownWords& u) {
+  size_t size = u.Table.empty() ? kFirstTableSize : 2 * u.Table.size();
+  BlockArray<UnknownWord> grown(u.Table.Source);
+  if (!grown.assign(size, UnknownWord{}) || !u.Used.Reserve(size / 2)) {
+    u.NoMemory = true;
+    return false;
+  }
+  size_t mask = size - 1;
+  unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(size));
   for (uint32_t& at : u.Used) {
-    const UnknownWord& w = old[at];
+    const UnknownWord& w = u.Table[at];
     size_t slot = KeyHash(w.A, w.B, w.Length) >> shift;
-    while (u.Table[slot].Length != 0) slot = (slot + 1) & mask;
-    u.Table[slot] = w;
+    while (grown[slot].Length != 0) slot = (slot + 1) & mask;
+    grown[slot] = w;
     at = static_cast<uint32_t>(slot);
   }
+  u.Table = std::move(grown);
+  return true;
 }
 
 void CountPendingUnknown(UnknownWords& u, const PendingWord* words, size_t n) {
@@ -32,42 +37,49 @@ void CountPendingUnknown(UnknownWords& u, const PendingWord* words, size_t n) {
 
 void ClearUnknown(UnknownWords& u) {
   for (uint32_t at : u.Used) u.Table[at] = UnknownWord{};
-  u.Used.clear();
+  u.Used.Shrink(0);
   u.LongWords = 0;
+  u.NoMemory = false;
 }
 
 void ShareUnknown(SharedUnknown& shared, const UnknownWords& piece, uint64_t piece_number) {
-  // A piece's words come first by part, so that each lock is taken once.
-  std::vector<const UnknownWord*> by_part[SharedUnknown::kParts];
-  for (uint32_t at : piece.Used) {
-    const UnknownWord& w = piece.Table[at];
-    by_part[PartOf(w)].push_back(&w);
-  }
+  bool complete = !piece.NoMemory;
+  // Part by part, so that each lock is taken once and nothing is asked of memory here.
   for (size_t k = 0; k < SharedUnknown::kParts; ++k) {
-    if (by_part[k].empty()) continue;
     std::lock_guard<std::mutex> hold(shared.Locks[k]);
-    for (const UnknownWord* w : by_part[k]) {
-      UnknownWord& into = UnknownSlot(shared.Parts[k], w->A, w->B, w->Length);
-      into.Count += w->Count;
+    for (uint32_t at : piece.Used) {
+      const UnknownWord& w = piece.Table[at];
+      if (PartOf(w) != k) continue;
+      UnknownWord* into = UnknownSlot(shared.Parts[k], w.A, w.B, w.Length);
+      if (into == nullptr) {
+        complete = false;
+        continue;
+      }
+      into->Count += w.Count;
       // Pieces hold under 2^32 words, so the piece's number leads.
-      into.First = std::min(into.First, piece_number << 32 | w->First);
+      into->First = std::min(into->First, piece_number << 32 | w.First);
     }
   }
   std::lock_guard<std::mutex> hold(shared.LongLock);
   shared.LongWords += piece.LongWords;
+  if (!complete) shared.NoMemory = true;
 }
 
-std::vector<UnknownWord> UnknownInOrder(const SharedUnknown& shared) {
-  std::vector<UnknownWord> all;
+bool UnknownInOrder(const SharedUnknown& shared, BlockArray<UnknownWord>& all) {
+  size_t n = 0;
+  for (const UnknownWords& part : shared.Parts) n += part.Used.size();
+  if (!all.Reserve(n)) return false;
   for (const UnknownWords& part : shared.Parts)
     for (uint32_t at : part.Used) all.push_back(part.Table[at]);
   std::sort(all.begin(), all.end(), [](const UnknownWord& x, const UnknownWord& y) { return x.First < y.First; });
-  return all;
+  return true;
 }
 
-std::vector<UnknownWord> UnknownByCount(const SharedUnknown& shared) {
-  std::vector<UnknownWord> all = UnknownInOrder(shared);
-  std::stable_sort(all.begin(), all.end(),
-                   [](const UnknownWord& x, const UnknownWord& y) { return x.Count > y.Count; });
-  return all;
+bool UnknownByCount(const SharedUnknown& shared, BlockArray<UnknownWord>& all) {
+  if (!UnknownInOrder(shared, all)) return false;
+  // Sorted in place, by count and then by first appearance, so that no more memory is asked for.
+  std::sort(all.begin(), all.end(), [](const UnknownWord& x, const UnknownWord& y) {
+    return x.Count != y.Count ? x.Count > y.Count : x.First < y.First;
+  });
+  return true;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dictionary/index.h"
+#include "platform/blocks.h"
 
 // One word and its count, held in the table itself, so that counting a word
 // costs one visit to memory.
@@ -31,17 +32,20 @@ struct PendingWord {
 };
 
 struct UnknownWords {
-  std::vector<UnknownWord> Table;  // open addressing, a power of two, at most half full
-  std::vector<uint32_t> Used;      // the slots in use, in the order they were taken
-  uint64_t LongWords = 0;          // words too long for any term: counted here, never listed
+  BlockArray<UnknownWord> Table;  // open addressing, a power of two, at most half full
+  BlockArray<uint32_t> Used;      // the slots in use, in the order they were taken
+  uint64_t LongWords = 0;         // words too long for any term: counted here, never listed
+  bool NoMemory = false;          // a word could not be counted for want of memory
 };
 
-// Doubles U's table, at most half full afterwards.
-void GrowUnknown(UnknownWords& u);
+// Doubles U's table, at most half full afterwards; false, with U as it was
+// and NoMemory set, when the memory cannot be had.
+bool GrowUnknown(UnknownWords& u);
 
-// The slot of the word A, B in U's table: where it is, or the free one where it goes.
-inline UnknownWord& UnknownSlot(UnknownWords& u, uint64_t a, uint64_t b, size_t length) {
-  if (__builtin_expect(2 * (u.Used.size() + 1) > u.Table.size(), 0)) GrowUnknown(u);
+// The slot of the word A, B in U's table: where it is, or the free one where
+// it goes; nullptr when the table cannot grow to take it.
+inline UnknownWord* UnknownSlot(UnknownWords& u, uint64_t a, uint64_t b, size_t length) {
+  if (__builtin_expect(2 * (u.Used.size() + 1) > u.Table.size(), 0) && !GrowUnknown(u)) return nullptr;
   size_t mask = u.Table.size() - 1;
   unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(u.Table.size()));
   for (size_t slot = KeyHash(a, b, length) >> shift;; slot = (slot + 1) & mask) {
@@ -51,10 +55,11 @@ inline UnknownWord& UnknownSlot(UnknownWords& u, uint64_t a, uint64_t b, size_t 
       w.B = b;
       w.Length = static_cast<uint32_t>(length);
       w.First = UINT64_MAX;
+      // Used has room for half the table, which is at most half full.
       u.Used.push_back(static_cast<uint32_t>(slot));
-      return w;
+      return &w;
     }
-    if (w.A == a && w.B == b && w.Length == length) return w;
+    if (w.A == a && w.B == b && w.Length == length) return &w;
   }
 }
 
@@ -63,8 +68,8 @@ inline UnknownWord& UnknownSlot(UnknownWords& u, uint64_t a, uint64_t b, size_t 
 // out of line would make the caller keep its state in memory around each one.
 inline void AddUnknown(UnknownWords& u, uint64_t a, uint64_t b, size_t length) {
   size_t place = u.Used.size();
-  UnknownWord& w = UnknownSlot(u, a, b, length);
-  if (w.Count++ == 0) w.First = place;
+  UnknownWord* w = UnknownSlot(u, a, b, length);
+  if (w != nullptr && w->Count++ == 0) w->First = place;
 }
 
 // Counts the N words at WORDS that the fast run noted, in their order.
@@ -82,14 +87,15 @@ struct SharedUnknown {
   std::mutex Locks[kParts];
   std::mutex LongLock;
   uint64_t LongWords = 0;
+  bool NoMemory = false;  // a piece's words could not all be counted
 };
 
 // Adds the words of PIECE, the piece numbered PIECE_NUMBER in input order, to SHARED.
 void ShareUnknown(SharedUnknown& shared, const UnknownWords& piece, uint64_t piece_number);
 
-// All of SHARED's words in the order they first came.
-std::vector<UnknownWord> UnknownInOrder(const SharedUnknown& shared);
+// All of SHARED's words in the order they first came, in ALL; false when
+// the memory for them cannot be had.
+bool UnknownInOrder(const SharedUnknown& shared, BlockArray<UnknownWord>& all);
 
-// All of SHARED's words, by count, highest first; equal counts in the order
-// they first came.
-std::vector<UnknownWord> UnknownByCount(const SharedUnknown& shared);
+// The same by count, highest first; equal counts in the order they first came.
+bool UnknownByCount(const SharedUnknown& shared, BlockArray<UnknownWord>& all);

@@ -34,7 +34,9 @@ struct TextModes {
 // U's words as "word=count " in order of first appearance.
 inline std::string DescribeUnknown(const SharedUnknown& u) {
   std::string d;
-  for (const UnknownWord& w : UnknownInOrder(u)) {
+  BlockArray<UnknownWord> in_order;
+  if (u.NoMemory || !UnknownInOrder(u, in_order)) return "<no memory>";
+  for (const UnknownWord& w : in_order) {
     char bytes[16];
     std::memcpy(bytes, &w.A, 8);
     std::memcpy(bytes + 8, &w.B, 8);
