@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "translate/fast_run.h"
 #include "translate/swar.h"
 
 namespace {
@@ -132,17 +133,17 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   return p;
 }
 
-using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, const unsigned char*);
-
 template <EolMode kEol, CaseMode kCase>
 FastRunFn PickCollect(bool collect) {
   return collect ? FastRun<kEol, kCase, true> : FastRun<kEol, kCase, false>;
 }
 
-// The fast run built for T's modes.
+// The fast run built for T's modes, on the path T's configuration asks for.
 FastRunFn PickFastRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
+  if (c.Path == ScanPath::kBest)
+    if (FastRunFn block = BlockFastRun(c.Eol, c.Case, collect)) return block;
   if (c.Eol == EolMode::kLf)
     return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kLf, CaseMode::kKeep>(collect)
                                      : PickCollect<EolMode::kLf, CaseMode::kFold>(collect);
