@@ -138,12 +138,10 @@ FastRunFn PickCollect(bool collect) {
   return collect ? FastRun<kEol, kCase, true> : FastRun<kEol, kCase, false>;
 }
 
-// The fast run built for T's modes, on the path T's configuration asks for.
+// The portable fast run built for T's modes.
 FastRunFn PickFastRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
-  if (c.Path == ScanPath::kBest)
-    if (FastRunFn block = BlockFastRun(c.Eol, c.Case, collect)) return block;
   if (c.Eol == EolMode::kLf)
     return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kLf, CaseMode::kKeep>(collect)
                                      : PickCollect<EolMode::kLf, CaseMode::kFold>(collect);
@@ -158,6 +156,10 @@ const std::array<ByteClass, 256> kByteClassLf = MakeClasses(EolMode::kLf);
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
   const bool lf_text = t.Config->Eol == EolMode::kLf;
   const std::array<ByteClass, 256>& classes = lf_text ? kByteClassLf : kByteClass;
+  // The block run where this build and processor have one and the
+  // configuration allows it; the portable run takes what it leaves near the end.
+  const FastRunFn block_run =
+      t.Config->Path == ScanPath::kBest ? BlockFastRun(t.Config->Eol, t.Config->Case, t.Unknown != nullptr) : nullptr;
   const FastRunFn fast_run = PickFastRun(t);
   if (p < end && t.Word.PendingCr) {
     t.Word.PendingCr = false;
@@ -165,6 +167,7 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
   }
   while (p < end) {
     if (t.Word.WordLength == 0) {
+      if (block_run != nullptr) p = block_run(t, p, end);
       p = fast_run(t, p, end);
       if (p == end) break;
     }
