@@ -105,8 +105,11 @@ struct Stretch {
   uint64_t Delim[kBlocks], Cr[kBlocks], Lf[kBlocks], Caps[kBlocks], Small[kBlocks];
   uint64_t Word[kBlocks];  // the bytes that belong to words
   uint16_t Start[kMostWords], End[kMostWords];  // each word's first byte and the one after its last
-  const char* Dest[kMostWords];                 // its term, or nullptr
-  uint16_t DestLength[kMostWords];
+  uint64_t A[kMostWords], B[kMostWords];         // its key, folded and zero padded
+  uint32_t Length[kMostWords];                   // its length; 0 for one too long for any term
+  uint32_t Style[kMostWords];                    // the TermStyle its term takes
+  const char* Source[kMostWords];                // what is written for it
+  uint32_t OutLength[kMostWords];                // and how much of that
 };
 
 // The BITS bits of the masks M from bit AT on, AT + BITS at most 65 past a block's start.
@@ -214,52 +217,65 @@ const unsigned char* BlockRun(Translation& t, const unsigned char* p, const unsi
     }
     n = ends;
 
-    // The lookups.
+    // The keys, and the style a term would take.
     for (size_t i = 0; i < n; ++i) {
       size_t a = st.Start[i], length = st.End[i] - a;
-      if (length > kTermCapacity) {
-        st.Dest[i] = nullptr;  // too long for any term
-        continue;
+      size_t key_length = length <= kTermCapacity ? length : 0;
+      st.A[i] = Load8(st.Folded + a) & kKeyMasks[key_length].A;
+      st.B[i] = Load8(st.Folded + a + 8) & kKeyMasks[key_length].B;
+      st.Length[i] = static_cast<uint32_t>(key_length);
+      uint64_t caps = BitsAt(st.Caps, a, key_length);
+      if (kKeep) {
+        bool small = BitsAt(st.Small, a, key_length) != 0;
+        bool all = (caps & (caps - 1)) != 0 && !small;  // two capitals at least, no small letter
+        st.Style[i] = all ? 2 : caps & 1;
+      } else {
+        st.Style[i] = caps != 0;
       }
-      uint64_t ka = Load8(st.Folded + a) & kKeyMasks[length].A;
-      uint64_t kb = Load8(st.Folded + a + 8) & kKeyMasks[length].B;
-      size_t dest_length = 0;
-      const char* dest = FindDest(index, ka, kb, length, &dest_length);
-      st.Dest[i] = dest;
-      st.DestLength[i] = static_cast<uint16_t>(dest_length);
-      if (kCollect && dest == nullptr) AddUnknown(*unknown, ka, kb, length);
     }
 
-    // Each stretch between words as it came, then the word's term or the word.
+    // The lookups, in a loop that does little else: the lookups' branches
+    // cannot be foreseen, and what a wrong guess throws away is only this.
     const unsigned char* const as_is = kKeep ? p : st.Folded;
+    for (size_t i = 0; i < n; ++i) {
+      size_t length = st.Length[i];
+      const char* source = reinterpret_cast<const char*>(as_is + st.Start[i]);
+      size_t out_length = st.End[i] - st.Start[i];
+      if (length != 0) {
+        size_t dest_length = 0;
+        const char* dest = FindDest(index, st.A[i], st.B[i], length, &dest_length);
+        if (dest != nullptr) {
+          source = dest;
+          out_length = dest_length;
+          ++found;
+        } else {
+          if (kCollect) AddUnknown(*unknown, st.A[i], st.B[i], length);
+          st.Style[i] = 0;
+        }
+      }
+      st.Source[i] = source;
+      st.OutLength[i] = static_cast<uint32_t>(out_length);
+    }
+
+    // The writing: each stretch between words as it came, then what each word gives.
     size_t from = 0;
     for (size_t i = 0; i < n; ++i) {
-      size_t a = st.Start[i], z = st.End[i], length = z - a;
+      size_t a = st.Start[i];
       CopyGap(out, p + from, a - from);
       out += a - from;
-      from = z;
-      if (length > kTermCapacity) {
+      from = st.End[i];
+      if (st.Length[i] == 0) {
+        // A word too long for any term, written whole.
+        size_t length = from - a;
         if (kCollect) ++unknown->LongWords;
         for (size_t k = 0; k < length; k += 16) Store16(out + k, kKeep ? Load16(p + a + k) : Fold16(Load16(p + a + k)));
         out += length;
         continue;
       }
-      const char* dest = st.Dest[i];
-      bool hit = dest != nullptr;
-      found += hit;
-      uint64_t caps = BitsAt(st.Caps, a, length);
-      size_t style;
-      if (kKeep) {
-        bool small = BitsAt(st.Small, a, length) != 0;
-        bool all = (caps & (caps - 1)) != 0 && !small;  // two capitals at least, no small letter
-        style = all ? 2 : caps & 1;
-      } else {
-        style = caps != 0;
-      }
-      __m128i v = Load16(Pick(hit, dest, reinterpret_cast<const char*>(as_is + a)));
-      __m128i raise = _mm_load_si128(reinterpret_cast<const __m128i*>(kRaise[Pick(hit, style, 0)]));
+      __m128i v = Load16(st.Source[i]);
+      __m128i raise = _mm_load_si128(reinterpret_cast<const __m128i*>(kRaise[st.Style[i]]));
       Store16(out, _mm_sub_epi8(v, _mm_and_si128(InRange(v, 'a', 26), raise)));
-      out += Pick(hit, st.DestLength[i], length);
+      out += st.OutLength[i];
     }
     CopyGap(out, p + from, stop - from);
     out += stop - from;

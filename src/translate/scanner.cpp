@@ -60,9 +60,9 @@ struct Mode {
   static constexpr bool kKeep = kCase == CaseMode::kKeep;
 };
 
-// Translates from P for as long as the input is short words and delimiters
-// (and LF line ends in LF text), each word read, folded and looked up eight
-// bytes at a time; stops at a CR of CR LF text, a long or unusual word, near
+// Translates from P for as long as the input is short words, delimiters and
+// line ends, each word read, folded and looked up eight bytes at a time;
+// stops at a CR without its LF in CR LF text, a long or unusual word, near
 // the block's end or a full output buffer. No word may be pending. The state
 // lives in locals, so that the stores into the output cannot make the
 // compiler fetch it again. Gives where it stopped.
@@ -85,8 +85,13 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
       *out++ = static_cast<char>(*p++);
       continue;
     }
-    if (M::kLfText && k == kLineEnd) {
-      *out++ = static_cast<char>(*p++);
+    if (k == kLineEnd) {
+      // An LF, or a CR with its LF (16 bytes are readable from P): copied as they are.
+      if (!M::kLfText && p[1] != kLf) break;
+      size_t n = M::kLfText ? 1 : 2;
+      std::memcpy(out, p, 2);
+      out += n;
+      p += n;
       ++lines;
       continue;
     }
