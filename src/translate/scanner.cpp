@@ -1,8 +1,8 @@
 #include "translate/scanner.h"
 
+#include <cassert>
 #include <cstring>
 
-#include "translate/fast_run.h"
 #include "translate/swar.h"
 
 namespace {
@@ -60,14 +60,16 @@ struct Mode {
   static constexpr bool kKeep = kCase == CaseMode::kKeep;
 };
 
-// Translates from P for as long as the input is short words, delimiters and
-// line ends, each word read, folded and looked up eight bytes at a time;
-// stops at a CR without its LF in CR LF text, a long or unusual word, near
+// Translates from P for as long as the input is short words and delimiters
+// (and LF line ends in LF text), each word read, folded and looked up eight
+// bytes at a time; stops at a CR of CR LF text, a long or unusual word, near
 // the block's end or a full output buffer. No word may be pending. The state
 // lives in locals, so that the stores into the output cannot make the
 // compiler fetch it again. Gives where it stopped.
+// It is written once and built twice (see FastRunFor below), so it is always
+// inlined into the function built for a processor.
 template <EolMode kEol, CaseMode kCase, bool kCollect>
-const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
+LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   using M = Mode<kEol, kCase, kCollect>;
   if (!kWordAtOnce || end - p < 17) return p;
   const std::array<ByteClass, 256>& classes = M::kLfText ? kByteClassLf : kByteClass;
@@ -85,13 +87,8 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
       *out++ = static_cast<char>(*p++);
       continue;
     }
-    if (k == kLineEnd) {
-      // An LF, or a CR with its LF (16 bytes are readable from P): copied as they are.
-      if (!M::kLfText && p[1] != kLf) break;
-      size_t n = M::kLfText ? 1 : 2;
-      std::memcpy(out, p, 2);
-      out += n;
-      p += n;
+    if (M::kLfText && k == kLineEnd) {
+      *out++ = static_cast<char>(*p++);
       ++lines;
       continue;
     }
@@ -131,6 +128,7 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
       ++lines;
     }
   }
+  assert(out <= buffer + w.Capacity);
   w.Length = static_cast<size_t>(out - buffer);
   t.Counts.WordsProcessed += words;
   t.Counts.WordsFound += found;
@@ -138,20 +136,56 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
   return p;
 }
 
-template <EolMode kEol, CaseMode kCase>
+using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, const unsigned char*);
+
+// Which processors a fast run is built for.
+enum class Build { kAny, kX86Bmi };
+
+template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect>
+struct FastRunFor {
+  static const unsigned char* Run(Translation& t, const unsigned char* p, const unsigned char* end) {
+    return FastRun<kEol, kCase, kCollect>(t, p, end);
+  }
+};
+
+#if defined(__x86_64__) && !defined(LEXIVERT_SCALAR)
+// The same run built for x86-64 processors with AVX2 and BMI2 (2013 on): its
+// masks, shifts and bit scans take fewer instructions. Chosen at run time.
+constexpr bool kHaveX86Bmi = true;
+template <EolMode kEol, CaseMode kCase, bool kCollect>
+struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect> {
+  __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) static const unsigned char* Run(Translation& t,
+                                                                                          const unsigned char* p,
+                                                                                          const unsigned char* end) {
+    return FastRun<kEol, kCase, kCollect>(t, p, end);
+  }
+};
+#else
+constexpr bool kHaveX86Bmi = false;
+#endif
+
+template <Build kBuild, EolMode kEol, CaseMode kCase>
 FastRunFn PickCollect(bool collect) {
-  return collect ? FastRun<kEol, kCase, true> : FastRun<kEol, kCase, false>;
+  return collect ? FastRunFor<kBuild, kEol, kCase, true>::Run : FastRunFor<kBuild, kEol, kCase, false>::Run;
 }
 
-// The portable fast run built for T's modes.
+template <Build kBuild>
+FastRunFn PickModes(const TranslateConfig& c, bool collect) {
+  if (c.Eol == EolMode::kLf)
+    return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kLf, CaseMode::kKeep>(collect)
+                                     : PickCollect<kBuild, EolMode::kLf, CaseMode::kFold>(collect);
+  return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kCrLf, CaseMode::kKeep>(collect)
+                                   : PickCollect<kBuild, EolMode::kCrLf, CaseMode::kFold>(collect);
+}
+
+// The fast run built for T's modes, and for this processor unless T's
+// configuration asks for the portable one.
 FastRunFn PickFastRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
-  if (c.Eol == EolMode::kLf)
-    return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kLf, CaseMode::kKeep>(collect)
-                                     : PickCollect<EolMode::kLf, CaseMode::kFold>(collect);
-  return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kCrLf, CaseMode::kKeep>(collect)
-                                   : PickCollect<EolMode::kCrLf, CaseMode::kFold>(collect);
+  if (kHaveX86Bmi && c.Path == ScanPath::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
+    return PickModes<Build::kX86Bmi>(c, collect);
+  return PickModes<Build::kAny>(c, collect);
 }
 }  // namespace
 
@@ -161,10 +195,6 @@ const std::array<ByteClass, 256> kByteClassLf = MakeClasses(EolMode::kLf);
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
   const bool lf_text = t.Config->Eol == EolMode::kLf;
   const std::array<ByteClass, 256>& classes = lf_text ? kByteClassLf : kByteClass;
-  // The block run where this build and processor have one and the
-  // configuration allows it; the portable run takes what it leaves near the end.
-  const FastRunFn block_run =
-      t.Config->Path == ScanPath::kBest ? BlockFastRun(t.Config->Eol, t.Config->Case, t.Unknown != nullptr) : nullptr;
   const FastRunFn fast_run = PickFastRun(t);
   if (p < end && t.Word.PendingCr) {
     t.Word.PendingCr = false;
@@ -172,7 +202,6 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
   }
   while (p < end) {
     if (t.Word.WordLength == 0) {
-      if (block_run != nullptr) p = block_run(t, p, end);
       p = fast_run(t, p, end);
       if (p == end) break;
     }
