@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cstring>
 
-#include "translate/block_run.h"
 #include "translate/swar.h"
 
 namespace {
@@ -137,6 +136,8 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   return p;
 }
 
+using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, const unsigned char*);
+
 // Which processors a fast run is built for.
 enum class Build { kAny, kX86Bmi };
 
@@ -194,10 +195,6 @@ const std::array<ByteClass, 256> kByteClassLf = MakeClasses(EolMode::kLf);
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
   const bool lf_text = t.Config->Eol == EolMode::kLf;
   const std::array<ByteClass, 256>& classes = lf_text ? kByteClassLf : kByteClass;
-  // The block run where this build has one and the configuration allows it;
-  // the portable run takes what it leaves near the end.
-  const FastRunFn block_run =
-      t.Config->Path == ScanPath::kBest ? BlockFastRun(t.Config->Eol, t.Config->Case, t.Unknown != nullptr) : nullptr;
   const FastRunFn fast_run = PickFastRun(t);
   if (p < end && t.Word.PendingCr) {
     t.Word.PendingCr = false;
@@ -205,7 +202,6 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
   }
   while (p < end) {
     if (t.Word.WordLength == 0) {
-      if (block_run != nullptr) p = block_run(t, p, end);
       p = fast_run(t, p, end);
       if (p == end) break;
     }
