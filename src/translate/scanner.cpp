@@ -65,9 +65,8 @@ struct Mode {
 // bytes at a time; stops at a CR of CR LF text, a long or unusual word, near
 // the block's end or a full output buffer. No word may be pending. The state
 // lives in locals, so that the stores into the output cannot make the
-// compiler fetch it again. Gives where it stopped.
-// It is written once and built twice (see FastRunFor below), so it is always
-// inlined into the function built for a processor.
+// compiler fetch it again. Gives where it stopped. Always inlined: it is
+// built once for each kind of processor (FastRunFor).
 template <EolMode kEol, CaseMode kCase, bool kCollect>
 LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   using M = Mode<kEol, kCase, kCollect>;
@@ -155,8 +154,8 @@ constexpr bool kHaveX86Bmi = true;
 template <EolMode kEol, CaseMode kCase, bool kCollect>
 struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect> {
   __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) static const unsigned char* Run(Translation& t,
-                                                                                          const unsigned char* p,
-                                                                                          const unsigned char* end) {
+                                                                                        const unsigned char* p,
+                                                                                        const unsigned char* end) {
     return FastRun<kEol, kCase, kCollect>(t, p, end);
   }
 };
