@@ -1,5 +1,6 @@
 #include "translate/scanner.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "translate/swar.h"
@@ -64,9 +65,10 @@ struct Mode {
 // bytes at a time; stops at a CR of CR LF text, a long or unusual word, near
 // the block's end or a full output buffer. No word may be pending. The state
 // lives in locals, so that the stores into the output cannot make the
-// compiler fetch it again. Gives where it stopped.
+// compiler fetch it again. Gives where it stopped. Always inlined: it is
+// built once for each kind of processor (FastRunFor).
 template <EolMode kEol, CaseMode kCase, bool kCollect>
-const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
+LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   using M = Mode<kEol, kCase, kCollect>;
   if (!kWordAtOnce || end - p < 17) return p;
   const std::array<ByteClass, 256>& classes = M::kLfText ? kByteClassLf : kByteClass;
@@ -131,6 +133,7 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
       ++lines;
     }
   }
+  assert(out <= buffer + w.Capacity);
   w.Length = static_cast<size_t>(out - buffer);
   t.Counts.WordsProcessed += words;
   t.Counts.WordsFound += found;
@@ -143,20 +146,54 @@ const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsig
 
 using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, const unsigned char*);
 
-template <EolMode kEol, CaseMode kCase>
+// Which processors a fast run is built for.
+enum class Build { kAny, kX86Bmi };
+
+template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect>
+struct FastRunFor {
+  static const unsigned char* Run(Translation& t, const unsigned char* p, const unsigned char* end) {
+    return FastRun<kEol, kCase, kCollect>(t, p, end);
+  }
+};
+
+#if defined(__x86_64__) && !defined(LEXIVERT_SCALAR)
+// The same run built for x86-64 processors with AVX2 and BMI2 (2013 on): its
+// masks, shifts and bit scans take fewer instructions. Chosen at run time.
+constexpr bool kHaveX86Bmi = true;
+template <EolMode kEol, CaseMode kCase, bool kCollect>
+struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect> {
+  __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) static const unsigned char* Run(Translation& t,
+                                                                                        const unsigned char* p,
+                                                                                        const unsigned char* end) {
+    return FastRun<kEol, kCase, kCollect>(t, p, end);
+  }
+};
+#else
+constexpr bool kHaveX86Bmi = false;
+#endif
+
+template <Build kBuild, EolMode kEol, CaseMode kCase>
 FastRunFn PickCollect(bool collect) {
-  return collect ? FastRun<kEol, kCase, true> : FastRun<kEol, kCase, false>;
+  return collect ? FastRunFor<kBuild, kEol, kCase, true>::Run : FastRunFor<kBuild, kEol, kCase, false>::Run;
 }
 
-// The fast run built for T's modes.
+template <Build kBuild>
+FastRunFn PickModes(const TranslateConfig& c, bool collect) {
+  if (c.Eol == EolMode::kLf)
+    return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kLf, CaseMode::kKeep>(collect)
+                                     : PickCollect<kBuild, EolMode::kLf, CaseMode::kFold>(collect);
+  return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kCrLf, CaseMode::kKeep>(collect)
+                                   : PickCollect<kBuild, EolMode::kCrLf, CaseMode::kFold>(collect);
+}
+
+// The fast run built for T's modes, and for this processor unless T's
+// configuration asks for the portable one.
 FastRunFn PickFastRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
-  if (c.Eol == EolMode::kLf)
-    return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kLf, CaseMode::kKeep>(collect)
-                                     : PickCollect<EolMode::kLf, CaseMode::kFold>(collect);
-  return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kCrLf, CaseMode::kKeep>(collect)
-                                   : PickCollect<EolMode::kCrLf, CaseMode::kFold>(collect);
+  if (kHaveX86Bmi && c.Path == ScanPath::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
+    return PickModes<Build::kX86Bmi>(c, collect);
+  return PickModes<Build::kAny>(c, collect);
 }
 }  // namespace
 

@@ -90,24 +90,34 @@ std::string Describe(const TextModes& m) {
          (m.CollectUnknown ? " unknown" : "");
 }
 
+// The scanner this processor runs, and the portable one every processor can.
+constexpr ScanPath kPaths[] = {ScanPath::kBest, ScanPath::kPortable};
+
+std::string Describe(ScanPath path) { return path == ScanPath::kBest ? "best scanner" : "portable scanner"; }
+
 // Checked against the plain byte-by-byte translation, with whole blocks and
-// one piece, and with pieces cut anywhere, a word or a CR split between them.
+// one piece, and with pieces cut anywhere, a word or a CR split between them;
+// on each scanner.
 TEST(TranslateText, AnyPlanGivesThePlainTranslation) {
   std::mt19937 rng(7);
   for (int round = 0; round < 40; ++round) {
     std::string text = RandomText(rng, rng() % 3 == 0 ? 70000 : rng() % 3000);
     for (const TextModes& modes : AllModes()) {
-      std::string what = "round " + std::to_string(round) + ", " + Describe(modes);
       Translated want = ReferenceTranslate(kDict, kEnglish, kDutch, text, modes);
-      TextSetup whole;
-      whole.Modes = modes;
-      ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, whole), want, what);
-      for (int plan = 0; plan < 2; ++plan) {
-        TextSetup setup = SmallSetup(rng);
-        setup.Modes = modes;
-        ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, setup), want,
-                   what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
-                       std::to_string(setup.Plan.Workers) + " helpers");
+      for (ScanPath path : kPaths) {
+        std::string what = "round " + std::to_string(round) + ", " + Describe(modes) + ", " + Describe(path);
+        TextSetup whole;
+        whole.Modes = modes;
+        whole.Path = path;
+        ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, whole), want, what);
+        for (int plan = 0; plan < 2; ++plan) {
+          TextSetup setup = SmallSetup(rng);
+          setup.Modes = modes;
+          setup.Path = path;
+          ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, setup), want,
+                     what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
+                         std::to_string(setup.Plan.Workers) + " helpers");
+        }
       }
     }
   }
@@ -140,12 +150,15 @@ TEST(TranslateText, TheLargestGrowthFitsEveryPiece) {
   std::string crs, commas;
   for (int i = 0; i < 300000; ++i) crs += "a\r", commas += "a,";
   for (const std::string& text : {crs, commas}) {
-    TextSetup setup;
-    setup.OutBuffer = 256 * 1024;
-    setup.Plan.Workers = 2;
-    Translated got = TranslateInMemory(dict, kEnglish, kFrench, text, setup);
-    EXPECT_EQ(got.Output.size(), text.size() / 2 * (text[1] == ',' ? 17 : 18));
-    ExpectSame(got, ReferenceTranslate(dict, kEnglish, kFrench, text), text.substr(0, 2));
+    for (ScanPath path : kPaths) {
+      TextSetup setup;
+      setup.OutBuffer = 256 * 1024;
+      setup.Plan.Workers = 2;
+      setup.Path = path;
+      Translated got = TranslateInMemory(dict, kEnglish, kFrench, text, setup);
+      EXPECT_EQ(got.Output.size(), text.size() / 2 * (text[1] == ',' ? 17 : 18));
+      ExpectSame(got, ReferenceTranslate(dict, kEnglish, kFrench, text), text.substr(0, 2) + ", " + Describe(path));
+    }
   }
 }
 

@@ -56,12 +56,19 @@ struct LoneCrList {
   const LoneCr* end() const { return Items + Count; }
 };
 
+// Which fast run the scanner takes; both give the same bytes.
+enum class ScanPath : uint8_t {
+  kBest,      // the fastest this build and processor have
+  kPortable,  // eight bytes at a time in plain C++, as on any processor
+};
+
 // What the pieces of one translation share and none of them changes.
 struct TranslateConfig {
   const WordIndex* Index = nullptr;
   EolMode Eol = EolMode::kCrLf;
   CaseMode Case = CaseMode::kFold;
   bool CollectUnknown = false;  // note every word no row matched
+  ScanPath Path = ScanPath::kBest;
 };
 
 // The word being gathered: all that one stretch of input hands on to the next.

@@ -3,7 +3,9 @@
 // the input. Checks the result against the plain byte-by-byte translation,
 // the counts, the index against the row-by-row scan, and that with no
 // dictionary the output is the input folded with CR LF line ends. Bits of
-// byte 0 also choose LF text, kept capitals and the unknown-word list.
+// byte 0 also choose LF text, kept capitals and the unknown-word list. Built
+// with LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, else the one
+// this processor runs.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -13,6 +15,12 @@
 #include "translate/scanner.h"
 
 namespace {
+#ifdef LEXIVERT_FUZZ_PORTABLE
+constexpr ScanPath kPath = ScanPath::kPortable;
+#else
+constexpr ScanPath kPath = ScanPath::kBest;
+#endif
+
 unsigned char Fold(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
 // The input with A..Z folded and every line end as CR LF; the byte after a
@@ -74,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup.Modes.Eol = data[0] & 16 ? EolMode::kLf : EolMode::kCrLf;
   setup.Modes.Case = data[0] & 32 ? CaseMode::kKeep : CaseMode::kFold;
   setup.Modes.CollectUnknown = data[0] & 64;
+  setup.Path = kPath;
   Translated r = TranslateInMemory(dict, source, dest, input, setup);
   if (r.FaultCode != 0 || r.Found > r.Words) std::abort();
   Translated plain_way = ReferenceTranslate(dict, source, dest, input, setup.Modes);
@@ -107,7 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (t.find('/') != std::string_view::npos) check(t.substr(t.find('/') + 1));
   }
 
-  Translated plain = TranslateInMemory(Dictionary{}, source, dest, input);
+  TextSetup no_rows;
+  no_rows.Path = kPath;
+  Translated plain = TranslateInMemory(Dictionary{}, source, dest, input, no_rows);
   if (plain.Found != 0 || plain.Output != FoldedWithCrLf(input)) std::abort();
   return 0;
 }

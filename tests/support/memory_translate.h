@@ -65,6 +65,7 @@ struct TextSetup {
   size_t OutBuffer = 64;
   TextPlan Plan;
   TextModes Modes;
+  ScanPath Path = ScanPath::kBest;
   long FailReadAfter = -1;  // reads, and writes, that succeed before one fails
   long FailWriteAfter = -1;
   WorkerPool* Pool = nullptr;  // helpers kept by the caller; none: started for this translation
@@ -92,6 +93,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   config.Eol = setup.Modes.Eol;
   config.Case = setup.Modes.Case;
   config.CollectUnknown = setup.Modes.CollectUnknown;
+  config.Path = setup.Path;
   SharedUnknown unknown;
   bool bare_lf = false;
   InputReader reader;
