@@ -145,7 +145,7 @@ struct FirstKey {
 
 // The slot a key starts at in a table of 2^(64 - SHIFT) slots.
 inline uint64_t KeySlot(unsigned shift, uint64_t a, uint64_t b, uint64_t length) {
-  return KeyHash(a, b, length) >> shift;
+  return WordHash(a, b, length) >> shift;
 }
 
 // The first line that gave each key of one language. The keys sit one after

@@ -100,12 +100,6 @@ inline uint64_t WordHash(uint64_t a, uint64_t b, uint64_t length) {
   return (a + b * 0xC2B2AE3D27D4EB4Full + length) * 0x9E3779B97F4A7C15ull;
 }
 
-// A 64-bit hash of a key (its 16 bytes as A and B, and its LENGTH) that every
-// bit of the key reaches, for the tables besides the index that pick a slot
-// from its high bits.
-inline uint64_t KeyHash(uint64_t a, uint64_t b, uint64_t length) {
-  return (a + b * 0xC2B2AE3D27D4EB4Full + length) * 0x9E3779B97F4A7C15ull;
-}
 
 // Where a key of hash HASH and LENGTH starts its probe among SLOTS slots, and
 // the top 19 bits a slot holding it has (its tag and length): the high half of

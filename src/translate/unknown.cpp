@@ -8,7 +8,7 @@ static_assert((SharedUnknown::kParts & (SharedUnknown::kParts - 1)) == 0, "parts
 
 // The part of SHARED a word goes to: middle bits of the hash whose high bits
 // pick its slot in the part, so that the two choices do not go together.
-size_t PartOf(const UnknownWord& w) { return (KeyHash(w.A, w.B, w.Length) >> 24) & (SharedUnknown::kParts - 1); }
+size_t PartOf(const UnknownWord& w) { return (WordHash(w.A, w.B, w.Length) >> 24) & (SharedUnknown::kParts - 1); }
 }  // namespace
 
 bool GrowUnknown(UnknownWords& u) {
@@ -22,7 +22,7 @@ bool GrowUnknown(UnknownWords& u) {
   unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(size));
   for (uint32_t& at : u.Used) {
     const UnknownWord& w = u.Table[at];
-    size_t slot = KeyHash(w.A, w.B, w.Length) >> shift;
+    size_t slot = WordHash(w.A, w.B, w.Length) >> shift;
     while (grown[slot].Length != 0) slot = (slot + 1) & mask;
     grown[slot] = w;
     at = static_cast<uint32_t>(slot);

@@ -48,7 +48,7 @@ inline UnknownWord* UnknownSlot(UnknownWords& u, uint64_t a, uint64_t b, size_t 
   if (__builtin_expect(2 * (u.Used.size() + 1) > u.Table.size(), 0) && !GrowUnknown(u)) return nullptr;
   size_t mask = u.Table.size() - 1;
   unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(u.Table.size()));
-  for (size_t slot = KeyHash(a, b, length) >> shift;; slot = (slot + 1) & mask) {
+  for (size_t slot = WordHash(a, b, length) >> shift;; slot = (slot + 1) & mask) {
     UnknownWord& w = u.Table[slot];
     if (w.Length == 0) {
       w.A = a;
