@@ -98,3 +98,26 @@ void StopWorkers(WorkerPool& pool) {
   pthread_mutex_destroy(&pool.Lock);
   pool.Ready = false;
 }
+
+void Advance(WorkerPool& pool, Progress& p, uint64_t count) {
+  pthread_mutex_lock(&pool.Lock);
+  p.Count = count;
+  pthread_cond_broadcast(&pool.WorkDone);
+  pthread_mutex_unlock(&pool.Lock);
+}
+
+void StopProgress(WorkerPool& pool, Progress& p) {
+  pthread_mutex_lock(&pool.Lock);
+  p.Stopped = true;
+  pthread_cond_broadcast(&pool.WorkDone);
+  pthread_mutex_unlock(&pool.Lock);
+}
+
+uint64_t WaitProgress(WorkerPool& pool, const Progress& p, uint64_t count) {
+  if (!pool.Ready) std::abort();  // nobody could ever move it on
+  pthread_mutex_lock(&pool.Lock);
+  while (p.Count < count && !p.Stopped) pthread_cond_wait(&pool.WorkDone, &pool.Lock);
+  uint64_t reached = p.Count;
+  pthread_mutex_unlock(&pool.Lock);
+  return reached;
+}

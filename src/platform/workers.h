@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <cstddef>
+#include <cstdint>
 
 // The most helper threads a pool holds: past eight the disk is the limit.
 constexpr size_t kMostHelpers = 8;
@@ -47,3 +48,20 @@ void WaitJob(WorkerPool& pool, const bool* done);
 // Lets queued jobs finish, then ends the threads and releases the lock and
 // conditions; the pool may then be started again.
 void StopWorkers(WorkerPool& pool);
+
+// A count that one thread moves on and others wait for, kept under a pool's
+// lock: how far work handed from thread to thread in order has come.
+struct Progress {
+  uint64_t Count = 0;
+  bool Stopped = false;  // no more will come: every wait ends
+};
+
+// Moves P on to COUNT and wakes whoever waits on it.
+void Advance(WorkerPool& pool, Progress& p, uint64_t count);
+
+// Ends every wait on P, now and later.
+void StopProgress(WorkerPool& pool, Progress& p);
+
+// Waits until P has come to COUNT, or is stopped; gives the count it has
+// then (less than COUNT only when it was stopped). The pool must be started.
+uint64_t WaitProgress(WorkerPool& pool, const Progress& p, uint64_t count);

@@ -335,7 +335,7 @@ int PrepareOutput(RunState& s) {
     plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
   uint64_t size = unknown_size ? UINT64_MAX : static_cast<uint64_t>(s.InputSize);
   if (!PrepareText(s.Work, plan, size, BlocksOf(s.Host), s.Failure)) return EndFatal(s);
-  StartWorkers(s.Pool, s.Work.Helpers);
+  StartWorkers(s.Pool, TextThreads(s.Work, s.InputFile));
   if (IsStdStream(s.Settings.OutputFileName)) return 0;
   int code = s.OutputFile.Ops->Truncate(s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);

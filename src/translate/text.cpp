@@ -143,29 +143,94 @@ void Hold(HeldReports& h, uint64_t line) {
     if (h.Count == kHeldReports && !FlushOutput(h.Out)) return;
     ShowWritten(h);
   }
-  h.Items[(h.Head + h.Count) % kHeldReports] = HeldReports::Report{h.Out.Written + h.Out.Length, line};
+  h.Items[(h.Head + h.Count) % kHeldReports] = HeldReports::Report{h.Out.Written + OutPending(h.Out), line};
   ++h.Count;
   ShowWritten(h);
 }
 
 // Writes P's translation after what came before, with its lone CRs held in
-// their places, and adds its counts to COUNTS.
+// their places, and adds its counts to COUNTS. Its bytes are lent to the
+// output: P must be kept until the output has written or settled them.
 void MergePiece(HeldReports& held, TextCounts& counts, const TextPiece& p) {
   OutputWriter& out = held.Out;
   const char* bytes = p.Out.Buffer.get();
   size_t done = 0;
   for (const LoneCr& cr : p.LoneCrs) {
-    OutAppend(out, bytes + done, cr.OutOffset - done);
+    OutLend(out, bytes + done, cr.OutOffset - done);
     done = cr.OutOffset;
     if (out.Failure->Code != 0) return ShowWritten(held);
     Hold(held, counts.LinesProcessed + cr.Line);
   }
-  OutAppend(out, bytes + done, p.Out.Length - done);
+  OutLend(out, bytes + done, p.Out.Length - done);
   ShowWritten(held);
   AddCounts(counts, p.T.Counts);
   if (p.T.BareLf && !held.BareLfTold) {
     held.BareLfTold = true;
     if (held.Sink.BareLf != nullptr) held.Sink.BareLf(held.Sink.Ctx);
+  }
+}
+
+// The writing side: pieces written in input order, and let go of once the
+// output no longer needs their bytes.
+struct TextWriting {
+  HeldReports& Held;
+  TextCounts& Counts;
+  TextPiece* Pieces;
+  size_t Depth;
+  size_t HoldLimit;  // written pieces that may wait for the output's next write
+  uint64_t Merged = 0, Released = 0;
+  WordState Carry;  // the word state the last written piece ended in
+};
+
+// Writes P, the next piece: translated already, but for one that starts in a
+// word, which is translated here with the state the piece before ended in.
+void WriteInTurn(TextWriting& w, TextPiece& p, Fault& fault) {
+  if (!p.StartsClean) {
+    p.T.Word = w.Carry;
+    TranslatePiece(&p);
+  }
+  OutputWriter& out = w.Held.Out;
+  MergePiece(w.Held, w.Counts, p);
+  p.OutEnd = out.Written + OutPending(out);
+  w.Carry = p.T.Word;
+  ++w.Merged;
+  if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
+  while (w.Released < w.Merged && w.Pieces[w.Released % w.Depth].OutEnd <= out.Written) ++w.Released;
+  if (w.Merged - w.Released > w.HoldLimit) {
+    // Piece outputs smaller than a write: copying them frees their pieces.
+    OutSettle(out);
+    w.Released = w.Merged;
+  }
+}
+
+// What the thread that reads ahead shares with the one that writes.
+struct ReadAhead {
+  TextWork& Work;
+  InputReader& Reader;
+  EolMode Eol;
+  WorkerPool& Pool;
+  Fault ReadFault;
+  Progress Filled;    // pieces gathered, and handed to the helpers when they start between words
+  Progress Released;  // pieces the writer has let go of; stopped when it needs no more
+  bool Done = true;
+};
+
+// Gathers the pieces in order as the writer lets go of them, until the input
+// ends, a read fails or the writer stops.
+void ReadPieces(void* arg) {
+  ReadAhead& a = *static_cast<ReadAhead*>(arg);
+  TextWork& work = a.Work;
+  const size_t depth = work.Depth;
+  for (uint64_t k = 0;; ++k) {
+    if (k >= depth && WaitProgress(a.Pool, a.Released, k - depth + 1) < k - depth + 1) return;
+    TextPiece& p = work.Pieces[k % depth];
+    bool ended = FillPiece(p, k == 0 ? nullptr : &work.Pieces[(k - 1) % depth], a.Reader, a.ReadFault, work.Plan,
+                           a.Eol);
+    p.Number = k;
+    p.Ends = ended;
+    if (p.StartsClean) PostJob(a.Pool, TranslatePiece, &p, &p.Done);
+    Advance(a.Pool, a.Filled, k + 1);
+    if (ended) return;
   }
 }
 }  // namespace
@@ -175,7 +240,7 @@ bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, cons
   work.Plan = plan;
   work.Blocks = blocks;
   size_t helpers = std::min(plan.Workers, kMostHelpers);
-  size_t want = input_size <= plan.PieceBytes ? 1 : helpers + 2;
+  size_t want = input_size <= plan.PieceBytes ? 1 : helpers + 2 + kMostHeld;
   PieceLayout layout = LayoutFor(plan, input_size);
   while (work.Depth < want && TakePiece(work, layout)) ++work.Depth;
   if (work.Depth == 0) {
@@ -198,6 +263,10 @@ void ReleaseText(TextWork& work) {
 
 TextWork::~TextWork() { ReleaseText(*this); }
 
+size_t TextThreads(const TextWork& work, const File& input) {
+  return work.Helpers + (work.Helpers > 0 && input.Regular ? 1 : 0);
+}
+
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, TextWork& work,
                          WorkerPool* pool, const TextSink& sink, SharedUnknown* unknown) {
   Fault& fault = *out.Failure;
@@ -206,7 +275,12 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   Fault read_fault;
   const TextPlan& plan = work.Plan;
   const size_t depth = work.Depth;
-  const size_t workers = pool == nullptr ? 0 : std::min(work.Helpers, pool->ThreadCount);
+  const size_t threads = pool == nullptr ? 0 : std::min(TextThreads(work, *r.Input), pool->ThreadCount);
+  // A regular file's reads never wait on another process, so a thread that
+  // takes no signals may make them; a pipe or a terminal is read by the
+  // thread that a keyboard break cuts short.
+  const bool read_ahead = threads >= 2 && r.Input->Regular;
+  const size_t workers = read_ahead ? threads - 1 : std::min(work.Helpers, threads);
   TextPiece* pieces = work.Pieces;
   SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;
   for (size_t i = 0; i < depth; ++i) {
@@ -215,35 +289,45 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
     pieces[i].SharedWords = shared_words;
   }
   HeldReports held{out, sink, {}};
+  size_t busy = workers + 2;  // pieces translated, filled and written while others wait
+  TextWriting w{held, counts, pieces, depth, depth > busy ? std::min(depth - busy, kMostHeld) : 0, 0, 0, {}};
 
-  WordState carry;  // the word state the last written piece ended in
-  size_t filled = 0, merged = 0;
-  bool input_done = depth == 0;
-  while (fault.Code == 0) {
-    while (!input_done && filled - merged < depth) {
-      TextPiece& p = pieces[filled % depth];
-      input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], r, read_fault, plan, config.Eol);
-      p.Number = filled;
-      if (p.StartsClean) {
-        if (workers != 0)
-          PostJob(*pool, TranslatePiece, &p, &p.Done);
-        else
-          TranslatePiece(&p);
+  if (read_ahead) {
+    ReadAhead a{work, r, config.Eol, *pool, {}, {}, {}};
+    PostJob(*pool, ReadPieces, &a, &a.Done);
+    uint64_t filled = 0;
+    while (fault.Code == 0) {
+      if (w.Merged == filled) filled = WaitProgress(*pool, a.Filled, w.Merged + 1);
+      TextPiece& p = pieces[w.Merged % depth];
+      if (p.StartsClean) WaitJob(*pool, &p.Done);
+      WriteInTurn(w, p, fault);
+      Advance(*pool, a.Released, w.Released);
+      if (p.Ends) break;
+    }
+    StopProgress(*pool, a.Released);
+    WaitJob(*pool, &a.Done);
+  } else {
+    uint64_t filled = 0;
+    bool input_done = depth == 0;
+    while (fault.Code == 0) {
+      while (!input_done && filled - w.Released < depth) {
+        TextPiece& p = pieces[filled % depth];
+        input_done =
+            FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], r, read_fault, plan, config.Eol);
+        p.Number = filled;
+        if (p.StartsClean) {
+          if (workers != 0)
+            PostJob(*pool, TranslatePiece, &p, &p.Done);
+          else
+            TranslatePiece(&p);
+        }
+        ++filled;
       }
-      ++filled;
+      if (w.Merged == filled) break;
+      TextPiece& p = pieces[w.Merged % depth];
+      if (p.StartsClean && workers != 0) WaitJob(*pool, &p.Done);
+      WriteInTurn(w, p, fault);
     }
-    if (merged == filled) break;
-    TextPiece& p = pieces[merged % depth];
-    if (!p.StartsClean) {
-      p.T.Word = carry;
-      TranslatePiece(&p);
-    } else if (workers != 0) {
-      WaitJob(*pool, &p.Done);
-    }
-    MergePiece(held, counts, p);
-    carry = p.T.Word;
-    ++merged;
-    if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
   }
 
   // Queued jobs still use the pieces.

@@ -17,9 +17,14 @@
 // over to the next piece.
 constexpr size_t kCutWindow = 4096;
 
+// Pieces written whose bytes may still wait in the output's next write: it
+// takes them from the pieces' own memory, so a piece is refilled only once
+// the file has them. More than this are copied into the output's buffer.
+constexpr size_t kMostHeld = 2;
+
 // Pieces in hand at most: one being filled, one being written, one for each
-// helper translating.
-constexpr size_t kMostPieces = kMostHelpers + 2;
+// helper translating, and those held for the next write.
+constexpr size_t kMostPieces = kMostHelpers + 2 + kMostHeld;
 
 struct TextPlan {
   size_t PieceBytes = 8 * InputBlockSize;  // input gathered before a piece is handed on
@@ -57,6 +62,8 @@ struct TextPiece {
   UnknownWords Unknown;
   SharedUnknown* SharedWords = nullptr;  // where the piece's unknown words go once it is translated
   uint64_t Number = 0;                   // the piece's place in the input
+  bool Ends = false;                     // no piece comes after it (the input ended, or a read failed)
+  uint64_t OutEnd = 0;                   // once written: the output bytes up to its end
   bool Done = true;
 };
 
@@ -76,8 +83,8 @@ struct TextWork {
 };
 
 // Takes from BLOCKS the pieces a translation of INPUT_SIZE bytes with PLAN
-// needs: one when the input fits in one, else one for each helper and two
-// more, sized to the input. With less memory it takes as many as it can
+// needs: one when the input fits in one, else one for each helper and
+// 2 + kMostHeld more, sized to the input. With less memory it takes as many as it can
 // have, and fewer helpers can be kept busy. False, with FAULT set, when not
 // even one can be had.
 bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, const BlockSource& blocks, Fault& fault);
@@ -85,12 +92,17 @@ bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, cons
 // Gives WORK's memory back.
 void ReleaseText(TextWork& work);
 
+// The pool threads a translation in WORK of INPUT keeps busy: its helpers,
+// and one more that reads ahead when INPUT is a regular file.
+size_t TextThreads(const TextWork& work, const File& input);
+
 // Translates every byte R reads into OUT with CONFIG in WORK, writes it all
 // out, and gives the counts, reporting to SINK on the way; with
 // CONFIG.CollectUnknown, the words no row matched are added to UNKNOWN, from
 // whichever thread translated them. Pieces are shared with POOL's threads
-// (none when null), as many as WORK keeps busy. Stops at the first fault
-// (OUT's), a failed read included, after the output of the bytes before it;
-// on return no job of WORK is left in POOL.
+// (none when null), as many as WORK keeps busy; when R reads a regular file
+// and POOL has two threads or more, one of them reads ahead. Stops at the
+// first fault (OUT's), a failed read included, after the output of the bytes
+// before it; on return no job of WORK is left in POOL.
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, TextWork& work,
                          WorkerPool* pool, const TextSink& sink, SharedUnknown* unknown = nullptr);
