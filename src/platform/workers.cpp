@@ -22,8 +22,8 @@ void* WorkerMain(void* arg) {
     pthread_mutex_unlock(&pool.Lock);
     job.Run(job.Arg);
     pthread_mutex_lock(&pool.Lock);
-    *job.Done = true;
-    pthread_cond_broadcast(&pool.WorkDone);
+    __atomic_store_n(job.Done, true, __ATOMIC_RELEASE);
+    if (pool.JobWaiters > 0 && (pool.AwaitAny || pool.Awaited == job.Done)) pthread_cond_broadcast(&pool.WorkDone);
   }
   pthread_mutex_unlock(&pool.Lock);
   return nullptr;
@@ -32,8 +32,8 @@ void* WorkerMain(void* arg) {
 // Sets up the lock and conditions; false when the system refuses one.
 bool SetUp(WorkerPool& pool) {
   if (pthread_mutex_init(&pool.Lock, nullptr) != 0) return false;
-  pthread_cond_t* conds[] = {&pool.HasWork, &pool.HasRoom, &pool.WorkDone};
-  for (size_t i = 0; i < 3; ++i) {
+  pthread_cond_t* conds[] = {&pool.HasWork, &pool.HasRoom, &pool.WorkDone, &pool.Moved};
+  for (size_t i = 0; i < 4; ++i) {
     if (pthread_cond_init(conds[i], nullptr) != 0) {
       while (i > 0) pthread_cond_destroy(conds[--i]);
       pthread_mutex_destroy(&pool.Lock);
@@ -51,6 +51,9 @@ size_t StartWorkers(WorkerPool& pool, size_t n) {
   pool.Ready = true;
   pool.Head = pool.Count = 0;
   pool.Stopping = false;
+  pool.JobWaiters = 0;
+  pool.Awaited = nullptr;
+  pool.AwaitAny = false;
   pthread_attr_t attr;
   bool sized = pthread_attr_init(&attr) == 0;
   if (sized) pthread_attr_setstacksize(&attr, kHelperStack);
@@ -70,7 +73,7 @@ void PostJob(WorkerPool& pool, void (*run)(void*), void* arg, bool* done) {
   if (pool.ThreadCount == 0) std::abort();  // nobody would ever run it
   pthread_mutex_lock(&pool.Lock);
   while (pool.Count == kJobQueueSize) pthread_cond_wait(&pool.HasRoom, &pool.Lock);
-  *done = false;
+  __atomic_store_n(done, false, __ATOMIC_RELAXED);  // read by waiters only once the job is posted
   pool.Queue[(pool.Head + pool.Count) % kJobQueueSize] = WorkerJob{run, arg, done};
   ++pool.Count;
   pthread_cond_signal(&pool.HasWork);
@@ -79,8 +82,17 @@ void PostJob(WorkerPool& pool, void (*run)(void*), void* arg, bool* done) {
 
 void WaitJob(WorkerPool& pool, const bool* done) {
   if (!pool.Ready) return;  // nothing was ever posted
+  if (__atomic_load_n(done, __ATOMIC_ACQUIRE)) return;
   pthread_mutex_lock(&pool.Lock);
-  while (!*done) pthread_cond_wait(&pool.WorkDone, &pool.Lock);
+  if (pool.JobWaiters++ == 0)
+    pool.Awaited = done;
+  else
+    pool.AwaitAny = true;
+  while (!__atomic_load_n(done, __ATOMIC_ACQUIRE)) pthread_cond_wait(&pool.WorkDone, &pool.Lock);
+  if (--pool.JobWaiters == 0) {
+    pool.Awaited = nullptr;
+    pool.AwaitAny = false;
+  }
   pthread_mutex_unlock(&pool.Lock);
 }
 
@@ -95,29 +107,42 @@ void StopWorkers(WorkerPool& pool) {
   pthread_cond_destroy(&pool.HasWork);
   pthread_cond_destroy(&pool.HasRoom);
   pthread_cond_destroy(&pool.WorkDone);
+  pthread_cond_destroy(&pool.Moved);
   pthread_mutex_destroy(&pool.Lock);
   pool.Ready = false;
 }
 
-void Advance(WorkerPool& pool, Progress& p, uint64_t count) {
+namespace {
+// A waiter counts itself in under the lock before it looks at the count, and
+// a mover looks for waiters after it has moved the count (both in one order,
+// seq_cst): so either the mover sees the waiter and wakes it under the lock,
+// or the waiter sees the new count.
+void WakeWaiters(WorkerPool& pool, Progress& p) {
+  if (p.Waiters.load() == 0) return;
   pthread_mutex_lock(&pool.Lock);
-  p.Count = count;
-  pthread_cond_broadcast(&pool.WorkDone);
+  pthread_cond_broadcast(&pool.Moved);
   pthread_mutex_unlock(&pool.Lock);
+}
+}  // namespace
+
+void Advance(WorkerPool& pool, Progress& p, uint64_t count) {
+  p.Count.store(count);
+  WakeWaiters(pool, p);
 }
 
 void StopProgress(WorkerPool& pool, Progress& p) {
-  pthread_mutex_lock(&pool.Lock);
-  p.Stopped = true;
-  pthread_cond_broadcast(&pool.WorkDone);
-  pthread_mutex_unlock(&pool.Lock);
+  p.Stopped.store(true);
+  WakeWaiters(pool, p);
 }
 
-uint64_t WaitProgress(WorkerPool& pool, const Progress& p, uint64_t count) {
+uint64_t WaitProgress(WorkerPool& pool, Progress& p, uint64_t count) {
   if (!pool.Ready) std::abort();  // nobody could ever move it on
+  uint64_t reached = p.Count.load();
+  if (reached >= count || p.Stopped.load()) return reached;
   pthread_mutex_lock(&pool.Lock);
-  while (p.Count < count && !p.Stopped) pthread_cond_wait(&pool.WorkDone, &pool.Lock);
-  uint64_t reached = p.Count;
+  p.Waiters.fetch_add(1);
+  while ((reached = p.Count.load()) < count && !p.Stopped.load()) pthread_cond_wait(&pool.Moved, &pool.Lock);
+  p.Waiters.fetch_sub(1);
   pthread_mutex_unlock(&pool.Lock);
   return reached;
 }

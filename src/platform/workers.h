@@ -5,18 +5,19 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
-// The most helper threads a pool holds: past eight the disk is the limit.
-constexpr size_t kMostHelpers = 8;
+// The most helper threads a pool holds.
+constexpr size_t kMostHelpers = 20;
 // The most jobs that wait at once; a job posted to a full queue waits for room.
 constexpr size_t kJobQueueSize = kMostHelpers + 2;
 
 struct WorkerJob {
   void (*Run)(void* arg) = nullptr;
   void* Arg = nullptr;
-  bool* Done = nullptr;  // set under the lock when Run has returned
+  bool* Done = nullptr;  // set, atomically and under the lock, when Run has returned
 };
 
 struct WorkerPool {
@@ -25,11 +26,17 @@ struct WorkerPool {
   pthread_cond_t HasWork;
   pthread_cond_t HasRoom;
   pthread_cond_t WorkDone;
+  pthread_cond_t Moved;  // a Progress moved on or stopped
   pthread_t Threads[kMostHelpers];
   size_t ThreadCount = 0;
   WorkerJob Queue[kJobQueueSize];  // a ring
   size_t Head = 0, Count = 0;
   bool Stopping = false;
+  // Who waits for a job: a finished job wakes them only when its flag is
+  // the one awaited, or when several wait.
+  size_t JobWaiters = 0;
+  const bool* Awaited = nullptr;
+  bool AwaitAny = false;
 };
 
 // Starts up to N threads (at most kMostHelpers) in a pool that has none; gives
@@ -49,11 +56,13 @@ void WaitJob(WorkerPool& pool, const bool* done);
 // conditions; the pool may then be started again.
 void StopWorkers(WorkerPool& pool);
 
-// A count that one thread moves on and others wait for, kept under a pool's
-// lock: how far work handed from thread to thread in order has come.
+// A count that one thread moves on and others wait for, through a pool: how
+// far work handed from thread to thread in order has come. Moving it on
+// costs no lock while nobody waits.
 struct Progress {
-  uint64_t Count = 0;
-  bool Stopped = false;  // no more will come: every wait ends
+  std::atomic<uint64_t> Count{0};
+  std::atomic<bool> Stopped{false};  // no more will come: every wait ends
+  std::atomic<size_t> Waiters{0};
 };
 
 // Moves P on to COUNT and wakes whoever waits on it.
@@ -64,4 +73,4 @@ void StopProgress(WorkerPool& pool, Progress& p);
 
 // Waits until P has come to COUNT, or is stopped; gives the count it has
 // then (less than COUNT only when it was stopped). The pool must be started.
-uint64_t WaitProgress(WorkerPool& pool, const Progress& p, uint64_t count);
+uint64_t WaitProgress(WorkerPool& pool, Progress& p, uint64_t count);

@@ -14,13 +14,15 @@ namespace {
 // some processors.
 constexpr size_t kPage = 4096;
 
-// How a piece's block is laid out, for an input of a given size.
+// How a piece's block and an input buffer are laid out, for an input of a
+// given size.
 struct PieceLayout {
   size_t LoneCrs = 0;  // room for lone CRs: a lone CR takes two bytes, and one may wait from the piece before
   size_t OutBytes = 0;
+  size_t PieceTotal = 0;
   size_t Room = 0;   // before the blocks read, for the rest of the piece before
   size_t Reads = 0;  // the most bytes read into one piece
-  size_t Total = 0;
+  size_t InputTotal = 0;
 };
 
 PieceLayout LayoutFor(const TextPlan& plan, uint64_t input_size) {
@@ -32,23 +34,31 @@ PieceLayout LayoutFor(const TextPlan& plan, uint64_t input_size) {
   size_t in = l.Room + l.Reads;
   l.LoneCrs = in / 2 + 2;
   l.OutBytes = OutputBound(in);
-  l.Total = l.LoneCrs * sizeof(LoneCr) + l.OutBytes + l.Room + kPage + l.Reads;
+  l.PieceTotal = l.LoneCrs * sizeof(LoneCr) + l.OutBytes;
+  l.InputTotal = l.Room + kPage + l.Reads;
   return l;
 }
 
 // Gives WORK's next piece a block laid out as L; false when it cannot be had.
 bool TakePiece(TextWork& work, const PieceLayout& l) {
   TextPiece& p = work.Pieces[work.Depth];
-  p.Block = work.Blocks.Alloc(work.Blocks.Ctx, l.Total);
+  p.Block = work.Blocks.Alloc(work.Blocks.Ctx, l.PieceTotal);
   if (p.Block == nullptr) return false;
   static_assert(alignof(LoneCr) <= 16, "a block is aligned to 16");
   p.LoneCrs = LoneCrList{reinterpret_cast<LoneCr*>(p.Block), 0, l.LoneCrs};
-  char* out = p.Block + l.LoneCrs * sizeof(LoneCr);
-  StartOutputIn(p.Out, work.Nowhere, work.Never, out, l.OutBytes);
-  uintptr_t base = reinterpret_cast<uintptr_t>(out + l.OutBytes);
-  p.Reads = reinterpret_cast<char*>((base + l.Room + kPage - 1) / kPage * kPage);
+  StartOutputIn(p.Out, work.Nowhere, work.Never, p.Block + l.LoneCrs * sizeof(LoneCr), l.OutBytes);
   p.T.Out = &p.Out;
   p.T.LoneCrs = &p.LoneCrs;
+  return true;
+}
+
+// Gives WORK's next input buffer a block laid out as L; false when it cannot be had.
+bool TakeInput(TextWork& work, const PieceLayout& l) {
+  TextInput& in = work.Inputs[work.InputDepth];
+  in.Block = work.Blocks.Alloc(work.Blocks.Ctx, l.InputTotal);
+  if (in.Block == nullptr) return false;
+  uintptr_t base = reinterpret_cast<uintptr_t>(in.Block);
+  in.Reads = reinterpret_cast<char*>((base + l.Room + kPage - 1) / kPage * kPage);
   return true;
 }
 
@@ -80,13 +90,14 @@ size_t FindCut(const char* in, size_t size, size_t window, EolMode eol) {
   return 0;
 }
 
-// Gathers the next piece into P: what PREV (which may be P itself) left
-// over, then blocks. True when the input has no more after it.
-bool FillPiece(TextPiece& p, const TextPiece* prev, InputReader& r, Fault& read_fault, const TextPlan& plan,
-               EolMode eol) {
+// Gathers the next piece into P, its input into BUFFER: what PREV (which may
+// be P itself, and may be in BUFFER) left over, then blocks. True when the
+// input has no more after it.
+bool FillPiece(TextPiece& p, const TextPiece* prev, const TextInput& buffer, InputReader& r, Fault& read_fault,
+               const TextPlan& plan, EolMode eol) {
   size_t n = prev == nullptr ? 0 : prev->Size - prev->Cut;
   p.StartsClean = prev == nullptr || prev->EndsClean;
-  char* in = p.Reads - n;
+  char* in = buffer.Reads - n;
   if (n != 0) std::memmove(in, prev->In + prev->Cut, n);
   p.In = in;
   uint32_t got = 1;
@@ -203,6 +214,19 @@ void WriteInTurn(TextWriting& w, TextPiece& p, Fault& fault) {
   }
 }
 
+// True when piece K may have its input buffer: the piece that had it before
+// is translated, or will be by a helper (waited for here). One that starts in
+// a word is translated only in its turn to be written.
+bool InputFree(const TextWriting& w, uint64_t k, size_t inputs, size_t workers, WorkerPool* pool) {
+  if (k < inputs) return true;
+  uint64_t j = k - inputs;
+  TextPiece& q = w.Pieces[j % w.Depth];
+  if (j < w.Merged) return true;
+  if (!q.StartsClean) return false;
+  if (workers != 0) WaitJob(*pool, &q.Done);
+  return true;
+}
+
 // What the thread that reads ahead shares with the one that writes.
 struct ReadAhead {
   TextWork& Work;
@@ -211,9 +235,27 @@ struct ReadAhead {
   WorkerPool& Pool;
   Fault ReadFault;
   Progress Filled;    // pieces gathered, and handed to the helpers when they start between words
-  Progress Released;  // pieces the writer has let go of; stopped when it needs no more
+  Progress Merged;    // pieces written, so translated even when they start in a word
+  Progress Released;  // pieces the writer has let go of
   bool Done = true;
 };
+
+// Waits until piece K may be gathered: its place is let go of, and the piece
+// that had its input buffer before is translated. False when the writer
+// stops first.
+bool WaitForRoom(ReadAhead& a, uint64_t k) {
+  const size_t depth = a.Work.Depth, inputs = a.Work.InputDepth;
+  if (k >= inputs) {
+    // That piece is still in its place: there are no more input buffers than places.
+    uint64_t j = k - inputs;
+    TextPiece& q = a.Work.Pieces[j % depth];
+    if (q.StartsClean)
+      WaitJob(a.Pool, &q.Done);
+    else if (WaitProgress(a.Pool, a.Merged, j + 1) < j + 1)
+      return false;
+  }
+  return k < depth || WaitProgress(a.Pool, a.Released, k - depth + 1) >= k - depth + 1;
+}
 
 // Gathers the pieces in order as the writer lets go of them, until the input
 // ends, a read fails or the writer stops.
@@ -222,10 +264,10 @@ void ReadPieces(void* arg) {
   TextWork& work = a.Work;
   const size_t depth = work.Depth;
   for (uint64_t k = 0;; ++k) {
-    if (k >= depth && WaitProgress(a.Pool, a.Released, k - depth + 1) < k - depth + 1) return;
+    if (!WaitForRoom(a, k)) return;
     TextPiece& p = work.Pieces[k % depth];
-    bool ended = FillPiece(p, k == 0 ? nullptr : &work.Pieces[(k - 1) % depth], a.Reader, a.ReadFault, work.Plan,
-                           a.Eol);
+    bool ended = FillPiece(p, k == 0 ? nullptr : &work.Pieces[(k - 1) % depth], work.Inputs[k % work.InputDepth],
+                           a.Reader, a.ReadFault, work.Plan, a.Eol);
     p.Number = k;
     p.Ends = ended;
     if (p.StartsClean) PostJob(a.Pool, TranslatePiece, &p, &p.Done);
@@ -240,14 +282,29 @@ bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, cons
   work.Plan = plan;
   work.Blocks = blocks;
   size_t helpers = std::min(plan.Workers, kMostHelpers);
-  size_t want = input_size <= plan.PieceBytes ? 1 : helpers + 2 + kMostHeld;
+  bool one = input_size <= plan.PieceBytes;
+  size_t want = one ? 1 : helpers + 2 + kMostHeld + kPiecesAhead;
+  size_t want_inputs = one ? 1 : helpers + 2;
   PieceLayout layout = LayoutFor(plan, input_size);
-  while (work.Depth < want && TakePiece(work, layout)) ++work.Depth;
-  if (work.Depth == 0) {
+  // By turns, so that short memory leaves as many of each as it can, and
+  // never more input buffers than pieces.
+  for (bool more = true; more;) {
+    more = false;
+    if (work.Depth < want) {
+      if (!TakePiece(work, layout)) break;
+      ++work.Depth, more = true;
+    }
+    if (work.InputDepth < want_inputs) {
+      if (!TakeInput(work, layout)) break;
+      ++work.InputDepth, more = true;
+    }
+  }
+  if (work.Depth == 0 || work.InputDepth == 0) {
+    ReleaseText(work);
     SetFault(fault, kExitNoMemory, "allocation of the input block");
     return false;
   }
-  work.Helpers = std::min(helpers, work.Depth > 2 ? work.Depth - 2 : 0);
+  work.Helpers = std::min({helpers, work.Depth > 2 ? work.Depth - 2 : 0, work.InputDepth - 1});
   return true;
 }
 
@@ -258,7 +315,11 @@ void ReleaseText(TextWork& work) {
     work.Blocks.Free(work.Blocks.Ctx, p.Block);
     p = TextPiece{};
   }
-  work.Depth = work.Helpers = 0;
+  for (size_t i = 0; i < work.InputDepth; ++i) {
+    work.Blocks.Free(work.Blocks.Ctx, work.Inputs[i].Block);
+    work.Inputs[i] = TextInput{};
+  }
+  work.Depth = work.InputDepth = work.Helpers = 0;
 }
 
 TextWork::~TextWork() { ReleaseText(*this); }
@@ -293,7 +354,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   TextWriting w{held, counts, pieces, depth, depth > busy ? std::min(depth - busy, kMostHeld) : 0, 0, 0, {}};
 
   if (read_ahead) {
-    ReadAhead a{work, r, config.Eol, *pool, {}, {}, {}};
+    ReadAhead a{work, r, config.Eol, *pool, {}, {}, {}, {}};
     PostJob(*pool, ReadPieces, &a, &a.Done);
     uint64_t filled = 0;
     while (fault.Code == 0) {
@@ -301,19 +362,21 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
       TextPiece& p = pieces[w.Merged % depth];
       if (p.StartsClean) WaitJob(*pool, &p.Done);
       WriteInTurn(w, p, fault);
+      Advance(*pool, a.Merged, w.Merged);
       Advance(*pool, a.Released, w.Released);
       if (p.Ends) break;
     }
+    StopProgress(*pool, a.Merged);
     StopProgress(*pool, a.Released);
     WaitJob(*pool, &a.Done);
   } else {
     uint64_t filled = 0;
     bool input_done = depth == 0;
     while (fault.Code == 0) {
-      while (!input_done && filled - w.Released < depth) {
+      while (!input_done && filled - w.Released < depth && InputFree(w, filled, work.InputDepth, workers, pool)) {
         TextPiece& p = pieces[filled % depth];
-        input_done =
-            FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], r, read_fault, plan, config.Eol);
+        input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth],
+                               work.Inputs[filled % work.InputDepth], r, read_fault, plan, config.Eol);
         p.Number = filled;
         if (p.StartsClean) {
           if (workers != 0)

@@ -20,14 +20,26 @@ constexpr size_t kCutWindow = 4096;
 // Pieces written whose bytes may still wait in the output's next write: it
 // takes them from the pieces' own memory, so a piece is refilled only once
 // the file has them. More than this are copied into the output's buffer.
-constexpr size_t kMostHeld = 2;
+constexpr size_t kMostHeld = 3;
+
+// Pieces translated ahead of their turn, beyond one for each helper: while
+// one helper is slow (its processor taken from it a moment), the others go
+// on with these rather than wait for its piece to be written.
+constexpr size_t kPiecesAhead = 5;
 
 // Pieces in hand at most: one being filled, one being written, one for each
-// helper translating, and those held for the next write.
-constexpr size_t kMostPieces = kMostHelpers + 2 + kMostHeld;
+// helper translating, those held for the next write, and those ahead.
+constexpr size_t kMostPieces = kMostHelpers + 2 + kMostHeld + kPiecesAhead;
+
+// Input buffers at most: one being filled, one for each helper translating,
+// and one that the piece before may still need. A piece needs its input only
+// until it is translated, so there are fewer of them than pieces.
+constexpr size_t kMostInputs = kMostHelpers + 2;
 
 struct TextPlan {
-  size_t PieceBytes = 8 * InputBlockSize;  // input gathered before a piece is handed on
+  // Input gathered before a piece is handed on: a few blocks, so that many
+  // pieces fit in little memory.
+  size_t PieceBytes = 4 * InputBlockSize;
   size_t CutWindow = kCutWindow;
   size_t Workers = 0;  // helper threads wanted; with none the caller does all the work
 };
@@ -43,13 +55,19 @@ struct TextSink {
   void (*BareLf)(void* ctx) = nullptr;
 };
 
+// Where a piece's input is read to: one block, with room before the reads
+// for what the piece before leaves over.
+struct TextInput {
+  char* Block = nullptr;
+  char* Reads = nullptr;  // where blocks are read to: page aligned, some room before it
+};
+
 // A stretch of the input with its translation, written out when its turn
-// comes. Its memory is one block: the lone CRs, the output, and the input
-// with room before it for what the piece before leaves over.
+// comes. Its own memory is one block, the lone CRs and the output; its input
+// is in one of the work's input buffers until it is translated.
 struct TextPiece {
   char* Block = nullptr;
-  char* Reads = nullptr;    // where blocks are read to: page aligned, some room before it
-  char* In = nullptr;       // the piece's bytes: the last piece's rest just before Reads, then blocks
+  char* In = nullptr;       // the piece's bytes: the last piece's rest just before its buffer's reads, then blocks
   size_t Size = 0;          // bytes gathered
   size_t Cut = 0;           // bytes translated here; the rest begin the next piece
   bool Final = false;       // the input ends with it
@@ -72,7 +90,9 @@ struct TextWork {
   TextPlan Plan;
   BlockSource Blocks;
   TextPiece Pieces[kMostPieces];
-  size_t Depth = 0;    // pieces had
+  TextInput Inputs[kMostInputs];
+  size_t Depth = 0;       // pieces had
+  size_t InputDepth = 0;  // input buffers had
   size_t Helpers = 0;  // the most helpers the pieces can keep busy
   File Nowhere;        // where the pieces' buffers would be written: never, they are sized not to fill
   Fault Never;
@@ -82,11 +102,11 @@ struct TextWork {
   ~TextWork();
 };
 
-// Takes from BLOCKS the pieces a translation of INPUT_SIZE bytes with PLAN
-// needs: one when the input fits in one, else one for each helper and
-// 2 + kMostHeld more, sized to the input. With less memory it takes as many as it can
-// have, and fewer helpers can be kept busy. False, with FAULT set, when not
-// even one can be had.
+// Takes from BLOCKS the pieces and input buffers a translation of
+// INPUT_SIZE bytes with PLAN needs: one of each when the input fits in one
+// piece, else as many as the helpers keep busy, sized to the input. With less
+// memory it takes as many as it can have, and fewer helpers can be kept
+// busy. False, with FAULT set, when not even one of each can be had.
 bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, const BlockSource& blocks, Fault& fault);
 
 // Gives WORK's memory back.
