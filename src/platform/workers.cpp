@@ -130,6 +130,11 @@ void Advance(WorkerPool& pool, Progress& p, uint64_t count) {
   WakeWaiters(pool, p);
 }
 
+void Bump(WorkerPool& pool, Progress& p) {
+  p.Count.fetch_add(1);
+  WakeWaiters(pool, p);
+}
+
 void StopProgress(WorkerPool& pool, Progress& p) {
   p.Stopped.store(true);
   WakeWaiters(pool, p);

@@ -68,6 +68,9 @@ struct Progress {
 // Moves P on to COUNT and wakes whoever waits on it.
 void Advance(WorkerPool& pool, Progress& p, uint64_t count);
 
+// Moves P on by one and wakes whoever waits on it; from any thread.
+void Bump(WorkerPool& pool, Progress& p);
+
 // Ends every wait on P, now and later.
 void StopProgress(WorkerPool& pool, Progress& p);
 

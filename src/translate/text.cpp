@@ -67,6 +67,14 @@ void TranslatePiece(void* arg) {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
   TranslateBytes(p.T, in, in + p.Cut);
   if (p.Final) FinishText(p.T);
+  // Its input is needed no more, but for its rest: that is read by the one
+  // thread that takes buffers, before it takes another.
+  p.Input->Busy.store(false, std::memory_order_release);
+  p.Input = nullptr;
+  if (p.Pool != nullptr)
+    Bump(*p.Pool, *p.Freed);
+  else
+    p.Freed->Count.fetch_add(1);
   if (p.SharedWords != nullptr) {
     // Here, on the thread that translated the piece, so that the main thread only moves bytes.
     ShareUnknown(*p.SharedWords, p.Unknown, p.Number);
@@ -90,13 +98,14 @@ size_t FindCut(const char* in, size_t size, size_t window, EolMode eol) {
   return 0;
 }
 
-// Gathers the next piece into P, its input into BUFFER: what PREV (which may
-// be P itself, and may be in BUFFER) left over, then blocks. True when the
-// input has no more after it.
-bool FillPiece(TextPiece& p, const TextPiece* prev, const TextInput& buffer, InputReader& r, Fault& read_fault,
+// Gathers the next piece into P, its input into BUFFER (taken): what PREV
+// (which may be P itself, and may have been in BUFFER) left over, then
+// blocks. True when the input has no more after it.
+bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputReader& r, Fault& read_fault,
                const TextPlan& plan, EolMode eol) {
   size_t n = prev == nullptr ? 0 : prev->Size - prev->Cut;
   p.StartsClean = prev == nullptr || prev->EndsClean;
+  p.Input = &buffer;
   char* in = buffer.Reads - n;
   if (n != 0) std::memmove(in, prev->In + prev->Cut, n);
   p.In = in;
@@ -214,17 +223,17 @@ void WriteInTurn(TextWriting& w, TextPiece& p, Fault& fault) {
   }
 }
 
-// True when piece K may have its input buffer: the piece that had it before
-// is translated, or will be by a helper (waited for here). One that starts in
-// a word is translated only in its turn to be written.
-bool InputFree(const TextWriting& w, uint64_t k, size_t inputs, size_t workers, WorkerPool* pool) {
-  if (k < inputs) return true;
-  uint64_t j = k - inputs;
-  TextPiece& q = w.Pieces[j % w.Depth];
-  if (j < w.Merged) return true;
-  if (!q.StartsClean) return false;
-  if (workers != 0) WaitJob(*pool, &q.Done);
-  return true;
+// An input buffer that no piece holds, marked as taken; null when every one
+// is held. Only the thread that gathers pieces takes them.
+TextInput* TakeInputBuffer(TextWork& work) {
+  for (size_t i = 0; i < work.InputDepth; ++i) {
+    TextInput& b = work.Inputs[i];
+    if (!b.Busy.load(std::memory_order_acquire)) {
+      b.Busy.store(true, std::memory_order_relaxed);
+      return &b;
+    }
+  }
+  return nullptr;
 }
 
 // What the thread that reads ahead shares with the one that writes.
@@ -235,26 +244,21 @@ struct ReadAhead {
   WorkerPool& Pool;
   Fault ReadFault;
   Progress Filled;    // pieces gathered, and handed to the helpers when they start between words
-  Progress Merged;    // pieces written, so translated even when they start in a word
   Progress Released;  // pieces the writer has let go of
   bool Done = true;
 };
 
-// Waits until piece K may be gathered: its place is let go of, and the piece
-// that had its input buffer before is translated. False when the writer
-// stops first.
-bool WaitForRoom(ReadAhead& a, uint64_t k) {
-  const size_t depth = a.Work.Depth, inputs = a.Work.InputDepth;
-  if (k >= inputs) {
-    // That piece is still in its place: there are no more input buffers than places.
-    uint64_t j = k - inputs;
-    TextPiece& q = a.Work.Pieces[j % depth];
-    if (q.StartsClean)
-      WaitJob(a.Pool, &q.Done);
-    else if (WaitProgress(a.Pool, a.Merged, j + 1) < j + 1)
-      return false;
+// Waits until piece K may be gathered: its place is let go of, and an input
+// buffer is free; gives that buffer, taken. Null when the writer stops first.
+TextInput* WaitForRoom(ReadAhead& a, uint64_t k) {
+  TextWork& work = a.Work;
+  if (k >= work.Depth && WaitProgress(a.Pool, a.Released, k - work.Depth + 1) < k - work.Depth + 1) return nullptr;
+  for (;;) {
+    // A buffer given back after this look moves the count on past SEEN.
+    uint64_t seen = work.Freed.Count.load();
+    if (TextInput* b = TakeInputBuffer(work)) return b;
+    if (WaitProgress(a.Pool, work.Freed, seen + 1) <= seen) return nullptr;
   }
-  return k < depth || WaitProgress(a.Pool, a.Released, k - depth + 1) >= k - depth + 1;
 }
 
 // Gathers the pieces in order as the writer lets go of them, until the input
@@ -264,10 +268,11 @@ void ReadPieces(void* arg) {
   TextWork& work = a.Work;
   const size_t depth = work.Depth;
   for (uint64_t k = 0;; ++k) {
-    if (!WaitForRoom(a, k)) return;
+    TextInput* buffer = WaitForRoom(a, k);
+    if (buffer == nullptr) return;
     TextPiece& p = work.Pieces[k % depth];
-    bool ended = FillPiece(p, k == 0 ? nullptr : &work.Pieces[(k - 1) % depth], work.Inputs[k % work.InputDepth],
-                           a.Reader, a.ReadFault, work.Plan, a.Eol);
+    bool ended = FillPiece(p, k == 0 ? nullptr : &work.Pieces[(k - 1) % depth], *buffer, a.Reader, a.ReadFault,
+                           work.Plan, a.Eol);
     p.Number = k;
     p.Ends = ended;
     if (p.StartsClean) PostJob(a.Pool, TranslatePiece, &p, &p.Done);
@@ -316,8 +321,10 @@ void ReleaseText(TextWork& work) {
     p = TextPiece{};
   }
   for (size_t i = 0; i < work.InputDepth; ++i) {
-    work.Blocks.Free(work.Blocks.Ctx, work.Inputs[i].Block);
-    work.Inputs[i] = TextInput{};
+    TextInput& in = work.Inputs[i];
+    work.Blocks.Free(work.Blocks.Ctx, in.Block);
+    in.Block = in.Reads = nullptr;
+    in.Busy.store(false);
   }
   work.Depth = work.InputDepth = work.Helpers = 0;
 }
@@ -344,7 +351,11 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   const size_t workers = read_ahead ? threads - 1 : std::min(work.Helpers, threads);
   TextPiece* pieces = work.Pieces;
   SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;
+  work.Freed.Count.store(0);
+  work.Freed.Stopped.store(false);
   for (size_t i = 0; i < depth; ++i) {
+    pieces[i].Freed = &work.Freed;
+    pieces[i].Pool = nullptr;
     pieces[i].T.Config = &config;
     pieces[i].T.Unknown = shared_words != nullptr ? &pieces[i].Unknown : nullptr;
     pieces[i].SharedWords = shared_words;
@@ -354,7 +365,8 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   TextWriting w{held, counts, pieces, depth, depth > busy ? std::min(depth - busy, kMostHeld) : 0, 0, 0, {}};
 
   if (read_ahead) {
-    ReadAhead a{work, r, config.Eol, *pool, {}, {}, {}, {}};
+    ReadAhead a{work, r, config.Eol, *pool, {}, {}, {}};
+    for (size_t i = 0; i < depth; ++i) pieces[i].Pool = pool;
     PostJob(*pool, ReadPieces, &a, &a.Done);
     uint64_t filled = 0;
     while (fault.Code == 0) {
@@ -362,21 +374,22 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
       TextPiece& p = pieces[w.Merged % depth];
       if (p.StartsClean) WaitJob(*pool, &p.Done);
       WriteInTurn(w, p, fault);
-      Advance(*pool, a.Merged, w.Merged);
       Advance(*pool, a.Released, w.Released);
       if (p.Ends) break;
     }
-    StopProgress(*pool, a.Merged);
     StopProgress(*pool, a.Released);
+    StopProgress(*pool, work.Freed);
     WaitJob(*pool, &a.Done);
   } else {
     uint64_t filled = 0;
     bool input_done = depth == 0;
     while (fault.Code == 0) {
-      while (!input_done && filled - w.Released < depth && InputFree(w, filled, work.InputDepth, workers, pool)) {
+      // Every buffer held is a piece's not yet written: writing the next one frees one.
+      TextInput* buffer = nullptr;
+      while (!input_done && filled - w.Released < depth && (buffer = TakeInputBuffer(work)) != nullptr) {
         TextPiece& p = pieces[filled % depth];
-        input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth],
-                               work.Inputs[filled % work.InputDepth], r, read_fault, plan, config.Eol);
+        input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], *buffer, r, read_fault, plan,
+                               config.Eol);
         p.Number = filled;
         if (p.StartsClean) {
           if (workers != 0)

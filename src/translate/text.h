@@ -3,6 +3,7 @@
 // written out in order, so that the result is the same with any number.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,7 +34,8 @@ constexpr size_t kMostPieces = kMostHelpers + 2 + kMostHeld + kPiecesAhead;
 
 // Input buffers at most: one being filled, one for each helper translating,
 // and one that the piece before may still need. A piece needs its input only
-// until it is translated, so there are fewer of them than pieces.
+// until it is translated, when any later piece may take it: so there are
+// fewer of them than pieces, and a slow piece holds up only its own.
 constexpr size_t kMostInputs = kMostHelpers + 2;
 
 struct TextPlan {
@@ -59,7 +61,8 @@ struct TextSink {
 // for what the piece before leaves over.
 struct TextInput {
   char* Block = nullptr;
-  char* Reads = nullptr;  // where blocks are read to: page aligned, some room before it
+  char* Reads = nullptr;          // where blocks are read to: page aligned, some room before it
+  std::atomic<bool> Busy{false};  // a piece's bytes are in it until the piece is translated
 };
 
 // A stretch of the input with its translation, written out when its turn
@@ -67,11 +70,12 @@ struct TextInput {
 // is in one of the work's input buffers until it is translated.
 struct TextPiece {
   char* Block = nullptr;
-  char* In = nullptr;       // the piece's bytes: the last piece's rest just before its buffer's reads, then blocks
-  size_t Size = 0;          // bytes gathered
-  size_t Cut = 0;           // bytes translated here; the rest begin the next piece
-  bool Final = false;       // the input ends with it
-  bool StartsClean = true;  // begins between words; else it waits for the state the one before ends in
+  TextInput* Input = nullptr;  // the buffer that holds its bytes, until it is translated
+  char* In = nullptr;          // the piece's bytes: the last piece's rest just before the buffer's reads, then blocks
+  size_t Size = 0;             // bytes gathered
+  size_t Cut = 0;              // bytes translated here; the rest begin the next piece
+  bool Final = false;          // the input ends with it
+  bool StartsClean = true;     // begins between words; else it waits for the state the one before ends in
   bool EndsClean = false;
   Fault ReadFault;  // a read that failed after these bytes
   Translation T;
@@ -82,6 +86,8 @@ struct TextPiece {
   uint64_t Number = 0;                   // the piece's place in the input
   bool Ends = false;                     // no piece comes after it (the input ended, or a read failed)
   uint64_t OutEnd = 0;                   // once written: the output bytes up to its end
+  Progress* Freed = nullptr;             // moved on when it gives its input buffer back
+  WorkerPool* Pool = nullptr;            // whose threads may wait for that; none when nobody does
   bool Done = true;
 };
 
@@ -93,8 +99,9 @@ struct TextWork {
   TextInput Inputs[kMostInputs];
   size_t Depth = 0;       // pieces had
   size_t InputDepth = 0;  // input buffers had
-  size_t Helpers = 0;  // the most helpers the pieces can keep busy
-  File Nowhere;        // where the pieces' buffers would be written: never, they are sized not to fill
+  Progress Freed;         // input buffers given back
+  size_t Helpers = 0;     // the most helpers the pieces can keep busy
+  File Nowhere;           // where the pieces' buffers would be written: never, they are sized not to fill
   Fault Never;
   TextWork() = default;
   TextWork(const TextWork&) = delete;
