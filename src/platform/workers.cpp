@@ -1,10 +1,40 @@
 #include "platform/workers.h"
 
+#include <sched.h>
 #include <signal.h>
 
 #include <cstdlib>
+#include <ctime>
 
 namespace {
+// How long a thread that waits looks again before it sleeps: waking a thread
+// that sleeps costs more than the wait itself when work comes every few
+// tens of microseconds.
+constexpr long kSpinNanos = 50 * 1000;
+
+uint64_t Nanos() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+// Looks at READY until it holds or kSpinNanos have passed, when the pool's
+// threads have processors to spare; true when it holds.
+template <typename Ready>
+bool SpinFor(const WorkerPool& pool, Ready ready) {
+  if (!pool.Spin) return false;
+  uint64_t until = Nanos() + kSpinNanos;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+    }
+    if (Nanos() >= until) return false;
+  }
+}
+
 // Helpers only translate pieces, whose frames are small; a small stack keeps
 // the address space of eight of them low when memory is limited.
 constexpr size_t kHelperStack = 512 * 1024;
@@ -13,11 +43,18 @@ void* WorkerMain(void* arg) {
   WorkerPool& pool = *static_cast<WorkerPool*>(arg);
   pthread_mutex_lock(&pool.Lock);
   for (;;) {
+    if (pool.Count == 0 && !pool.Stopping) {
+      pthread_mutex_unlock(&pool.Lock);
+      SpinFor(pool, [&] {
+        return __atomic_load_n(&pool.Count, __ATOMIC_RELAXED) != 0 || __atomic_load_n(&pool.Stopping, __ATOMIC_RELAXED);
+      });
+      pthread_mutex_lock(&pool.Lock);
+    }
     while (pool.Count == 0 && !pool.Stopping) pthread_cond_wait(&pool.HasWork, &pool.Lock);
     if (pool.Count == 0) break;
     WorkerJob job = pool.Queue[pool.Head];
     pool.Head = (pool.Head + 1) % kJobQueueSize;
-    --pool.Count;
+    __atomic_store_n(&pool.Count, pool.Count - 1, __ATOMIC_RELAXED);  // looked at by spinning threads
     pthread_cond_signal(&pool.HasRoom);
     pthread_mutex_unlock(&pool.Lock);
     job.Run(job.Arg);
@@ -51,6 +88,11 @@ size_t StartWorkers(WorkerPool& pool, size_t n) {
   pool.Ready = true;
   pool.Head = pool.Count = 0;
   pool.Stopping = false;
+  // Waits spin only while every thread, and the caller's, has a processor of
+  // its own: else a spinning thread takes the time of one with work.
+  cpu_set_t set;
+  size_t cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 1;
+  pool.Spin = cpus >= n + 2;
   pool.JobWaiters = 0;
   pool.Awaited = nullptr;
   pool.AwaitAny = false;
@@ -75,14 +117,14 @@ void PostJob(WorkerPool& pool, void (*run)(void*), void* arg, bool* done) {
   while (pool.Count == kJobQueueSize) pthread_cond_wait(&pool.HasRoom, &pool.Lock);
   __atomic_store_n(done, false, __ATOMIC_RELAXED);  // read by waiters only once the job is posted
   pool.Queue[(pool.Head + pool.Count) % kJobQueueSize] = WorkerJob{run, arg, done};
-  ++pool.Count;
+  __atomic_store_n(&pool.Count, pool.Count + 1, __ATOMIC_RELAXED);
   pthread_cond_signal(&pool.HasWork);
   pthread_mutex_unlock(&pool.Lock);
 }
 
 void WaitJob(WorkerPool& pool, const bool* done) {
   if (!pool.Ready) return;  // nothing was ever posted
-  if (__atomic_load_n(done, __ATOMIC_ACQUIRE)) return;
+  if (SpinFor(pool, [&] { return __atomic_load_n(done, __ATOMIC_ACQUIRE); })) return;
   pthread_mutex_lock(&pool.Lock);
   if (pool.JobWaiters++ == 0)
     pool.Awaited = done;
@@ -99,7 +141,7 @@ void WaitJob(WorkerPool& pool, const bool* done) {
 void StopWorkers(WorkerPool& pool) {
   if (!pool.Ready) return;
   pthread_mutex_lock(&pool.Lock);
-  pool.Stopping = true;
+  __atomic_store_n(&pool.Stopping, true, __ATOMIC_RELAXED);
   pthread_cond_broadcast(&pool.HasWork);
   pthread_mutex_unlock(&pool.Lock);
   for (size_t i = 0; i < pool.ThreadCount; ++i) pthread_join(pool.Threads[i], nullptr);
@@ -144,6 +186,7 @@ uint64_t WaitProgress(WorkerPool& pool, Progress& p, uint64_t count) {
   if (!pool.Ready) std::abort();  // nobody could ever move it on
   uint64_t reached = p.Count.load();
   if (reached >= count || p.Stopped.load()) return reached;
+  if (SpinFor(pool, [&] { return p.Count.load() >= count || p.Stopped.load(); })) return p.Count.load();
   pthread_mutex_lock(&pool.Lock);
   p.Waiters.fetch_add(1);
   while ((reached = p.Count.load()) < count && !p.Stopped.load()) pthread_cond_wait(&pool.Moved, &pool.Lock);

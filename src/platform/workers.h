@@ -9,8 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The most helper threads a pool holds.
-constexpr size_t kMostHelpers = 20;
+// The most helper threads a pool holds: past eight, in the memory a run may
+// take, more do not make it faster.
+constexpr size_t kMostHelpers = 8;
 // The most jobs that wait at once; a job posted to a full queue waits for room.
 constexpr size_t kJobQueueSize = kMostHelpers + 2;
 
@@ -32,6 +33,7 @@ struct WorkerPool {
   WorkerJob Queue[kJobQueueSize];  // a ring
   size_t Head = 0, Count = 0;
   bool Stopping = false;
+  bool Spin = false;  // waits look again for a moment before they sleep
   // Who waits for a job: a finished job wakes them only when its flag is
   // the one awaited, or when several wait.
   size_t JobWaiters = 0;
