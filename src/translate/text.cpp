@@ -374,8 +374,9 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
       TextPiece& p = pieces[w.Merged % depth];
       if (p.StartsClean) WaitJob(*pool, &p.Done);
       WriteInTurn(w, p, fault);
+      bool last = p.Ends;  // once let go of, its place may be filled again
       Advance(*pool, a.Released, w.Released);
-      if (p.Ends) break;
+      if (last) break;
     }
     StopProgress(*pool, a.Released);
     StopProgress(*pool, work.Freed);
