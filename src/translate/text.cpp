@@ -99,7 +99,7 @@ size_t FindCut(const char* in, size_t size, size_t window, EolMode eol) {
 }
 
 // Gathers the next piece into P, its input into BUFFER (taken): what PREV
-// (which may be P itself, and may have been in BUFFER) left over, then
+// (which may be P itself, and whose bytes may be in BUFFER) left over, then
 // blocks. True when the input has no more after it.
 bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputReader& r, Fault& read_fault,
                const TextPlan& plan, EolMode eol) {
@@ -252,6 +252,7 @@ struct ReadAhead {
 // buffer is free; gives that buffer, taken. Null when the writer stops first.
 TextInput* WaitForRoom(ReadAhead& a, uint64_t k) {
   TextWork& work = a.Work;
+  if (a.Released.Stopped.load()) return nullptr;
   if (k >= work.Depth && WaitProgress(a.Pool, a.Released, k - work.Depth + 1) < k - work.Depth + 1) return nullptr;
   for (;;) {
     // A buffer given back after this look moves the count on past SEEN.
@@ -353,6 +354,8 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;
   work.Freed.Count.store(0);
   work.Freed.Stopped.store(false);
+  for (size_t i = 0; i < work.InputDepth; ++i)
+    work.Inputs[i].Busy.store(false);  // a run that stopped short may have left some
   for (size_t i = 0; i < depth; ++i) {
     pieces[i].Freed = &work.Freed;
     pieces[i].Pool = nullptr;
