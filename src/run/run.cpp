@@ -336,6 +336,7 @@ int PrepareOutput(RunState& s) {
   bool unknown_size = s.InputSize == kUnknownInputSize;
   if (unknown_size || static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes)
     plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
+  if (plan.Workers >= kManyHelpers) plan.PieceBytes = kSmallPieceBytes;
   uint64_t size = unknown_size ? UINT64_MAX : static_cast<uint64_t>(s.InputSize);
   // Under an address-space limit the pieces take memory to the last block
   // that can be had. Room is kept back from them and from the helpers'

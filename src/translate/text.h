@@ -38,10 +38,15 @@ constexpr size_t kMostPieces = kMostHelpers + 2 + kMostHeld + kPiecesAhead;
 // fewer of them than pieces, and a slow piece holds up only its own.
 constexpr size_t kMostInputs = kMostHelpers + 2;
 
+// The pieces of a plan with many helpers: half the size, so that twice as
+// many fit in the same memory and the helpers go on while one is slow. With
+// few helpers, that share their processors with the threads that read and
+// write, larger pieces are handed over half as often, which pays more.
+constexpr size_t kSmallPieceBytes = 4 * InputBlockSize;
+constexpr size_t kManyHelpers = 4;
+
 struct TextPlan {
-  // Input gathered before a piece is handed on: a few blocks, so that many
-  // pieces fit in little memory.
-  size_t PieceBytes = 4 * InputBlockSize;
+  size_t PieceBytes = 8 * InputBlockSize;  // input gathered before a piece is handed on
   size_t CutWindow = kCutWindow;
   size_t Workers = 0;  // helper threads wanted; with none the caller does all the work
 };
