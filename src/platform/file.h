@@ -15,11 +15,20 @@ struct FileId {
 
 struct File;
 
+// A stretch of bytes, one of several handed to one write.
+struct ByteSpan {
+  const char* Data;
+  size_t Size;
+};
+
 struct FileOps {
   // Reads up to n bytes; the count read, 0 at the end, -1 with File::Error set.
   long (*Read)(File& f, char* buf, size_t n);
   // Writes all n bytes; false with File::Error set.
   bool (*Write)(File& f, const char* buf, size_t n);
+  // Writes the N spans one after the other, all of them, as one write would;
+  // false with File::Error set.
+  bool (*WriteSpans)(File& f, const ByteSpan* spans, size_t n);
   // Empties the file when it is a regular one; a DOS code, 0 on success.
   int (*Truncate)(File& f);
   // The file's current size in bytes; -1 with File::Error set.

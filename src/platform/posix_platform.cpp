@@ -4,8 +4,10 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +18,10 @@
 
 namespace {
 // Set by the SIGINT handler; with the timer below, the only state a signal
-// handler may touch.
-volatile sig_atomic_t g_break = 0;
+// handler may touch. Atomic, because the thread that reads ahead checks it
+// too.
+std::atomic<int> g_break{0};
+static_assert(ATOMIC_INT_LOCK_FREE == 2, "a signal handler may only set a lock-free atomic");
 
 // After a break, a timer that interrupts every few milliseconds whatever
 // call the run is blocked in. A break that comes just after a call checked
@@ -28,7 +32,7 @@ volatile sig_atomic_t g_repeat_ready = 0;
 constexpr long kRepeatNanos = 5 * 1000 * 1000;
 
 void OnBreak(int) {
-  g_break = 1;
+  g_break.store(1);
   if (g_repeat_ready) {
     struct itimerspec every = {{0, kRepeatNanos}, {0, kRepeatNanos}};
     timer_settime(g_repeat, 0, &every, nullptr);  // safe in a signal handler
@@ -70,6 +74,40 @@ bool PosixWrite(File& f, const char* buf, size_t n) {
   return true;
 }
 
+bool PosixWriteSpans(File& f, const ByteSpan* spans, size_t n) {
+  // Handed to the system a group at a time; a short write moves the group's
+  // first span on, and the rest of it is asked for again.
+  constexpr size_t kGroup = 64;
+  struct iovec iov[kGroup];
+  while (n > 0) {
+    size_t count = n < kGroup ? n : kGroup;
+    for (size_t i = 0; i < count; ++i) iov[i] = {const_cast<char*>(spans[i].Data), spans[i].Size};
+    spans += count;
+    n -= count;
+    struct iovec* left = iov;
+    while (count > 0) {
+      if (left->iov_len == 0) {
+        ++left, --count;
+        continue;
+      }
+      if (BreakPending(f)) return false;
+      ssize_t put = writev(f.Fd, left, static_cast<int>(count));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        f.Error = put < 0 ? errno : ENOSPC;
+        return false;
+      }
+      size_t taken = static_cast<size_t>(put);
+      while (count > 0 && taken >= left->iov_len) taken -= left->iov_len, ++left, --count;
+      if (count > 0) {
+        left->iov_base = static_cast<char*>(left->iov_base) + taken;
+        left->iov_len -= taken;
+      }
+    }
+  }
+  return true;
+}
+
 int PosixTruncate(File& f) {
   struct stat st;
   if (fstat(f.Fd, &st) != 0) return DosCodeFromErrno(errno);
@@ -103,7 +141,7 @@ bool PosixClose(File& f) {
   return true;
 }
 
-const FileOps kPosixOps = {PosixRead, PosixWrite, PosixTruncate, PosixSize, PosixPosition, PosixClose};
+const FileOps kPosixOps = {PosixRead, PosixWrite, PosixWriteSpans, PosixTruncate, PosixSize, PosixPosition, PosixClose};
 
 FileId IdOf(const struct stat& st) {
   return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};

@@ -5,9 +5,12 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 
-// The most helper threads a pool holds: past eight the disk is the limit.
+// The most helper threads a pool holds: past eight, in the memory a run may
+// take, more do not make it faster.
 constexpr size_t kMostHelpers = 8;
 // The most jobs that wait at once; a job posted to a full queue waits for room.
 constexpr size_t kJobQueueSize = kMostHelpers + 2;
@@ -15,7 +18,7 @@ constexpr size_t kJobQueueSize = kMostHelpers + 2;
 struct WorkerJob {
   void (*Run)(void* arg) = nullptr;
   void* Arg = nullptr;
-  bool* Done = nullptr;  // set under the lock when Run has returned
+  bool* Done = nullptr;  // set, atomically and under the lock, when Run has returned
 };
 
 struct WorkerPool {
@@ -24,11 +27,18 @@ struct WorkerPool {
   pthread_cond_t HasWork;
   pthread_cond_t HasRoom;
   pthread_cond_t WorkDone;
+  pthread_cond_t Moved;  // a Progress moved on or stopped
   pthread_t Threads[kMostHelpers];
   size_t ThreadCount = 0;
   WorkerJob Queue[kJobQueueSize];  // a ring
   size_t Head = 0, Count = 0;
   bool Stopping = false;
+  bool Spin = false;  // waits look again for a moment before they sleep
+  // Who waits for a job: a finished job wakes them only when its flag is
+  // the one awaited, or when several wait.
+  size_t JobWaiters = 0;
+  const bool* Awaited = nullptr;
+  bool AwaitAny = false;
 };
 
 // Starts up to N threads (at most kMostHelpers) in a pool that has none; gives
@@ -47,3 +57,25 @@ void WaitJob(WorkerPool& pool, const bool* done);
 // Lets queued jobs finish, then ends the threads and releases the lock and
 // conditions; the pool may then be started again.
 void StopWorkers(WorkerPool& pool);
+
+// A count that one thread moves on and others wait for, through a pool: how
+// far work handed from thread to thread in order has come. Moving it on
+// costs no lock while nobody waits.
+struct Progress {
+  std::atomic<uint64_t> Count{0};
+  std::atomic<bool> Stopped{false};  // no more will come: every wait ends
+  std::atomic<size_t> Waiters{0};
+};
+
+// Moves P on to COUNT and wakes whoever waits on it.
+void Advance(WorkerPool& pool, Progress& p, uint64_t count);
+
+// Moves P on by one and wakes whoever waits on it; from any thread.
+void Bump(WorkerPool& pool, Progress& p);
+
+// Ends every wait on P, now and later.
+void StopProgress(WorkerPool& pool, Progress& p);
+
+// Waits until P has come to COUNT, or is stopped; gives the count it has
+// then (less than COUNT only when it was stopped). The pool must be started.
+uint64_t WaitProgress(WorkerPool& pool, Progress& p, uint64_t count);

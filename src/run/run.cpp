@@ -332,6 +332,9 @@ int PrepareLookups(RunState& s) {
   return 0;
 }
 
+// Memory kept free once the pieces are had.
+constexpr size_t kRunRoom = 512 * 1024;
+
 // Takes the pieces for the input and the helpers they keep busy, and only
 // then empties a named output, so that a run without the memory leaves an
 // existing output as it was. Standard output is never emptied: ">" has done
@@ -344,9 +347,19 @@ int PrepareOutput(RunState& s) {
   bool unknown_size = s.InputSize == kUnknownInputSize;
   if (unknown_size || static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes)
     plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
+  if (plan.Workers >= kManyHelpers) plan.PieceBytes = kSmallPieceBytes;
   uint64_t size = unknown_size ? UINT64_MAX : static_cast<uint64_t>(s.InputSize);
-  if (!PrepareText(s.Work, plan, size, BlocksOf(s.Host), s.Failure)) return EndFatal(s);
-  StartWorkers(s.Pool, s.Work.Helpers);
+  // Under an address-space limit the pieces take memory to the last block
+  // that can be had. Room is kept back from them and from the helpers'
+  // stacks, for what the run takes without asking (its own stack as it
+  // grows), so that it ends with its runtime error rather than a crash.
+  BlockSource blocks = BlocksOf(s.Host);
+  char* room = blocks.Alloc(blocks.Ctx, kRunRoom);
+  if (room == nullptr) SetFault(s.Failure, kExitNoMemory, "allocation of the input block");
+  bool had = room != nullptr && PrepareText(s.Work, plan, size, blocks, s.Failure);
+  if (had) StartWorkers(s.Pool, TextThreads(s.Work, s.InputFile));
+  if (room != nullptr) blocks.Free(blocks.Ctx, room);
+  if (!had) return EndFatal(s);
   if (IsStdStream(s.Settings.OutputFileName)) return 0;
   int code = s.OutputFile.Ops->Truncate(s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);

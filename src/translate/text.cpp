@@ -14,13 +14,15 @@ namespace {
 // some processors.
 constexpr size_t kPage = 4096;
 
-// How a piece's block is laid out, for an input of a given size.
+// How a piece's block and an input buffer are laid out, for an input of a
+// given size.
 struct PieceLayout {
   size_t LoneCrs = 0;  // room for lone CRs: a lone CR takes two bytes, and one may wait from the piece before
   size_t OutBytes = 0;
+  size_t PieceTotal = 0;
   size_t Room = 0;   // before the blocks read, for the rest of the piece before
   size_t Reads = 0;  // the most bytes read into one piece
-  size_t Total = 0;
+  size_t InputTotal = 0;
 };
 
 PieceLayout LayoutFor(const TextPlan& plan, uint64_t input_size) {
@@ -32,23 +34,31 @@ PieceLayout LayoutFor(const TextPlan& plan, uint64_t input_size) {
   size_t in = l.Room + l.Reads;
   l.LoneCrs = in / 2 + 2;
   l.OutBytes = OutputBound(in);
-  l.Total = l.LoneCrs * sizeof(LoneCr) + l.OutBytes + l.Room + kPage + l.Reads;
+  l.PieceTotal = l.LoneCrs * sizeof(LoneCr) + l.OutBytes;
+  l.InputTotal = l.Room + kPage + l.Reads;
   return l;
 }
 
 // Gives WORK's next piece a block laid out as L; false when it cannot be had.
 bool TakePiece(TextWork& work, const PieceLayout& l) {
   TextPiece& p = work.Pieces[work.Depth];
-  p.Block = work.Blocks.Alloc(work.Blocks.Ctx, l.Total);
+  p.Block = work.Blocks.Alloc(work.Blocks.Ctx, l.PieceTotal);
   if (p.Block == nullptr) return false;
   static_assert(alignof(LoneCr) <= 16, "a block is aligned to 16");
   p.LoneCrs = LoneCrList{reinterpret_cast<LoneCr*>(p.Block), 0, l.LoneCrs};
-  char* out = p.Block + l.LoneCrs * sizeof(LoneCr);
-  StartOutputIn(p.Out, work.Nowhere, work.Never, out, l.OutBytes);
-  uintptr_t base = reinterpret_cast<uintptr_t>(out + l.OutBytes);
-  p.Reads = reinterpret_cast<char*>((base + l.Room + kPage - 1) / kPage * kPage);
+  StartOutputIn(p.Out, work.Nowhere, work.Never, p.Block + l.LoneCrs * sizeof(LoneCr), l.OutBytes);
   p.T.Out = &p.Out;
   p.T.LoneCrs = &p.LoneCrs;
+  return true;
+}
+
+// Gives WORK's next input buffer a block laid out as L; false when it cannot be had.
+bool TakeInput(TextWork& work, const PieceLayout& l) {
+  TextInput& in = work.Inputs[work.InputDepth];
+  in.Block = work.Blocks.Alloc(work.Blocks.Ctx, l.InputTotal);
+  if (in.Block == nullptr) return false;
+  uintptr_t base = reinterpret_cast<uintptr_t>(in.Block);
+  in.Reads = reinterpret_cast<char*>((base + l.Room + kPage - 1) / kPage * kPage);
   return true;
 }
 
@@ -57,6 +67,14 @@ void TranslatePiece(void* arg) {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
   TranslateBytes(p.T, in, in + p.Cut);
   if (p.Final) FinishText(p.T);
+  // Its input is needed no more, but for its rest: that is read by the one
+  // thread that takes buffers, before it takes another.
+  p.Input->Busy.store(false, std::memory_order_release);
+  p.Input = nullptr;
+  if (p.Pool != nullptr)
+    Bump(*p.Pool, *p.Freed);
+  else
+    p.Freed->Count.fetch_add(1);
   if (p.SharedWords != nullptr) {
     // Here, on the thread that translated the piece, so that the main thread only moves bytes.
     ShareUnknown(*p.SharedWords, p.Unknown, p.Number);
@@ -80,13 +98,15 @@ size_t FindCut(const char* in, size_t size, size_t window, EolMode eol) {
   return 0;
 }
 
-// Gathers the next piece into P: what PREV (which may be P itself) left
-// over, then blocks. True when the input has no more after it.
-bool FillPiece(TextPiece& p, const TextPiece* prev, InputReader& r, Fault& read_fault, const TextPlan& plan,
-               EolMode eol) {
+// Gathers the next piece into P, its input into BUFFER (taken): what PREV
+// (which may be P itself, and whose bytes may be in BUFFER) left over, then
+// blocks. True when the input has no more after it.
+bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputReader& r, Fault& read_fault,
+               const TextPlan& plan, EolMode eol) {
   size_t n = prev == nullptr ? 0 : prev->Size - prev->Cut;
   p.StartsClean = prev == nullptr || prev->EndsClean;
-  char* in = p.Reads - n;
+  p.Input = &buffer;
+  char* in = buffer.Reads - n;
   if (n != 0) std::memmove(in, prev->In + prev->Cut, n);
   p.In = in;
   uint32_t got = 1;
@@ -143,29 +163,122 @@ void Hold(HeldReports& h, uint64_t line) {
     if (h.Count == kHeldReports && !FlushOutput(h.Out)) return;
     ShowWritten(h);
   }
-  h.Items[(h.Head + h.Count) % kHeldReports] = HeldReports::Report{h.Out.Written + h.Out.Length, line};
+  h.Items[(h.Head + h.Count) % kHeldReports] = HeldReports::Report{h.Out.Written + OutPending(h.Out), line};
   ++h.Count;
   ShowWritten(h);
 }
 
 // Writes P's translation after what came before, with its lone CRs held in
-// their places, and adds its counts to COUNTS.
+// their places, and adds its counts to COUNTS. Its bytes are lent to the
+// output: P must be kept until the output has written or settled them.
 void MergePiece(HeldReports& held, TextCounts& counts, const TextPiece& p) {
   OutputWriter& out = held.Out;
   const char* bytes = p.Out.Buffer.get();
   size_t done = 0;
   for (const LoneCr& cr : p.LoneCrs) {
-    OutAppend(out, bytes + done, cr.OutOffset - done);
+    OutLend(out, bytes + done, cr.OutOffset - done);
     done = cr.OutOffset;
     if (out.Failure->Code != 0) return ShowWritten(held);
     Hold(held, counts.LinesProcessed + cr.Line);
   }
-  OutAppend(out, bytes + done, p.Out.Length - done);
+  OutLend(out, bytes + done, p.Out.Length - done);
   ShowWritten(held);
   AddCounts(counts, p.T.Counts);
   if (p.T.BareLf && !held.BareLfTold) {
     held.BareLfTold = true;
     if (held.Sink.BareLf != nullptr) held.Sink.BareLf(held.Sink.Ctx);
+  }
+}
+
+// The writing side: pieces written in input order, and let go of once the
+// output no longer needs their bytes.
+struct TextWriting {
+  HeldReports& Held;
+  TextCounts& Counts;
+  TextPiece* Pieces;
+  size_t Depth;
+  size_t HoldLimit;  // written pieces that may wait for the output's next write
+  uint64_t Merged = 0, Released = 0;
+  WordState Carry;  // the word state the last written piece ended in
+};
+
+// Writes P, the next piece: translated already, but for one that starts in a
+// word, which is translated here with the state the piece before ended in.
+void WriteInTurn(TextWriting& w, TextPiece& p, Fault& fault) {
+  if (!p.StartsClean) {
+    p.T.Word = w.Carry;
+    TranslatePiece(&p);
+  }
+  OutputWriter& out = w.Held.Out;
+  MergePiece(w.Held, w.Counts, p);
+  p.OutEnd = out.Written + OutPending(out);
+  w.Carry = p.T.Word;
+  ++w.Merged;
+  if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
+  while (w.Released < w.Merged && w.Pieces[w.Released % w.Depth].OutEnd <= out.Written) ++w.Released;
+  if (w.Merged - w.Released > w.HoldLimit) {
+    // Piece outputs smaller than a write: copying them frees their pieces.
+    OutSettle(out);
+    w.Released = w.Merged;
+  }
+}
+
+// An input buffer that no piece holds, marked as taken; null when every one
+// is held. Only the thread that gathers pieces takes them.
+TextInput* TakeInputBuffer(TextWork& work) {
+  for (size_t i = 0; i < work.InputDepth; ++i) {
+    TextInput& b = work.Inputs[i];
+    if (!b.Busy.load(std::memory_order_acquire)) {
+      b.Busy.store(true, std::memory_order_relaxed);
+      return &b;
+    }
+  }
+  return nullptr;
+}
+
+// What the thread that reads ahead shares with the one that writes.
+struct ReadAhead {
+  TextWork& Work;
+  InputReader& Reader;
+  EolMode Eol;
+  WorkerPool& Pool;
+  Fault ReadFault;
+  Progress Filled;    // pieces gathered, and handed to the helpers when they start between words
+  Progress Released;  // pieces the writer has let go of
+  bool Done = true;
+};
+
+// Waits until piece K may be gathered: its place is let go of, and an input
+// buffer is free; gives that buffer, taken. Null when the writer stops first.
+TextInput* WaitForRoom(ReadAhead& a, uint64_t k) {
+  TextWork& work = a.Work;
+  if (a.Released.Stopped.load()) return nullptr;
+  if (k >= work.Depth && WaitProgress(a.Pool, a.Released, k - work.Depth + 1) < k - work.Depth + 1) return nullptr;
+  for (;;) {
+    // A buffer given back after this look moves the count on past SEEN.
+    uint64_t seen = work.Freed.Count.load();
+    if (TextInput* b = TakeInputBuffer(work)) return b;
+    if (WaitProgress(a.Pool, work.Freed, seen + 1) <= seen) return nullptr;
+  }
+}
+
+// Gathers the pieces in order as the writer lets go of them, until the input
+// ends, a read fails or the writer stops.
+void ReadPieces(void* arg) {
+  ReadAhead& a = *static_cast<ReadAhead*>(arg);
+  TextWork& work = a.Work;
+  const size_t depth = work.Depth;
+  for (uint64_t k = 0;; ++k) {
+    TextInput* buffer = WaitForRoom(a, k);
+    if (buffer == nullptr) return;
+    TextPiece& p = work.Pieces[k % depth];
+    bool ended = FillPiece(p, k == 0 ? nullptr : &work.Pieces[(k - 1) % depth], *buffer, a.Reader, a.ReadFault,
+                           work.Plan, a.Eol);
+    p.Number = k;
+    p.Ends = ended;
+    if (p.StartsClean) PostJob(a.Pool, TranslatePiece, &p, &p.Done);
+    Advance(a.Pool, a.Filled, k + 1);
+    if (ended) return;
   }
 }
 }  // namespace
@@ -175,14 +288,29 @@ bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, cons
   work.Plan = plan;
   work.Blocks = blocks;
   size_t helpers = std::min(plan.Workers, kMostHelpers);
-  size_t want = input_size <= plan.PieceBytes ? 1 : helpers + 2;
+  bool one = input_size <= plan.PieceBytes;
+  size_t want = one ? 1 : helpers + 2 + kMostHeld + kPiecesAhead;
+  size_t want_inputs = one ? 1 : helpers + 2;
   PieceLayout layout = LayoutFor(plan, input_size);
-  while (work.Depth < want && TakePiece(work, layout)) ++work.Depth;
-  if (work.Depth == 0) {
+  // By turns, so that short memory leaves as many of each as it can, and
+  // never more input buffers than pieces.
+  for (bool more = true; more;) {
+    more = false;
+    if (work.Depth < want) {
+      if (!TakePiece(work, layout)) break;
+      ++work.Depth, more = true;
+    }
+    if (work.InputDepth < want_inputs) {
+      if (!TakeInput(work, layout)) break;
+      ++work.InputDepth, more = true;
+    }
+  }
+  if (work.Depth == 0 || work.InputDepth == 0) {
+    ReleaseText(work);
     SetFault(fault, kExitNoMemory, "allocation of the input block");
     return false;
   }
-  work.Helpers = std::min(helpers, work.Depth > 2 ? work.Depth - 2 : 0);
+  work.Helpers = std::min({helpers, work.Depth > 2 ? work.Depth - 2 : 0, work.InputDepth - 1});
   return true;
 }
 
@@ -193,10 +321,20 @@ void ReleaseText(TextWork& work) {
     work.Blocks.Free(work.Blocks.Ctx, p.Block);
     p = TextPiece{};
   }
-  work.Depth = work.Helpers = 0;
+  for (size_t i = 0; i < work.InputDepth; ++i) {
+    TextInput& in = work.Inputs[i];
+    work.Blocks.Free(work.Blocks.Ctx, in.Block);
+    in.Block = in.Reads = nullptr;
+    in.Busy.store(false);
+  }
+  work.Depth = work.InputDepth = work.Helpers = 0;
 }
 
 TextWork::~TextWork() { ReleaseText(*this); }
+
+size_t TextThreads(const TextWork& work, const File& input) {
+  return work.Helpers + (work.Helpers > 0 && input.Regular ? 1 : 0);
+}
 
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, TextWork& work,
                          WorkerPool* pool, const TextSink& sink, SharedUnknown* unknown) {
@@ -206,44 +344,70 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   Fault read_fault;
   const TextPlan& plan = work.Plan;
   const size_t depth = work.Depth;
-  const size_t workers = pool == nullptr ? 0 : std::min(work.Helpers, pool->ThreadCount);
+  const size_t threads = pool == nullptr ? 0 : std::min(TextThreads(work, *r.Input), pool->ThreadCount);
+  // A regular file's reads never wait on another process, so a thread that
+  // takes no signals may make them; a pipe or a terminal is read by the
+  // thread that a keyboard break cuts short.
+  const bool read_ahead = threads >= 2 && r.Input->Regular;
+  const size_t workers = read_ahead ? threads - 1 : std::min(work.Helpers, threads);
   TextPiece* pieces = work.Pieces;
   SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;
+  work.Freed.Count.store(0);
+  work.Freed.Stopped.store(false);
+  for (size_t i = 0; i < work.InputDepth; ++i)
+    work.Inputs[i].Busy.store(false);  // a run that stopped short may have left some
   for (size_t i = 0; i < depth; ++i) {
+    pieces[i].Freed = &work.Freed;
+    pieces[i].Pool = nullptr;
     pieces[i].T.Config = &config;
     pieces[i].T.Unknown = shared_words != nullptr ? &pieces[i].Unknown : nullptr;
     pieces[i].SharedWords = shared_words;
   }
   HeldReports held{out, sink, {}};
+  size_t busy = workers + 2;  // pieces translated, filled and written while others wait
+  TextWriting w{held, counts, pieces, depth, depth > busy ? std::min(depth - busy, kMostHeld) : 0, 0, 0, {}};
 
-  WordState carry;  // the word state the last written piece ended in
-  size_t filled = 0, merged = 0;
-  bool input_done = depth == 0;
-  while (fault.Code == 0) {
-    while (!input_done && filled - merged < depth) {
-      TextPiece& p = pieces[filled % depth];
-      input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], r, read_fault, plan, config.Eol);
-      p.Number = filled;
-      if (p.StartsClean) {
-        if (workers != 0)
-          PostJob(*pool, TranslatePiece, &p, &p.Done);
-        else
-          TranslatePiece(&p);
+  if (read_ahead) {
+    ReadAhead a{work, r, config.Eol, *pool, {}, {}, {}};
+    for (size_t i = 0; i < depth; ++i) pieces[i].Pool = pool;
+    PostJob(*pool, ReadPieces, &a, &a.Done);
+    uint64_t filled = 0;
+    while (fault.Code == 0) {
+      if (w.Merged == filled) filled = WaitProgress(*pool, a.Filled, w.Merged + 1);
+      TextPiece& p = pieces[w.Merged % depth];
+      if (p.StartsClean) WaitJob(*pool, &p.Done);
+      WriteInTurn(w, p, fault);
+      bool last = p.Ends;  // once let go of, its place may be filled again
+      Advance(*pool, a.Released, w.Released);
+      if (last) break;
+    }
+    StopProgress(*pool, a.Released);
+    StopProgress(*pool, work.Freed);
+    WaitJob(*pool, &a.Done);
+  } else {
+    uint64_t filled = 0;
+    bool input_done = depth == 0;
+    while (fault.Code == 0) {
+      // Every buffer held is a piece's not yet written: writing the next one frees one.
+      TextInput* buffer = nullptr;
+      while (!input_done && filled - w.Released < depth && (buffer = TakeInputBuffer(work)) != nullptr) {
+        TextPiece& p = pieces[filled % depth];
+        input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], *buffer, r, read_fault, plan,
+                               config.Eol);
+        p.Number = filled;
+        if (p.StartsClean) {
+          if (workers != 0)
+            PostJob(*pool, TranslatePiece, &p, &p.Done);
+          else
+            TranslatePiece(&p);
+        }
+        ++filled;
       }
-      ++filled;
+      if (w.Merged == filled) break;
+      TextPiece& p = pieces[w.Merged % depth];
+      if (p.StartsClean && workers != 0) WaitJob(*pool, &p.Done);
+      WriteInTurn(w, p, fault);
     }
-    if (merged == filled) break;
-    TextPiece& p = pieces[merged % depth];
-    if (!p.StartsClean) {
-      p.T.Word = carry;
-      TranslatePiece(&p);
-    } else if (workers != 0) {
-      WaitJob(*pool, &p.Done);
-    }
-    MergePiece(held, counts, p);
-    carry = p.T.Word;
-    ++merged;
-    if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
   }
 
   // Queued jobs still use the pieces.

@@ -3,6 +3,7 @@
 // written out in order, so that the result is the same with any number.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,9 +18,32 @@
 // over to the next piece.
 constexpr size_t kCutWindow = 4096;
 
+// Pieces written whose bytes may still wait in the output's next write: it
+// takes them from the pieces' own memory, so a piece is refilled only once
+// the file has them. More than this are copied into the output's buffer.
+constexpr size_t kMostHeld = 3;
+
+// Pieces translated ahead of their turn, beyond one for each helper: while
+// one helper is slow (its processor taken from it a moment), the others go
+// on with these rather than wait for its piece to be written.
+constexpr size_t kPiecesAhead = 5;
+
 // Pieces in hand at most: one being filled, one being written, one for each
-// helper translating.
-constexpr size_t kMostPieces = kMostHelpers + 2;
+// helper translating, those held for the next write, and those ahead.
+constexpr size_t kMostPieces = kMostHelpers + 2 + kMostHeld + kPiecesAhead;
+
+// Input buffers at most: one being filled, one for each helper translating,
+// and one that the piece before may still need. A piece needs its input only
+// until it is translated, when any later piece may take it: so there are
+// fewer of them than pieces, and a slow piece holds up only its own.
+constexpr size_t kMostInputs = kMostHelpers + 2;
+
+// The pieces of a plan with many helpers: half the size, so that twice as
+// many fit in the same memory and the helpers go on while one is slow. With
+// few helpers, that share their processors with the threads that read and
+// write, larger pieces are handed over half as often, which pays more.
+constexpr size_t kSmallPieceBytes = 4 * InputBlockSize;
+constexpr size_t kManyHelpers = 4;
 
 struct TextPlan {
   size_t PieceBytes = 8 * InputBlockSize;  // input gathered before a piece is handed on
@@ -38,17 +62,25 @@ struct TextSink {
   void (*BareLf)(void* ctx) = nullptr;
 };
 
+// Where a piece's input is read to: one block, with room before the reads
+// for what the piece before leaves over.
+struct TextInput {
+  char* Block = nullptr;
+  char* Reads = nullptr;          // where blocks are read to: page aligned, some room before it
+  std::atomic<bool> Busy{false};  // a piece's bytes are in it until the piece is translated
+};
+
 // A stretch of the input with its translation, written out when its turn
-// comes. Its memory is one block: the lone CRs, the output, and the input
-// with room before it for what the piece before leaves over.
+// comes. Its own memory is one block, the lone CRs and the output; its input
+// is in one of the work's input buffers until it is translated.
 struct TextPiece {
   char* Block = nullptr;
-  char* Reads = nullptr;    // where blocks are read to: page aligned, some room before it
-  char* In = nullptr;       // the piece's bytes: the last piece's rest just before Reads, then blocks
-  size_t Size = 0;          // bytes gathered
-  size_t Cut = 0;           // bytes translated here; the rest begin the next piece
-  bool Final = false;       // the input ends with it
-  bool StartsClean = true;  // begins between words; else it waits for the state the one before ends in
+  TextInput* Input = nullptr;  // the buffer that holds its bytes, until it is translated
+  char* In = nullptr;          // the piece's bytes: the last piece's rest just before the buffer's reads, then blocks
+  size_t Size = 0;             // bytes gathered
+  size_t Cut = 0;              // bytes translated here; the rest begin the next piece
+  bool Final = false;          // the input ends with it
+  bool StartsClean = true;     // begins between words; else it waits for the state the one before ends in
   bool EndsClean = false;
   Fault ReadFault;  // a read that failed after these bytes
   Translation T;
@@ -57,6 +89,10 @@ struct TextPiece {
   UnknownWords Unknown;
   SharedUnknown* SharedWords = nullptr;  // where the piece's unknown words go once it is translated
   uint64_t Number = 0;                   // the piece's place in the input
+  bool Ends = false;                     // no piece comes after it (the input ended, or a read failed)
+  uint64_t OutEnd = 0;                   // once written: the output bytes up to its end
+  Progress* Freed = nullptr;             // moved on when it gives its input buffer back
+  WorkerPool* Pool = nullptr;            // whose threads may wait for that; none when nobody does
   bool Done = true;
 };
 
@@ -65,9 +101,12 @@ struct TextWork {
   TextPlan Plan;
   BlockSource Blocks;
   TextPiece Pieces[kMostPieces];
-  size_t Depth = 0;    // pieces had
-  size_t Helpers = 0;  // the most helpers the pieces can keep busy
-  File Nowhere;        // where the pieces' buffers would be written: never, they are sized not to fill
+  TextInput Inputs[kMostInputs];
+  size_t Depth = 0;       // pieces had
+  size_t InputDepth = 0;  // input buffers had
+  Progress Freed;         // input buffers given back
+  size_t Helpers = 0;     // the most helpers the pieces can keep busy
+  File Nowhere;           // where the pieces' buffers would be written: never, they are sized not to fill
   Fault Never;
   TextWork() = default;
   TextWork(const TextWork&) = delete;
@@ -75,22 +114,27 @@ struct TextWork {
   ~TextWork();
 };
 
-// Takes from BLOCKS the pieces a translation of INPUT_SIZE bytes with PLAN
-// needs: one when the input fits in one, else one for each helper and two
-// more, sized to the input. With less memory it takes as many as it can
-// have, and fewer helpers can be kept busy. False, with FAULT set, when not
-// even one can be had.
+// Takes from BLOCKS the pieces and input buffers a translation of
+// INPUT_SIZE bytes with PLAN needs: one of each when the input fits in one
+// piece, else as many as the helpers keep busy, sized to the input. With less
+// memory it takes as many as it can have, and fewer helpers can be kept
+// busy. False, with FAULT set, when not even one of each can be had.
 bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, const BlockSource& blocks, Fault& fault);
 
 // Gives WORK's memory back.
 void ReleaseText(TextWork& work);
 
+// The pool threads a translation in WORK of INPUT keeps busy: its helpers,
+// and one more that reads ahead when INPUT is a regular file.
+size_t TextThreads(const TextWork& work, const File& input);
+
 // Translates every byte R reads into OUT with CONFIG in WORK, writes it all
 // out, and gives the counts, reporting to SINK on the way; with
 // CONFIG.CollectUnknown, the words no row matched are added to UNKNOWN, from
 // whichever thread translated them. Pieces are shared with POOL's threads
-// (none when null), as many as WORK keeps busy. Stops at the first fault
-// (OUT's), a failed read included, after the output of the bytes before it;
-// on return no job of WORK is left in POOL.
+// (none when null), as many as WORK keeps busy; when R reads a regular file
+// and POOL has two threads or more, one of them reads ahead. Stops at the
+// first fault (OUT's), a failed read included, after the output of the bytes
+// before it; on return no job of WORK is left in POOL.
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, TextWork& work,
                          WorkerPool* pool, const TextSink& sink, SharedUnknown* unknown = nullptr);

@@ -11,6 +11,7 @@ void Bind(OutputWriter& w, File& output, Fault& fault, size_t capacity) {
   w.Capacity = capacity;
   w.Length = 0;
   w.Written = 0;
+  w.LentCount = w.LentBytes = 0;
 }
 }  // namespace
 
@@ -32,18 +33,48 @@ void StartOutputIn(OutputWriter& w, File& output, Fault& fault, char* buffer, si
 }
 
 bool FlushOutput(OutputWriter& w) {
-  size_t n = w.Length;
-  w.Length = 0;
-  if (w.Failure->Code != 0) return false;
-  if (n > 0 && !w.Output->Ops->Write(*w.Output, w.Buffer.get(), n)) {
-    SetIoFault(*w.Failure, *w.Output, kExitWriteError, "write");
+  size_t n = OutPending(w);
+  bool ok = w.Failure->Code == 0;
+  if (ok && w.LentCount == 0) {
+    ok = n == 0 || w.Output->Ops->Write(*w.Output, w.Buffer.get(), n);
+  } else if (ok) {
+    ByteSpan spans[kMostLent + 1];
+    size_t count = 0;
+    if (w.Length > 0) spans[count++] = ByteSpan{w.Buffer.get(), w.Length};
+    for (size_t i = 0; i < w.LentCount; ++i) spans[count++] = w.Lent[i];
+    ok = w.Output->Ops->WriteSpans(*w.Output, spans, count);
+  }
+  w.Length = w.LentCount = w.LentBytes = 0;
+  if (!ok) {
+    if (w.Failure->Code == 0) SetIoFault(*w.Failure, *w.Output, kExitWriteError, "write");
     return false;
   }
   w.Written += n;
   return true;
 }
 
+void OutSettle(OutputWriter& w) {
+  for (size_t i = 0; i < w.LentCount; ++i) {
+    std::memcpy(w.Buffer.get() + w.Length, w.Lent[i].Data, w.Lent[i].Size);
+    w.Length += w.Lent[i].Size;
+  }
+  w.LentCount = w.LentBytes = 0;
+}
+
+void OutLend(OutputWriter& w, const char* p, size_t n) {
+  while (n > 0) {
+    if (OutPending(w) == w.Capacity && !FlushOutput(w)) return;
+    size_t k = std::min(n, w.Capacity - OutPending(w));
+    if (w.LentCount == kMostLent) OutSettle(w);
+    w.Lent[w.LentCount++] = ByteSpan{p, k};
+    w.LentBytes += k;
+    p += k;
+    n -= k;
+  }
+}
+
 void OutAppend(OutputWriter& w, const char* p, size_t n) {
+  OutSettle(w);
   while (n > 0) {
     if (w.Length == w.Capacity && !FlushOutput(w)) return;
     size_t k = std::min(n, w.Capacity - w.Length);

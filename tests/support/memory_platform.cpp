@@ -55,6 +55,13 @@ bool MemWrite(File& f, const char* buf, size_t n) {
   return true;
 }
 
+// One write of the spans joined, counted and failed as one.
+bool MemWriteSpans(File& f, const ByteSpan* spans, size_t n) {
+  std::string joined;
+  for (size_t i = 0; i < n; ++i) joined.append(spans[i].Data, spans[i].Size);
+  return MemWrite(f, joined.data(), joined.size());
+}
+
 int MemTruncate(File& f) {
   H(f).File->Data.clear();
   return 0;
@@ -86,7 +93,7 @@ bool MemClose(File& f) {
   return ok;
 }
 
-const FileOps kMemOps = {MemRead, MemWrite, MemTruncate, MemSize, MemPosition, MemClose};
+const FileOps kMemOps = {MemRead, MemWrite, MemWriteSpans, MemTruncate, MemSize, MemPosition, MemClose};
 
 MemoryPlatform& M(void* ctx) { return *static_cast<MemoryPlatform*>(ctx); }
 
