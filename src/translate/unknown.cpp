@@ -42,14 +42,29 @@ void ClearUnknown(UnknownWords& u) {
   u.NoMemory = false;
 }
 
-void ShareUnknown(SharedUnknown& shared, const UnknownWords& piece, uint64_t piece_number) {
+void ShareUnknown(SharedUnknown& shared, UnknownWords& piece, uint64_t piece_number) {
+  constexpr size_t kParts = SharedUnknown::kParts;
   bool complete = !piece.NoMemory;
-  // Part by part, so that each lock is taken once and nothing is asked of memory here.
-  for (size_t k = 0; k < SharedUnknown::kParts; ++k) {
+  // The words sorted by part in one pass, so that each lock is taken once.
+  const size_t n = piece.Used.size();
+  if (!piece.ByPart.Reserve(n)) {
+    shared.NoMemory = true;
+    return;
+  }
+  size_t start[kParts + 1] = {};
+  for (uint32_t at : piece.Used) ++start[PartOf(piece.Table[at]) + 1];
+  for (size_t k = 0; k < kParts; ++k) start[k + 1] += start[k];
+  size_t fill[kParts];
+  std::copy(start, start + kParts, fill);
+  uint32_t* by_part = piece.ByPart.data();
+  for (uint32_t at : piece.Used) by_part[fill[PartOf(piece.Table[at])]++] = at;
+  // Pieces start at different parts, so that helpers sharing at once seldom wait for each other.
+  for (size_t step = 0; step < kParts; ++step) {
+    const size_t k = (piece_number + step) % kParts;
+    if (start[k] == start[k + 1]) continue;
     std::lock_guard<std::mutex> hold(shared.Locks[k]);
-    for (uint32_t at : piece.Used) {
-      const UnknownWord& w = piece.Table[at];
-      if (PartOf(w) != k) continue;
+    for (size_t i = start[k]; i < start[k + 1]; ++i) {
+      const UnknownWord& w = piece.Table[by_part[i]];
       UnknownWord* into = UnknownSlot(shared.Parts[k], w.A, w.B, w.Length);
       if (into == nullptr) {
         complete = false;

@@ -36,6 +36,7 @@ struct UnknownWords {
   BlockArray<uint32_t> Used;      // the slots in use, in the order they were taken
   uint64_t LongWords = 0;         // words too long for any term: counted here, never listed
   bool NoMemory = false;          // a word could not be counted for want of memory
+  BlockArray<uint32_t> ByPart;    // room for sharing: the slots in use, part by part
 };
 
 // Doubles U's table, at most half full afterwards; false, with U as it was
@@ -91,7 +92,7 @@ struct SharedUnknown {
 };
 
 // Adds the words of PIECE, the piece numbered PIECE_NUMBER in input order, to SHARED.
-void ShareUnknown(SharedUnknown& shared, const UnknownWords& piece, uint64_t piece_number);
+void ShareUnknown(SharedUnknown& shared, UnknownWords& piece, uint64_t piece_number);
 
 // All of SHARED's words in the order they first came, in ALL; false when
 // the memory for them cannot be had.
