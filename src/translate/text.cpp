@@ -289,7 +289,9 @@ bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, cons
   work.Blocks = blocks;
   size_t helpers = std::min(plan.Workers, kMostHelpers);
   bool one = input_size <= plan.PieceBytes;
-  size_t want = one ? 1 : helpers + 2 + kMostHeld + kPiecesAhead;
+  // Without helpers the caller fills a piece only once it has written the
+  // one before, and with few a slow one holds up few.
+  size_t want = one ? 1 : helpers + (helpers == 0 ? 1 : 2) + kMostHeld + std::min(helpers, kPiecesAhead);
   size_t want_inputs = one ? 1 : helpers + 2;
   PieceLayout layout = LayoutFor(plan, input_size);
   // By turns, so that short memory leaves as many of each as it can, and

@@ -23,9 +23,10 @@ constexpr size_t kCutWindow = 4096;
 // the file has them. More than this are copied into the output's buffer.
 constexpr size_t kMostHeld = 3;
 
-// Pieces translated ahead of their turn, beyond one for each helper: while
-// one helper is slow (its processor taken from it a moment), the others go
-// on with these rather than wait for its piece to be written.
+// Pieces translated ahead of their turn, beyond one for each helper (at
+// most one more for each): while one helper is slow (its processor taken
+// from it a moment), the others go on with these rather than wait for its
+// piece to be written.
 constexpr size_t kPiecesAhead = 5;
 
 // Pieces in hand at most: one being filled, one being written, one for each
