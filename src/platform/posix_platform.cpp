@@ -147,6 +147,16 @@ FileId IdOf(const struct stat& st) {
   return FileId{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
+// Makes OUT the open file FD, whose status is ST, known by NAME.
+void BindFile(int fd, const struct stat& st, const std::string& name, File* out) {
+  *out = File{};
+  out->Ops = &kPosixOps;
+  out->Fd = fd;
+  out->Id = IdOf(st);
+  out->Name = name;
+  out->Regular = S_ISREG(st.st_mode);
+}
+
 // Binds FD to OUT, or closes it and gives the code.
 int Adopt(int fd, const std::string& name, bool read, bool regular_only, File* out) {
   struct stat st;
@@ -161,12 +171,7 @@ int Adopt(int fd, const std::string& name, bool read, bool regular_only, File* o
     return DosCodeFromErrno(EACCES);
   }
   if (read) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  *out = File{};
-  out->Ops = &kPosixOps;
-  out->Fd = fd;
-  out->Id = IdOf(st);
-  out->Name = name;
-  out->Regular = S_ISREG(st.st_mode);
+  BindFile(fd, st, name, out);
   return 0;
 }
 
@@ -222,12 +227,7 @@ int PosixOpenStandard(void*, bool output, const std::string& name, File* out) {
   // at the other end is woken less often. A refusal changes nothing.
   if (S_ISFIFO(st.st_mode)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
   // Its flags are left alone: other processes share them.
-  *out = File{};
-  out->Ops = &kPosixOps;
-  out->Fd = fd;
-  out->Id = IdOf(st);
-  out->Name = name;
-  out->Regular = S_ISREG(st.st_mode);
+  BindFile(fd, st, name, out);
   return 0;
 }
 
