@@ -7,11 +7,7 @@
 #include "support/reference_lookup.h"
 
 namespace {
-uint64_t Find(const WordIndex& index, std::string_view word) {
-  char padded[kTermCapacity] = {};
-  memcpy(padded, word.data(), word.size());
-  return FindWord(index, padded, word.size());
-}
+uint64_t Find(const WordIndex& index, std::string_view word) { return FindText(index, word); }
 
 Dictionary WithSourceTerms(std::initializer_list<const char*> terms) {
   Dictionary d;
@@ -50,12 +46,9 @@ TEST(WordIndex, KeysCrowdedAtTheEndRunPastIt) {
     std::vector<std::string> picked;
     for (int i = 0; picked.size() < n; ++i) {
       std::string w = prefix + std::to_string(i);
-      char padded[kTermCapacity] = {};
-      std::memcpy(padded, w.data(), w.size());
-      uint64_t a, b, want;
-      std::memcpy(&a, padded, 8);
-      std::memcpy(&b, padded + 8, 8);
-      if (WordSlot(WordHash(a, b, w.size()), count, w.size(), &want) >= from) picked.push_back(w);
+      WordKey k(w);
+      uint64_t want;
+      if (WordSlot(WordHash(k.A, k.B, w.size()), count, w.size(), &want) >= from) picked.push_back(w);
     }
     return picked;
   };
@@ -107,13 +100,9 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
         uint64_t want = ReferenceLookup(d, source, word);
         ASSERT_EQ(Find(index, word), want) << "round " << round << " word " << word;
         // The destination term is the row's, zero padded.
-        char padded[kTermCapacity] = {};
-        std::memcpy(padded, word.data(), word.size());
-        uint64_t a, b;
-        std::memcpy(&a, padded, 8);
-        std::memcpy(&b, padded + 8, 8);
+        WordKey k(word);
         size_t dest_length = 99;
-        const char* term = FindDest(index, a, b, word.size(), &dest_length);
+        const char* term = FindDest(index, k.A, k.B, word.size(), &dest_length);
         ASSERT_EQ(term == nullptr, want == kNoRow);
         if (want == kNoRow) continue;
         const TermText& row_term = d.Rows[want].Term(dest);

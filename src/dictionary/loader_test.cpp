@@ -14,18 +14,27 @@ struct Loaded {
   DictLineEnds Ends;
 };
 
-Loaded Load(const std::string& bytes, long fail_read_after = -1) {
+// Runs LOAD(file, fault) on BYTES held as a file that yields at most CHUNK
+// bytes a read and fails the read numbered FAIL_READ_AFTER; gives its result.
+template <typename Load>
+bool LoadFromMemory(const std::string& bytes, size_t chunk, long fail_read_after, Load load) {
   MemoryPlatform mem;
   mem.Files["d"].Data = bytes;
-  mem.Files["d"].ReadChunk = 7;  // lines cross chunk edges
+  mem.Files["d"].ReadChunk = chunk;
   mem.Files["d"].FailReadAfter = fail_read_after;
   Platform host = MakeMemoryPlatform(mem);
   File f;
   EXPECT_EQ(host.OpenRead(host.Ctx, "d", false, &f), 0);
-  Loaded l;
   Fault fault;
-  l.Ok = LoadDictionary(f, l.Dict, fault, &l.Ends);
+  bool ok = load(f, fault);
   f.Ops->Close(f);
+  return ok;
+}
+
+Loaded Load(const std::string& bytes, long fail_read_after = -1, size_t chunk = 7) {  // 7: lines cross chunk edges
+  Loaded l;
+  l.Ok = LoadFromMemory(bytes, chunk, fail_read_after,
+                        [&](File& f, Fault& fault) { return LoadDictionary(f, l.Dict, fault, &l.Ends); });
   return l;
 }
 
@@ -141,29 +150,17 @@ struct Indexed {
 };
 
 Indexed LoadIndex(const std::string& bytes, LangId source, LangId dest, size_t chunk, long fail_read_after = -1) {
-  MemoryPlatform mem;
-  mem.Files["d"].Data = bytes;
-  mem.Files["d"].ReadChunk = chunk;
-  mem.Files["d"].FailReadAfter = fail_read_after;
-  Platform host = MakeMemoryPlatform(mem);
-  File f;
-  EXPECT_EQ(host.OpenRead(host.Ctx, "d", false, &f), 0);
   Indexed l;
-  Fault fault;
-  l.Ok = LoadWordIndex(f, source, dest, l.Index, l.Rows, fault);
-  f.Ops->Close(f);
+  l.Ok = LoadFromMemory(bytes, chunk, fail_read_after,
+                        [&](File& f, Fault& fault) { return LoadWordIndex(f, source, dest, l.Index, l.Rows, fault); });
   return l;
 }
 
 // The term FindDest gives for WORD, or "-" for none.
 std::string DestOf(const WordIndex& index, std::string_view word) {
-  char padded[kTermCapacity] = {};
-  std::memcpy(padded, word.data(), word.size());
-  uint64_t a, b;
-  std::memcpy(&a, padded, 8);
-  std::memcpy(&b, padded + 8, 8);
+  WordKey k(word);
   size_t length = 0;
-  const char* term = FindDest(index, a, b, word.size(), &length);
+  const char* term = FindDest(index, k.A, k.B, word.size(), &length);
   if (term == nullptr) return "-";
   for (size_t i = length; i < kTermCapacity; ++i)
     if (term[i] != 0) return "not zero padded";
@@ -188,15 +185,9 @@ TEST(LoadWordIndex, AgreesWithTheRowsLoadedAndScanned) {
       bytes += rng() % 8 == 0 ? "\r" : "\r\n";
     }
     if (rng() % 10 == 0) bytes.insert(rng() % (bytes.size() + 1), "\x1a");
-    MemoryPlatform mem;
-    mem.Files["d"].Data = bytes;
-    Platform host = MakeMemoryPlatform(mem);
-    File f;
-    host.OpenRead(host.Ctx, "d", false, &f);
-    Dictionary dict;
-    Fault fault;
-    ASSERT_TRUE(LoadDictionary(f, dict, fault));
-    f.Ops->Close(f);
+    Loaded loaded = Load(bytes, -1, 0);
+    ASSERT_TRUE(loaded.Ok);
+    const Dictionary& dict = loaded.Dict;
     for (LangId source : {kDutch, kFrench, kEnglish}) {
       LangId dest = static_cast<LangId>(source % kLangCount + 1);
       Indexed l = LoadIndex(bytes, source, dest, rng() % 80 + 1);

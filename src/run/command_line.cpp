@@ -48,6 +48,14 @@ std::string OptionName(int opt, int long_index) {
   return std::string("-") + static_cast<char>(opt);
 }
 
+// Sets *MODE to the one of two modes whose name VALUE is; false when it is neither.
+template <typename Mode>
+bool PickMode(const std::string& value, const char* name0, Mode mode0, const char* name1, Mode mode1, Mode* mode) {
+  if (value != name0 && value != name1) return false;
+  *mode = value == name0 ? mode0 : mode1;
+  return true;
+}
+
 // "--name" of "--name=value".
 std::string Stem(const std::string& word) { return word.substr(0, word.find('=')); }
 
@@ -130,22 +138,12 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
         s.Quiet = true;
         break;
       case kOptEol:
-        if (value == "crlf") {
-          s.Eol = EolMode::kCrLf;
-        } else if (value == "lf") {
-          s.Eol = EolMode::kLf;
-        } else {
+        if (!PickMode(value, "crlf", EolMode::kCrLf, "lf", EolMode::kLf, &s.Eol))
           return Refused("invalid argument '" + value + "' for --eol (use crlf or lf)");
-        }
         break;
       case kOptCase:
-        if (value == "fold") {
-          s.Case = CaseMode::kFold;
-        } else if (value == "keep") {
-          s.Case = CaseMode::kKeep;
-        } else {
+        if (!PickMode(value, "fold", CaseMode::kFold, "keep", CaseMode::kKeep, &s.Case))
           return Refused("invalid argument '" + value + "' for --case (use fold or keep)");
-        }
         break;
       case kOptUnknown:
         if (value.empty()) return Refused("the unknown-word list's name is empty");

@@ -43,10 +43,8 @@ ListResult WriteUnknownText(const SharedUnknown& words, LangId source, LangId de
   // Handed on in stretches, so that a long list needs no room of its size.
   constexpr size_t kStretch = 64 * 1024;
   for (const UnknownWord& w : list) {
-    char bytes[16];
-    std::memcpy(bytes, &w.A, 8);
-    std::memcpy(bytes + 8, &w.B, 8);
-    AppendEscaped(out, bytes, w.Length);
+    std::string text = UnknownText(w);
+    AppendEscaped(out, text.data(), text.size());
     out += "\t" + std::to_string(w.Count) + "\n";
     if (out.size() >= kStretch) {
       if (!sink.Write(sink.Ctx, out.data(), out.size())) return ListResult::kWriteFailed;

@@ -11,7 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "dictionary/index.h"
@@ -25,6 +27,14 @@ struct UnknownWord {
   uint64_t First = 0;   // where it first came: the piece's number, then its place there
   uint32_t Length = 0;  // 1 to 16; 0 marks a free slot
 };
+
+// W's bytes, as the text held them (folded).
+inline std::string UnknownText(const UnknownWord& w) {
+  char bytes[16];
+  std::memcpy(bytes, &w.A, 8);
+  std::memcpy(bytes + 8, &w.B, 8);
+  return std::string(bytes, w.Length);
+}
 
 // A word noted by the fast run, to be counted once it stops.
 struct PendingWord {

@@ -5,14 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "support/reference_lookup.h"
+
 namespace {
 void Add(UnknownWords& u, const std::string& word) {
-  char bytes[16] = {};
-  std::memcpy(bytes, word.data(), word.size());
-  uint64_t a, b;
-  std::memcpy(&a, bytes, 8);
-  std::memcpy(&b, bytes + 8, 8);
-  AddUnknown(u, a, b, word.size());
+  WordKey k(word);
+  AddUnknown(u, k.A, k.B, word.size());
 }
 
 std::string Listed(const SharedUnknown& shared, bool by_count) {
@@ -20,10 +18,7 @@ std::string Listed(const SharedUnknown& shared, bool by_count) {
   if (!(by_count ? UnknownByCount(shared, all) : UnknownInOrder(shared, all))) return "<no memory>";
   std::string d;
   for (const UnknownWord& w : all) {
-    char bytes[16];
-    std::memcpy(bytes, &w.A, 8);
-    std::memcpy(bytes + 8, &w.B, 8);
-    d += std::string(bytes, w.Length) + "=" + std::to_string(w.Count) + " ";
+    d += UnknownText(w) + "=" + std::to_string(w.Count) + " ";
   }
   return d;
 }

@@ -1,6 +1,7 @@
 // The word being gathered, its lookup, and what is written in its place.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -76,14 +77,12 @@ struct WordState {
   // The first 16 bytes of the word, folded, zero padded. A longer word can
   // match no term, so from its 17th byte on it goes straight to the output.
   alignas(8) char CurrentWord[kTermCapacity] = {};
-  // The same bytes as they came, for keeping capitals.
+  // The same bytes as they came, kept only when capitals are kept.
   alignas(8) char Original[kTermCapacity] = {};
   uint64_t WordLength = 0;
-  bool CapitalFlag = false;   // an A..Z was folded somewhere in the word
-  bool FirstCapital = false;  // the word begins with A..Z
-  bool HasSmall = false;      // an a..z is among the first 16 bytes
-  uint8_t Capitals = 0;       // A..Z among the first 16 bytes, counted up to 2
-  bool PendingCr = false;     // the bytes so far ended in a CR; what follows decides its kind
+  uint8_t Capitals = 0;    // A..Z among the first 16 bytes, counted up to 2: a word with one has a capital
+  bool HasSmall = false;   // an a..z is among the first 16 bytes (only when capitals are kept)
+  bool PendingCr = false;  // the bytes so far ended in a CR; what follows decides its kind
 };
 
 // What a translation counts.
@@ -142,19 +141,16 @@ inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
   WordState& word = t.Word;
   bool keep = t.Config->Case == CaseMode::kKeep;
   if (word.WordLength + n <= kTermCapacity) {
-    if (word.WordLength == 0) word.FirstCapital = IsCapital(p[0]);
     char* w = word.CurrentWord + word.WordLength;
-    char* o = word.Original + word.WordLength;
     unsigned capitals = 0;
-    bool small = false;
     for (size_t i = 0; i < n; ++i) {
       capitals += IsCapital(p[i]);
-      small |= IsSmall(p[i]);
       w[i] = static_cast<char>(FoldByte(p[i]));
-      o[i] = static_cast<char>(p[i]);
     }
-    word.CapitalFlag |= capitals != 0;
-    word.HasSmall |= small;
+    if (keep) {
+      std::memcpy(word.Original + word.WordLength, p, n);
+      for (size_t i = 0; i < n; ++i) word.HasSmall |= IsSmall(p[i]);
+    }
     word.Capitals = static_cast<uint8_t>(word.Capitals + capitals < 2 ? word.Capitals + capitals : 2);
     word.WordLength += n;
     return;
@@ -227,15 +223,17 @@ inline void FlushWord(Translation& t) {
     uint64_t a, b;
     std::memcpy(&a, word.CurrentWord, 8);
     std::memcpy(&b, word.CurrentWord + 8, 8);
-    TermStyle style = t.Config->Case == CaseMode::kKeep ? KeptStyle(word.FirstCapital, word.Capitals, word.HasSmall)
-                      : word.CapitalFlag                ? TermStyle::kFirstRaised
-                                                        : TermStyle::kAsStored;
+    TermStyle style =
+        t.Config->Case == CaseMode::kKeep
+            ? KeptStyle(IsCapital(static_cast<unsigned char>(word.Original[0])), word.Capitals, word.HasSmall)
+        : word.Capitals != 0 ? TermStyle::kFirstRaised
+                             : TermStyle::kAsStored;
     TranslateWord(t, a, b, word.WordLength, style, word.Original);
   } else {
     ++t.Counts.WordsProcessed;  // already written: it could match no term
     if (t.Unknown != nullptr) ++t.Unknown->LongWords;
   }
-  bool pending_cr = word.PendingCr;
-  word = WordState{};  // the next word's key is zero padded
-  word.PendingCr = pending_cr;
+  // No CR waits while a word is flushed: the next word's key starts zero padded.
+  assert(!word.PendingCr);
+  word = WordState{};
 }

@@ -95,9 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   WordIndex index = BuildWordIndex(dict, source, dest);
   auto check = [&](std::string_view word) {
     if (word.empty() || word.size() > kTermCapacity) return;
-    char padded[kTermCapacity] = {};
-    std::memcpy(padded, word.data(), word.size());
-    if (FindWord(index, padded, word.size()) != ReferenceLookup(dict, source, word)) std::abort();
+    if (FindText(index, word) != ReferenceLookup(dict, source, word)) std::abort();
   };
   std::string word;
   for (char c : input) {

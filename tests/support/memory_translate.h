@@ -37,10 +37,7 @@ inline std::string DescribeUnknown(const SharedUnknown& u) {
   BlockArray<UnknownWord> in_order;
   if (u.NoMemory || !UnknownInOrder(u, in_order)) return "<no memory>";
   for (const UnknownWord& w : in_order) {
-    char bytes[16];
-    std::memcpy(bytes, &w.A, 8);
-    std::memcpy(bytes + 8, &w.B, 8);
-    d += std::string(bytes, w.Length) + "=" + std::to_string(w.Count) + " ";
+    d += UnknownText(w) + "=" + std::to_string(w.Count) + " ";
   }
   return d;
 }
