@@ -7,23 +7,18 @@
 #include <ctime>
 
 namespace {
-// How long a thread that waits looks again before it sleeps: waking a thread
-// that sleeps costs more than the wait itself when work comes every few
-// tens of microseconds.
-constexpr long kSpinNanos = 50 * 1000;
-
 uint64_t Nanos() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-// Looks at READY until it holds or kSpinNanos have passed, when the pool's
-// threads have processors to spare; true when it holds.
+// Looks at READY until it holds or the pool's spin time has passed; true
+// when it holds.
 template <typename Ready>
 bool SpinFor(const WorkerPool& pool, Ready ready) {
-  if (!pool.Spin) return false;
-  uint64_t until = Nanos() + kSpinNanos;
+  if (pool.SpinNanos == 0) return false;
+  uint64_t until = Nanos() + pool.SpinNanos;
   for (;;) {
     for (int i = 0; i < 64; ++i) {
       if (ready()) return true;
@@ -81,7 +76,7 @@ bool SetUp(WorkerPool& pool) {
 }
 }  // namespace
 
-size_t StartWorkers(WorkerPool& pool, size_t n) {
+size_t StartWorkers(WorkerPool& pool, size_t n, uint64_t spin_nanos) {
   if (pool.Ready) std::abort();  // a pool is started once until it is stopped
   if (n > kMostHelpers) n = kMostHelpers;
   if (n == 0 || !SetUp(pool)) return 0;
@@ -92,7 +87,7 @@ size_t StartWorkers(WorkerPool& pool, size_t n) {
   // its own: else a spinning thread takes the time of one with work.
   cpu_set_t set;
   size_t cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 1;
-  pool.Spin = cpus >= n + 2;
+  pool.SpinNanos = cpus >= n + 2 ? spin_nanos : 0;
   pool.JobWaiters = 0;
   pool.Awaited = nullptr;
   pool.AwaitAny = false;

@@ -33,7 +33,7 @@ struct WorkerPool {
   WorkerJob Queue[kJobQueueSize];  // a ring
   size_t Head = 0, Count = 0;
   bool Stopping = false;
-  bool Spin = false;  // waits look again for a moment before they sleep
+  uint64_t SpinNanos = 0;  // how long waits look again before they sleep (0: they sleep at once)
   // Who waits for a job: a finished job wakes them only when its flag is
   // the one awaited, or when several wait.
   size_t JobWaiters = 0;
@@ -41,11 +41,18 @@ struct WorkerPool {
   bool AwaitAny = false;
 };
 
+// How long a thread that waits looks again before it sleeps: waking a thread
+// that sleeps costs more than the wait itself when work comes every few tens
+// of microseconds.
+constexpr uint64_t kWaitSpinNanos = 50 * 1000;
+
 // Starts up to N threads (at most kMostHelpers) in a pool that has none; gives
 // how many started (fewer when the system refuses more, none for N = 0). The
 // threads take no signals, so a keyboard break reaches the thread that reads
-// and writes.
-size_t StartWorkers(WorkerPool& pool, size_t n);
+// and writes. Waits spin for SPIN_NANOS when every thread has a processor of
+// its own: a pool kept for many short runs, whose gaps are longer than a
+// run's own waits, may want longer.
+size_t StartWorkers(WorkerPool& pool, size_t n, uint64_t spin_nanos = kWaitSpinNanos);
 
 // Queues RUN(ARG) and clears *DONE, waiting for room in the queue when it is
 // full. The pool must have threads.

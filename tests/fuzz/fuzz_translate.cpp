@@ -64,8 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Small blocks, buffers and pieces shared by helpers meet every edge; whole
   // blocks and a large buffer keep the fast run going. The helpers are
   // started once: starting threads for every input would be most of the work.
+  // Between two inputs the fuzzer's own work outlasts a run's spin, so the
+  // helpers spin longer rather than be woken from sleep for every input.
   static WorkerPool helpers;
-  static size_t started = StartWorkers(helpers, 2);
+  static size_t started = StartWorkers(helpers, 2, 20 * kWaitSpinNanos);
   bool small = data[0] & 8;
   TextSetup setup;
   setup.Pool = started != 0 ? &helpers : nullptr;
