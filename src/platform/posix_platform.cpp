@@ -1,6 +1,7 @@
 #include "platform/posix_platform.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -31,11 +32,21 @@ timer_t g_repeat;
 volatile sig_atomic_t g_repeat_ready = 0;
 constexpr long kRepeatNanos = 5 * 1000 * 1000;
 
+// A pipe the SIGINT handler writes a byte into: a helper thread, which takes
+// no signals, waits on it beside the pipe it reads, so that a break wakes it.
+int g_break_pipe[2] = {-1, -1};
+
 void OnBreak(int) {
   g_break.store(1);
   if (g_repeat_ready) {
     struct itimerspec every = {{0, kRepeatNanos}, {0, kRepeatNanos}};
     timer_settime(g_repeat, 0, &every, nullptr);  // safe in a signal handler
+  }
+  if (g_break_pipe[1] >= 0) {
+    int saved = errno;
+    ssize_t put = write(g_break_pipe[1], "", 1);  // full already: it is awake
+    (void)put;
+    errno = saved;
   }
 }
 
@@ -48,9 +59,26 @@ bool BreakPending(File& f) {
   return true;
 }
 
+// Waits until F has bytes or has ended, or a break came; false on a break or
+// a failure, with F's error set.
+bool AwaitInput(File& f) {
+  struct pollfd fds[2] = {{f.Fd, POLLIN, 0}, {g_break_pipe[0], POLLIN, 0}};
+  for (;;) {
+    if (BreakPending(f)) return false;
+    int rc = poll(fds, g_break_pipe[0] >= 0 ? 2 : 1, -1);
+    if (rc > 0) return !BreakPending(f);
+    if (rc < 0 && errno != EINTR) {
+      f.Error = errno;
+      return false;
+    }
+  }
+}
+
 long PosixRead(File& f, char* buf, size_t n) {
   for (;;) {
     if (BreakPending(f)) return -1;
+    // A read of a regular file never waits for another process.
+    if (!f.Regular && f.ReadsAnywhere && !AwaitInput(f)) return -1;
     ssize_t got = read(f.Fd, buf, n);
     if (got >= 0) return static_cast<long>(got);
     if (errno == EINTR) continue;
@@ -155,6 +183,7 @@ void BindFile(int fd, const struct stat& st, const std::string& name, File* out)
   out->Id = IdOf(st);
   out->Name = name;
   out->Regular = S_ISREG(st.st_mode);
+  out->ReadsAnywhere = !S_ISCHR(st.st_mode);
 }
 
 // Binds FD to OUT, or closes it and gives the code.
@@ -349,6 +378,7 @@ void StartPosixProcess() {
   ev.sigev_notify = SIGEV_SIGNAL;
   ev.sigev_signo = SIGALRM;
   if (timer_create(CLOCK_MONOTONIC, &ev, &g_repeat) == 0) g_repeat_ready = 1;
+  if (pipe2(g_break_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_break_pipe[0] = g_break_pipe[1] = -1;
   sa.sa_handler = OnBreak;
   sigaction(SIGINT, &sa, nullptr);  // no SA_RESTART: a blocked call returns to check
 }

@@ -335,7 +335,7 @@ void ReleaseText(TextWork& work) {
 TextWork::~TextWork() { ReleaseText(*this); }
 
 size_t TextThreads(const TextWork& work, const File& input) {
-  return work.Helpers + (work.Helpers > 0 && input.Regular ? 1 : 0);
+  return work.Helpers + (work.Helpers > 0 && input.ReadsAnywhere ? 1 : 0);
 }
 
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, TextWork& work,
@@ -347,10 +347,9 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   const TextPlan& plan = work.Plan;
   const size_t depth = work.Depth;
   const size_t threads = pool == nullptr ? 0 : std::min(TextThreads(work, *r.Input), pool->ThreadCount);
-  // A regular file's reads never wait on another process, so a thread that
-  // takes no signals may make them; a pipe or a terminal is read by the
-  // thread that a keyboard break cuts short.
-  const bool read_ahead = threads >= 2 && r.Input->Regular;
+  // A thread of their own makes the reads while others translate and write,
+  // unless the input must be read by the thread that takes signals.
+  const bool read_ahead = threads >= 2 && r.Input->ReadsAnywhere;
   const size_t workers = read_ahead ? threads - 1 : std::min(work.Helpers, threads);
   TextPiece* pieces = work.Pieces;
   SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;

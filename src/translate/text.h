@@ -126,7 +126,7 @@ bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, cons
 void ReleaseText(TextWork& work);
 
 // The pool threads a translation in WORK of INPUT keeps busy: its helpers,
-// and one more that reads ahead when INPUT is a regular file.
+// and one more that reads ahead when INPUT may be read by any thread.
 size_t TextThreads(const TextWork& work, const File& input);
 
 // Translates every byte R reads into OUT with CONFIG in WORK, writes it all

@@ -18,18 +18,22 @@ sleep 1000 <console.fifo &
 holders+=($!)
 # A pipe that nobody opens for reading: opening it to write blocks.
 mkfifo unread.fifo
-# A dictionary that is a pipe whose writer never writes: reading it blocks.
-mkfifo dict.fifo
+# A dictionary, and a standard input, that are pipes whose writer never
+# writes: reading them blocks, standard input on the thread that reads ahead.
+mkfifo dict.fifo stdin.fifo
 sleep 1000 >dict.fifo &
 holders+=($!)
+sleep 1000 >stdin.fifo &
+holders+=($!)
 
-# break_run WHAT CONSOLE ARGS...: runs with ARGS, its console into CONSOLE,
+# break_run WHAT CONSOLE ARGS...: runs with ARGS, standard input from STDIN
+# (default /dev/null), its console into CONSOLE,
 # sends SIGINT at a random moment after it has set up its handler, and
 # checks that it ends quickly with status 255 (and ^C, when the console is a file).
 break_run() {
   local what=$1 console=$2
   shift 2
-  "$BIN" "$@" >"$console" &
+  "$BIN" "$@" <"${STDIN:-/dev/null}" >"$console" &
   local pid=$!
   # Up once SIGINT is caught (bit 2 of SigCgt).
   local tries=0
@@ -57,6 +61,7 @@ for round in $(seq 6); do
   break_run "blocked writing the console, round $round" console.fifo EN NL crs.txt out.txt
   break_run "blocked opening the output, round $round" console.txt EN NL in.txt unread.fifo
   break_run "blocked reading the dictionary, round $round" console.txt -d dict.fifo EN NL in.txt out.txt
+  STDIN=stdin.fifo break_run "blocked reading standard input, round $round" console.txt EN NL - out.txt
 done
 # The output's open that a break cut short says so after the output's name.
 break_run "blocked opening the output" console.txt EN NL in.txt unread.fifo

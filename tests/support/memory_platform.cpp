@@ -104,6 +104,7 @@ void Bind(MemoryPlatform& mem, MemoryFile& m, const std::string& name, File* out
   out->Name = name;
   out->Id = FileId{1, m.Inode};
   out->Regular = m.Regular;
+  out->ReadsAnywhere = true;
   m.Opened = true;
 }
 
