@@ -58,13 +58,18 @@ void Line(Console& c, std::string_view text) {
   ConsoleEndLine(c);
 }
 
-// Ends the helpers and gives back the translation's memory, so that what the
-// run still does (its last lines) finds room even when memory ran out.
-void ReleaseTranslation(RunState& s) {
-  StopWorkers(s.Pool);
+// Gives back the translation's memory, so that what the run still does (its
+// list, its last lines) finds room even when memory ran out.
+void ReleaseTranslationMemory(RunState& s) {
   ReleaseText(s.Work);
   s.Out.Buffer.reset();
   s.Index = WordIndex{};
+}
+
+// Ends the helpers too.
+void ReleaseTranslation(RunState& s) {
+  StopWorkers(s.Pool);
+  ReleaseTranslationMemory(s);
 }
 
 // Writes the fatal report for the recorded fault and gives its exit status.
@@ -230,7 +235,8 @@ bool WriteUnknownList(RunState& s, const SharedUnknown& words) {
     return file.Ops->Write(file, bytes, n);
   };
   ListResult result =
-      WriteUnknownText(words, s.SourceLang, s.DestLang, IsStdStream(input) ? "standard input" : input, sink);
+      WriteUnknownText(words, &s.Pool, s.SourceLang, s.DestLang, IsStdStream(input) ? "standard input" : input, sink);
+  StopWorkers(s.Pool);
   if (result == ListResult::kNoMemory) {
     SetFault(s.Failure, kExitNoMemory, "allocation of the unknown-word list");
     return false;
@@ -401,7 +407,11 @@ int Translate(RunState& s, RunCounts& counts) {
   sink.LoneCr = ShowLoneCrOfRun;
   if (config.Eol == EolMode::kCrLf) sink.BareLf = HintBareLf;
   TextCounts text = TranslateText(config, s.Out, reader, s.Work, &s.Pool, sink, &unknown);
-  ReleaseTranslation(s);
+  // The helpers stay for ranking the unknown words, when there is a list.
+  if (IsOpen(s.UnknownFile))
+    ReleaseTranslationMemory(s);
+  else
+    ReleaseTranslation(s);
   // Written out and closed before the report, so that a run whose output the
   // system did not take never reports success. It is not synced: waiting
   // for the disk would cost more than the translation.

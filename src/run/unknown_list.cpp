@@ -3,54 +3,83 @@
 #include <cstring>
 
 namespace {
-void AppendEscaped(std::string& out, const char* word, size_t n) {
+// Appends WORD's N bytes to OUT with the list's escapes; gives the new end.
+char* AppendEscaped(char* out, const char* word, size_t n) {
   static const char kHex[] = "0123456789abcdef";
   for (size_t i = 0; i < n; ++i) {
     unsigned char c = static_cast<unsigned char>(word[i]);
+    if (c >= 32 && c != 127 && c != '\\') {
+      *out++ = static_cast<char>(c);
+      continue;
+    }
+    *out++ = '\\';
     if (c == '\t') {
-      out += "\\t";
+      *out++ = 't';
     } else if (c == '\n') {
-      out += "\\n";
+      *out++ = 'n';
     } else if (c == '\r') {
-      out += "\\r";
+      *out++ = 'r';
     } else if (c == '\\') {
-      out += "\\\\";
-    } else if (c < 32 || c == 127) {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
+      *out++ = '\\';
     } else {
-      out += static_cast<char>(c);
+      *out++ = 'x';
+      *out++ = kHex[c >> 4];
+      *out++ = kHex[c & 15];
     }
   }
+  return out;
 }
+
+// Appends N in decimal to OUT; gives the new end.
+char* AppendCount(char* out, uint64_t n) {
+  char digits[20];
+  size_t k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (k > 0) *out++ = digits[--k];
+  return out;
+}
+
+// The most one line of the list takes: a word of 16 bytes, each escaped as
+// four, a TAB, a count of 20 digits and the LF.
+constexpr size_t kMostLine = 16 * 4 + 1 + 20 + 1;
 }  // namespace
 
-ListResult WriteUnknownText(const SharedUnknown& words, LangId source, LangId dest, const std::string& input_name,
-                            const ListSink& sink) {
-  BlockArray<UnknownWord> list;
-  if (words.NoMemory || !UnknownByCount(words, list)) return ListResult::kNoMemory;
+ListResult WriteUnknownText(const SharedUnknown& words, WorkerPool* pool, LangId source, LangId dest,
+                            const std::string& input_name, const ListSink& sink) {
+  BlockArray<UnknownWord> ranked;
+  if (words.NoMemory || !RankUnknown(words, pool, ranked)) return ListResult::kNoMemory;
   uint64_t occurrences = 0;
-  for (const UnknownWord& w : list) occurrences += w.Count;
-  std::string out = "# lexivert unknown words: ";
-  out += LangCode(source);
-  out += " to ";
-  out += LangCode(dest);
-  out += ", " + std::to_string(list.size()) + " distinct, " + std::to_string(occurrences) + " occurrences, " +
-         std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
-  AppendEscaped(out, input_name.data(), input_name.size());
-  out += "\n";
+  for (const UnknownWord& w : ranked) occurrences += w.Count;
+  std::string head = "# lexivert unknown words: ";
+  head += LangCode(source);
+  head += " to ";
+  head += LangCode(dest);
+  head += ", " + std::to_string(ranked.size()) + " distinct, " + std::to_string(occurrences) +
+          " occurrences, " + std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
+  std::string name(4 * input_name.size(), '\0');
+  name.resize(static_cast<size_t>(AppendEscaped(&name[0], input_name.data(), input_name.size()) - name.data()));
+  head += name + "\n";
+  if (!sink.Write(sink.Ctx, head.data(), head.size())) return ListResult::kWriteFailed;
   // Handed on in stretches, so that a long list needs no room of its size.
-  constexpr size_t kStretch = 64 * 1024;
-  for (const UnknownWord& w : list) {
-    std::string text = UnknownText(w);
-    AppendEscaped(out, text.data(), text.size());
-    out += "\t" + std::to_string(w.Count) + "\n";
-    if (out.size() >= kStretch) {
-      if (!sink.Write(sink.Ctx, out.data(), out.size())) return ListResult::kWriteFailed;
-      out.clear();
+  char stretch[64 * 1024];
+  char* out = stretch;
+  for (const UnknownWord& w : ranked) {
+    char bytes[16];
+    std::memcpy(bytes, &w.A, 8);
+    std::memcpy(bytes + 8, &w.B, 8);
+    out = AppendEscaped(out, bytes, w.Length);
+    *out++ = '\t';
+    out = AppendCount(out, w.Count);
+    *out++ = '\n';
+    if (out > stretch + sizeof stretch - kMostLine) {
+      if (!sink.Write(sink.Ctx, stretch, static_cast<size_t>(out - stretch))) return ListResult::kWriteFailed;
+      out = stretch;
     }
   }
-  if (!out.empty() && !sink.Write(sink.Ctx, out.data(), out.size())) return ListResult::kWriteFailed;
+  if (out != stretch && !sink.Write(sink.Ctx, stretch, static_cast<size_t>(out - stretch)))
+    return ListResult::kWriteFailed;
   return ListResult::kWritten;
 }

@@ -90,11 +90,72 @@ bool UnknownInOrder(const SharedUnknown& shared, BlockArray<UnknownWord>& all) {
   return true;
 }
 
-bool UnknownByCount(const SharedUnknown& shared, BlockArray<UnknownWord>& all) {
-  if (!UnknownInOrder(shared, all)) return false;
-  // Sorted in place, by count and then by first appearance, so that no more memory is asked for.
-  std::sort(all.begin(), all.end(), [](const UnknownWord& x, const UnknownWord& y) {
-    return x.Count != y.Count ? x.Count > y.Count : x.First < y.First;
-  });
+namespace {
+// One step of the ranking: sorting a part into place, or merging two runs.
+struct RankJob {
+  const UnknownWords* Part = nullptr;  // the part to sort; none when merging
+  const UnknownWord *From = nullptr, *Middle = nullptr, *End = nullptr;  // the two runs merged
+  UnknownWord* Into = nullptr;
+  bool Done = true;
+};
+
+void RankStep(void* arg) {
+  RankJob& job = *static_cast<RankJob*>(arg);
+  if (job.Part == nullptr) {
+    std::merge(job.From, job.Middle, job.Middle, job.End, job.Into, RanksBefore);
+    return;
+  }
+  UnknownWord* out = job.Into;
+  for (uint32_t at : job.Part->Used) *out++ = job.Part->Table[at];
+  std::sort(job.Into, out, RanksBefore);
+}
+
+// Runs JOBS[0..N) on POOL's threads, or here when there is none, and waits for them.
+void RunSteps(RankJob* jobs, size_t n, WorkerPool* pool) {
+  const bool side_by_side = pool != nullptr && pool->ThreadCount != 0 && n > 1;
+  for (size_t i = 0; i < n; ++i) {
+    if (side_by_side)
+      PostJob(*pool, RankStep, &jobs[i], &jobs[i].Done);
+    else
+      RankStep(&jobs[i]);
+  }
+  if (side_by_side)
+    for (size_t i = 0; i < n; ++i) WaitJob(*pool, &jobs[i].Done);
+}
+}  // namespace
+
+bool RankUnknown(const SharedUnknown& shared, WorkerPool* pool, BlockArray<UnknownWord>& ranked) {
+  constexpr size_t kParts = SharedUnknown::kParts;
+  size_t runs[kParts + 1];
+  runs[0] = 0;
+  for (size_t k = 0; k < kParts; ++k) runs[k + 1] = runs[k] + shared.Parts[k].Used.size();
+  const size_t n = runs[kParts];
+  BlockArray<UnknownWord> other(ranked.Source);
+  if (!ranked.Reserve(n) || !other.Reserve(n)) return false;
+  ranked.Count = other.Count = n;
+  UnknownWord* from = ranked.data();
+  UnknownWord* into = other.data();
+  RankJob jobs[kParts];
+  for (size_t k = 0; k < kParts; ++k) {
+    jobs[k] = RankJob{};
+    jobs[k].Part = &shared.Parts[k];
+    jobs[k].Into = from + runs[k];
+  }
+  RunSteps(jobs, kParts, pool);
+  // Two runs become one, until one is left.
+  for (size_t count = kParts; count > 1; count /= 2) {
+    for (size_t j = 0; j < count / 2; ++j) {
+      jobs[j] = RankJob{};
+      jobs[j].From = from + runs[2 * j];
+      jobs[j].Middle = from + runs[2 * j + 1];
+      jobs[j].End = from + runs[2 * j + 2];
+      jobs[j].Into = into + runs[2 * j];
+      runs[j] = runs[2 * j];
+    }
+    runs[count / 2] = n;
+    RunSteps(jobs, count / 2, pool);
+    std::swap(from, into);
+  }
+  if (from != ranked.data()) ranked = std::move(other);
   return true;
 }

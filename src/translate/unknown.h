@@ -18,6 +18,7 @@
 
 #include "dictionary/index.h"
 #include "platform/blocks.h"
+#include "platform/workers.h"
 
 // One word and its count, held in the table itself, so that counting a word
 // costs one visit to memory.
@@ -108,5 +109,13 @@ void ShareUnknown(SharedUnknown& shared, UnknownWords& piece, uint64_t piece_num
 // the memory for them cannot be had.
 bool UnknownInOrder(const SharedUnknown& shared, BlockArray<UnknownWord>& all);
 
-// The same by count, highest first; equal counts in the order they first came.
-bool UnknownByCount(const SharedUnknown& shared, BlockArray<UnknownWord>& all);
+// The order of the list: by count, highest first; equal counts in the order
+// they first came. No two words came first at the same place, so it is total.
+inline bool RanksBefore(const UnknownWord& x, const UnknownWord& y) {
+  return x.Count != y.Count ? x.Count > y.Count : x.First < y.First;
+}
+
+// SHARED's words in the list's order, in RANKED: each part is sorted, and the
+// parts are then merged two by two, side by side on POOL's threads when it
+// is started, else one after another. False when the memory cannot be had.
+bool RankUnknown(const SharedUnknown& shared, WorkerPool* pool, BlockArray<UnknownWord>& ranked);

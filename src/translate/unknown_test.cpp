@@ -13,13 +13,20 @@ void Add(UnknownWords& u, const std::string& word) {
   AddUnknown(u, k.A, k.B, word.size());
 }
 
-std::string Listed(const SharedUnknown& shared, bool by_count) {
+std::string InOrder(const SharedUnknown& shared) {
   BlockArray<UnknownWord> all;
-  if (!(by_count ? UnknownByCount(shared, all) : UnknownInOrder(shared, all))) return "<no memory>";
+  if (!UnknownInOrder(shared, all)) return "<no memory>";
   std::string d;
-  for (const UnknownWord& w : all) {
-    d += UnknownText(w) + "=" + std::to_string(w.Count) + " ";
-  }
+  for (const UnknownWord& w : all) d += UnknownText(w) + "=" + std::to_string(w.Count) + " ";
+  return d;
+}
+
+// The list's order, ranked on POOL's threads when it has any.
+std::string Ranked(const SharedUnknown& shared, WorkerPool* pool = nullptr) {
+  BlockArray<UnknownWord> ranked;
+  if (!RankUnknown(shared, pool, ranked)) return "<no memory>";
+  std::string d;
+  for (const UnknownWord& w : ranked) d += UnknownText(w) + "=" + std::to_string(w.Count) + " ";
   return d;
 }
 
@@ -35,8 +42,8 @@ TEST(SharedUnknown, PiecesInAnyOrderKeepTheInputsOrder) {
       for (const std::string& w : pieces[k]) Add(piece, w);
       ShareUnknown(shared, piece, k);
     }
-    EXPECT_EQ(Listed(shared, false), "yak=3 zebra=3 emu=2 gnu=1 ");
-    EXPECT_EQ(Listed(shared, true), "yak=3 zebra=3 emu=2 gnu=1 ");
+    EXPECT_EQ(InOrder(shared), "yak=3 zebra=3 emu=2 gnu=1 ");
+    EXPECT_EQ(Ranked(shared), "yak=3 zebra=3 emu=2 gnu=1 ");
   }
 }
 
@@ -51,6 +58,31 @@ TEST(SharedUnknown, GrowingKeepsEveryWord) {
   ASSERT_TRUE(UnknownInOrder(shared, all));
   ASSERT_EQ(all.size(), 5000u);
   for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].Count, 2u);
+}
+
+// Words of every part, with counts that tie across parts: ranked side by side
+// on helpers or one part after another, the merge gives counts highest first
+// and equal counts in the order the words first came. So does an empty list.
+TEST(SharedUnknown, RankedByCountThenFirstCameOnAnyThreads) {
+  SharedUnknown shared;
+  EXPECT_EQ(Ranked(shared), "");
+  std::string want_high, want_low;
+  for (size_t k = 0; k < 3; ++k) {
+    UnknownWords piece;
+    for (int i = 0; i < 200; ++i) {
+      std::string w = "p" + std::to_string(k) + "w" + std::to_string(i);
+      Add(piece, w);
+      // Every seventh word comes twice: it ranks above the others.
+      if (i % 7 == 0) Add(piece, w);
+      (i % 7 == 0 ? want_high : want_low) += w + (i % 7 == 0 ? "=2 " : "=1 ");
+    }
+    ShareUnknown(shared, piece, k);
+  }
+  EXPECT_EQ(Ranked(shared), want_high + want_low);
+  WorkerPool pool;
+  ASSERT_NE(StartWorkers(pool, 3), 0u);
+  EXPECT_EQ(Ranked(shared, &pool), want_high + want_low);
+  StopWorkers(pool);
 }
 
 // A table that cannot grow says so, and the list is refused rather than short.
