@@ -27,8 +27,9 @@ struct Platform {
   bool (*BreakRequested)(void* ctx);
   // Nanoseconds on a clock that only moves forward, from any starting point.
   uint64_t (*ClockNanos)(void* ctx);
-  // How many helper threads may share the work besides the caller's own.
-  size_t (*HelperThreads)(void* ctx);
+  // How many processors this process may run on (which a container or
+  // taskset may limit).
+  size_t (*Processors)(void* ctx);
   // A block of N bytes, or nullptr when it cannot be had.
   char* (*AllocBlock)(void* ctx, size_t n);
   // Gives back a block from AllocBlock.

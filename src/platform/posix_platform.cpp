@@ -275,14 +275,9 @@ uint64_t PosixClockNanos(void*) {
 
 bool PosixBreakRequested(void*) { return g_break != 0; }
 
-size_t PosixHelperThreads(void*) {
-  // One helper for each processor this process may run on (which a container
-  // or taskset may limit): the caller mostly waits on the disk. Past eight the
-  // disk is the limit, and each helper holds a piece in memory.
+size_t PosixProcessors(void*) {
   cpu_set_t set;
-  size_t cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 1;
-  if (cpus < 2) return 0;
-  return cpus > kMostHelpers ? kMostHelpers : cpus;
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 1;
 }
 
 char* PosixAllocBlock(void* ctx, size_t n) { return HeapAlloc(ctx, n); }
@@ -348,7 +343,7 @@ Platform PosixPlatform(PosixHost& state) {
   p.OpenStandard = PosixOpenStandard;
   p.ClockNanos = PosixClockNanos;
   p.BreakRequested = PosixBreakRequested;
-  p.HelperThreads = PosixHelperThreads;
+  p.Processors = PosixProcessors;
   p.AllocBlock = PosixAllocBlock;
   p.FreeBlock = PosixFreeBlock;
   p.ConsoleOut = PosixConsoleOut;

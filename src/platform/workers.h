@@ -9,9 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The most helper threads a pool holds: past eight, in the memory a run may
-// take, more do not make it faster.
-constexpr size_t kMostHelpers = 8;
+// The most helper threads a pool holds.
+constexpr size_t kMostHelpers = 14;
 // The most jobs that wait at once; a job posted to a full queue waits for room.
 constexpr size_t kJobQueueSize = kMostHelpers + 2;
 

@@ -352,7 +352,7 @@ int PrepareOutput(RunState& s) {
   // unknown size may well have them.
   bool unknown_size = s.InputSize == kUnknownInputSize;
   if (unknown_size || static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes)
-    plan.Workers = s.Host.HelperThreads(s.Host.Ctx);
+    plan.Workers = HelpersFor(s.Host.Processors(s.Host.Ctx), !s.Settings.UnknownFileName.empty());
   if (plan.Workers >= kManyHelpers) plan.PieceBytes = kSmallPieceBytes;
   uint64_t size = unknown_size ? UINT64_MAX : static_cast<uint64_t>(s.InputSize);
   // Under an address-space limit the pieces take memory to the last block

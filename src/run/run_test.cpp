@@ -185,7 +185,7 @@ TEST(RunLexivert, Faults) {
     for (const Case& c : cases) {
       MemoryPlatform mem = TwoFiles(kDict, big);
       mem.Files["output.txt"];
-      mem.Helpers = helpers;
+      mem.Processors = helpers;
       c.Setup(mem);
       MemoryRun r = RunInMemory(mem);
       SCOPED_TRACE(std::to_string(helpers) + " helpers");
@@ -327,7 +327,7 @@ TEST(RunLexivert, EveryFailedCallEndsAsPromised) {
   std::vector<int> met(endings.size());
   for (size_t helpers : {0, 3}) {
     MemoryPlatform clean = TwoFiles(kDict, text);
-    clean.Helpers = helpers;
+    clean.Processors = helpers;
     MemoryRun whole = RunInMemory(clean);
     ASSERT_EQ(whole.Status, kExitOk);
     ASSERT_EQ(whole.Output, plain.Output);
@@ -335,7 +335,7 @@ TEST(RunLexivert, EveryFailedCallEndsAsPromised) {
       for (long n = 0;; ++n) {
         MemoryPlatform mem = TwoFiles(kDict, text);
         mem.Files["output.txt"].Data = old;
-        mem.Helpers = helpers;
+        mem.Processors = helpers;
         mem.Fail.*kind = n;
         MemoryRun r = RunInMemory(mem);
         std::string what = std::to_string(helpers) + " helpers, call " + std::to_string(n) + " of kind " +
@@ -401,7 +401,7 @@ TEST(RunLexivert, ALoneCrIsShownOnlyOnceTheBytesBeforeItAreWritten) {
   for (size_t helpers : {0, 3})
     for (const Case& c : cases) {
       MemoryPlatform mem = TwoFiles(kDict, text);
-      mem.Helpers = helpers;
+      mem.Processors = helpers;
       mem.Files["output.txt"].FailWriteAfter = c.FailWriteAfter;
       mem.Files["output.txt"].Room = c.Room;
       MemoryRun r = RunInMemory(mem);
@@ -503,7 +503,7 @@ TEST(RunLexivert, AStandardInputOfManyPiecesComesOutWhole) {
   for (size_t helpers : {0, 3}) {
     MemoryPlatform mem = StdinOf(big, false);
     mem.Files[kMemoryStdin].ReadChunk = 5000;
-    mem.Helpers = helpers;
+    mem.Processors = helpers;
     MemoryRun r = RunInMemory(mem, {"-q", "EN", "NL", "-", "-"}, kMemoryStdout);
     std::string want;
     while (want.size() < r.Output.size()) want += "De huis, de huis.\r\n";

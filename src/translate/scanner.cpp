@@ -80,7 +80,7 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   // Unknown words are only noted here, and the run stops when the room is
   // full: a call in the loop would make it keep its state in memory for
   // every word.
-  constexpr size_t kPendingRoom = kCollect ? 256 : 1;
+  constexpr size_t kPendingRoom = kCollect ? kMostPendingWords : 1;
   PendingWord noted[kPendingRoom];
   PendingWord* pending = noted;
   PendingWord* const pending_end = noted + kPendingRoom;

@@ -46,6 +46,19 @@ constexpr size_t kMostInputs = kMostHelpers + 2;
 constexpr size_t kSmallPieceBytes = 4 * InputBlockSize;
 constexpr size_t kManyHelpers = 4;
 
+// Helpers for a run on CPUS processors: one for each (none on one), but no
+// more than eight, since past that the thread that writes is the limit and
+// each helper holds pieces in memory. A run that counts its unknown words
+// gives its helpers more to do, so it also takes the processors left beside
+// the threads that read and write.
+constexpr size_t kFewHelpers = 8;
+inline size_t HelpersFor(size_t cpus, bool collect_unknown) {
+  if (cpus < 2) return 0;
+  size_t plain = cpus < kFewHelpers ? cpus : kFewHelpers;
+  size_t more = cpus - 2 < kMostHelpers ? cpus - 2 : kMostHelpers;
+  return collect_unknown && more > plain ? more : plain;
+}
+
 struct TextPlan {
   size_t PieceBytes = 8 * InputBlockSize;  // input gathered before a piece is handed on
   size_t CutWindow = kCutWindow;
@@ -87,7 +100,7 @@ struct TextPiece {
   Translation T;
   OutputWriter Out;  // sized so that it never has to be written out
   LoneCrList LoneCrs;
-  UnknownWords Unknown;
+  PieceUnknown Unknown;
   SharedUnknown* SharedWords = nullptr;  // where the piece's unknown words go once it is translated
   uint64_t Number = 0;                   // the piece's place in the input
   bool Ends = false;                     // no piece comes after it (the input ended, or a read failed)

@@ -1,6 +1,7 @@
 #include "translate/unknown.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr size_t kFirstTableSize = 64;
@@ -8,7 +9,7 @@ static_assert((SharedUnknown::kParts & (SharedUnknown::kParts - 1)) == 0, "parts
 
 // The part of SHARED a word goes to: middle bits of the hash whose high bits
 // pick its slot in the part, so that the two choices do not go together.
-size_t PartOf(const UnknownWord& w) { return (WordHash(w.A, w.B, w.Length) >> 24) & (SharedUnknown::kParts - 1); }
+size_t PartOf(const PieceWord& w) { return (WordHash(w.A, w.B, w.Length) >> 24) & (SharedUnknown::kParts - 1); }
 }  // namespace
 
 bool GrowUnknown(UnknownWords& u) {
@@ -31,48 +32,102 @@ bool GrowUnknown(UnknownWords& u) {
   return true;
 }
 
-void CountPendingUnknown(UnknownWords& u, const PendingWord* words, size_t n) {
+bool GrowPieceUnknown(PieceUnknown& u) {
+  size_t size = u.Slots.empty() ? kFirstTableSize : 2 * u.Slots.size();
+  BlockArray<uint32_t> grown(u.Slots.Source);
+  if (!grown.assign(size, 0) || !u.Words.Reserve(size / 2)) {
+    u.NoMemory = true;
+    return false;
+  }
+  size_t mask = size - 1;
+  unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(size));
+  for (size_t i = 0; i < u.Words.size(); ++i) {
+    const PieceWord& w = u.Words[i];
+    size_t slot = WordHash(w.A, w.B, w.Length) >> shift;
+    while (grown[slot] != 0) slot = (slot + 1) & mask;
+    grown[slot] = static_cast<uint32_t>(i + 1);
+  }
+  u.Slots = std::move(grown);
+  return true;
+}
+
+namespace {
+// How many words ahead of the one counted their slots are fetched: the run's
+// tables are too big for the cache, and the misses of several words overlap.
+constexpr size_t kFetchAhead = 16;
+
+// Makes room in U for N more words at once, so that slots fetched ahead
+// stay where they are; false when it cannot be had.
+bool RoomFor(UnknownWords& u, size_t n) {
+  while (2 * (u.Used.size() + n) > u.Table.size())
+    if (!GrowUnknown(u)) return false;
+  return true;
+}
+}  // namespace
+
+void CountPendingUnknown(PieceUnknown& u, const PendingWord* words, size_t n) {
   for (size_t i = 0; i < n; ++i) AddUnknown(u, words[i].A, words[i].B, words[i].Length);
 }
 
-void ClearUnknown(UnknownWords& u) {
-  for (uint32_t at : u.Used) u.Table[at] = UnknownWord{};
-  u.Used.Shrink(0);
+void ClearUnknown(PieceUnknown& u) {
+  // Fewer words than slots: each one's slot found again, rather than all cleared.
+  if (!u.Slots.empty()) {
+    const size_t mask = u.Slots.size() - 1;
+    const unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(u.Slots.size()));
+    if (4 * u.Words.size() < u.Slots.size()) {
+      for (const PieceWord& w : u.Words)
+        for (size_t slot = WordHash(w.A, w.B, w.Length) >> shift; u.Slots[slot] != 0; slot = (slot + 1) & mask)
+          u.Slots[slot] = 0;
+    } else {
+      std::memset(u.Slots.data(), 0, u.Slots.size() * sizeof(uint32_t));
+    }
+  }
+  u.Words.Shrink(0);
   u.LongWords = 0;
   u.NoMemory = false;
 }
 
-void ShareUnknown(SharedUnknown& shared, UnknownWords& piece, uint64_t piece_number) {
+void ShareUnknown(SharedUnknown& shared, PieceUnknown& piece, uint64_t piece_number) {
   constexpr size_t kParts = SharedUnknown::kParts;
   bool complete = !piece.NoMemory;
   // The words sorted by part in one pass, so that each lock is taken once.
-  const size_t n = piece.Used.size();
+  const size_t n = piece.Words.size();
   if (!piece.ByPart.Reserve(n)) {
     shared.NoMemory = true;
     return;
   }
   size_t start[kParts + 1] = {};
-  for (uint32_t at : piece.Used) ++start[PartOf(piece.Table[at]) + 1];
+  for (const PieceWord& w : piece.Words) ++start[PartOf(w) + 1];
   for (size_t k = 0; k < kParts; ++k) start[k + 1] += start[k];
   size_t fill[kParts];
   std::copy(start, start + kParts, fill);
   uint32_t* by_part = piece.ByPart.data();
-  for (uint32_t at : piece.Used) by_part[fill[PartOf(piece.Table[at])]++] = at;
+  for (size_t i = 0; i < n; ++i) by_part[fill[PartOf(piece.Words[i])]++] = static_cast<uint32_t>(i);
   // Pieces start at different parts, so that helpers sharing at once seldom wait for each other.
   for (size_t step = 0; step < kParts; ++step) {
     const size_t k = (piece_number + step) % kParts;
     if (start[k] == start[k + 1]) continue;
     std::lock_guard<std::mutex> hold(shared.Locks[k]);
+    UnknownWords& part = shared.Parts[k];
+    const bool ahead = RoomFor(part, start[k + 1] - start[k]);
+    auto fetch = [&](size_t i) {
+      const PieceWord& w = piece.Words[by_part[i]];
+      __builtin_prefetch(&part.Table[FirstUnknownSlot(part, WordHash(w.A, w.B, w.Length))], 1);
+    };
+    if (ahead)
+      for (size_t i = start[k]; i < start[k + 1] && i < start[k] + kFetchAhead; ++i) fetch(i);
     for (size_t i = start[k]; i < start[k + 1]; ++i) {
-      const UnknownWord& w = piece.Table[by_part[i]];
-      UnknownWord* into = UnknownSlot(shared.Parts[k], w.A, w.B, w.Length);
+      if (ahead && i + kFetchAhead < start[k + 1]) fetch(i + kFetchAhead);
+      const uint32_t number = by_part[i];
+      const PieceWord& w = piece.Words[number];
+      UnknownWord* into = UnknownSlot(part, WordHash(w.A, w.B, w.Length), w.A, w.B, w.Length);
       if (into == nullptr) {
         complete = false;
         continue;
       }
       into->Count += w.Count;
       // Pieces hold under 2^32 words, so the piece's number leads.
-      into->First = std::min(into->First, piece_number << 32 | w.First);
+      into->First = std::min(into->First, piece_number << 32 | number);
     }
   }
   std::lock_guard<std::mutex> hold(shared.LongLock);

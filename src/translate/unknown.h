@@ -42,25 +42,76 @@ struct PendingWord {
   uint64_t A, B, Length;
 };
 
+// One word of a piece, and how often it came there.
+struct PieceWord {
+  uint64_t A = 0, B = 0;  // the folded word's 16 bytes, zero padded
+  uint32_t Count = 0;     // a piece holds far fewer than 2^32 words
+  uint32_t Length = 0;    // 1 to 16
+};
+static_assert(sizeof(PieceWord) == 24, "three words");
+
+// A piece's unknown words, kept small so that counting them leaves the
+// processor's cache to the dictionary: each distinct word once, in the order
+// they first came, found through a table of their numbers.
+struct PieceUnknown {
+  BlockArray<PieceWord> Words;  // in the order they first came
+  BlockArray<uint32_t> Slots;   // open addressing: a word's number + 1, 0 free; a power of two, at most half full
+  uint64_t LongWords = 0;       // words too long for any term: counted here, never listed
+  bool NoMemory = false;        // a word could not be counted for want of memory
+  BlockArray<uint32_t> ByPart;  // room for sharing: the words' numbers, part by part
+};
+
+// Doubles U's table; false, with U as it was and NoMemory set, when the memory
+// cannot be had.
+bool GrowPieceUnknown(PieceUnknown& u);
+
+// Counts one more of the word A, B (hash HASH, LENGTH bytes, 1 to 16, zero
+// padded) in a piece. Inline, since the translation calls it for every
+// unknown word.
+inline void AddUnknown(PieceUnknown& u, uint64_t hash, uint64_t a, uint64_t b, size_t length) {
+  if (__builtin_expect(2 * (u.Words.size() + 1) > u.Slots.size(), 0) && !GrowPieceUnknown(u)) return;
+  const size_t mask = u.Slots.size() - 1;
+  for (size_t slot = hash >> (64 - static_cast<unsigned>(__builtin_ctzll(u.Slots.size())));; slot = (slot + 1) & mask) {
+    const uint32_t n = u.Slots[slot];
+    if (n == 0) {
+      // Words has room for half the table, which is at most half full.
+      u.Slots[slot] = static_cast<uint32_t>(u.Words.size() + 1);
+      u.Words.push_back(PieceWord{a, b, 1, static_cast<uint32_t>(length)});
+      return;
+    }
+    PieceWord& w = u.Words[n - 1];
+    if (w.A == a && w.B == b && w.Length == length) {
+      ++w.Count;
+      return;
+    }
+  }
+}
+inline void AddUnknown(PieceUnknown& u, uint64_t a, uint64_t b, size_t length) {
+  AddUnknown(u, WordHash(a, b, length), a, b, length);
+}
+
+// The run's words of one part: open addressing, a power of two, at most half full.
 struct UnknownWords {
-  BlockArray<UnknownWord> Table;  // open addressing, a power of two, at most half full
-  BlockArray<uint32_t> Used;      // the slots in use, in the order they were taken
-  uint64_t LongWords = 0;         // words too long for any term: counted here, never listed
-  bool NoMemory = false;          // a word could not be counted for want of memory
-  BlockArray<uint32_t> ByPart;    // room for sharing: the slots in use, part by part
+  BlockArray<UnknownWord> Table;
+  BlockArray<uint32_t> Used;  // the slots in use, in the order they were taken
+  bool NoMemory = false;      // a word could not be counted for want of memory
 };
 
 // Doubles U's table, at most half full afterwards; false, with U as it was
 // and NoMemory set, when the memory cannot be had.
 bool GrowUnknown(UnknownWords& u);
 
-// The slot of the word A, B in U's table: where it is, or the free one where
-// it goes; nullptr when the table cannot grow to take it.
-inline UnknownWord* UnknownSlot(UnknownWords& u, uint64_t a, uint64_t b, size_t length) {
+// Where a probe for a word of hash HASH starts in U's table (which has slots).
+inline size_t FirstUnknownSlot(const UnknownWords& u, uint64_t hash) {
+  return hash >> (64 - static_cast<unsigned>(__builtin_ctzll(u.Table.size())));
+}
+
+// The slot of the word A, B (hash HASH) in U's table: where it is, or the
+// free one where it goes; nullptr when the table cannot grow to take it.
+inline UnknownWord* UnknownSlot(UnknownWords& u, uint64_t hash, uint64_t a, uint64_t b, size_t length) {
   if (__builtin_expect(2 * (u.Used.size() + 1) > u.Table.size(), 0) && !GrowUnknown(u)) return nullptr;
   size_t mask = u.Table.size() - 1;
-  unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(u.Table.size()));
-  for (size_t slot = WordHash(a, b, length) >> shift;; slot = (slot + 1) & mask) {
+  for (size_t slot = FirstUnknownSlot(u, hash);; slot = (slot + 1) & mask) {
     UnknownWord& w = u.Table[slot];
     if (w.Length == 0) {
       w.A = a;
@@ -75,20 +126,14 @@ inline UnknownWord* UnknownSlot(UnknownWords& u, uint64_t a, uint64_t b, size_t 
   }
 }
 
-// Counts one more of the word A, B (LENGTH bytes, 1 to 16, zero padded) in a
-// piece. Inline, since the translation calls it for every unknown word: a call
-// out of line would make the caller keep its state in memory around each one.
-inline void AddUnknown(UnknownWords& u, uint64_t a, uint64_t b, size_t length) {
-  size_t place = u.Used.size();
-  UnknownWord* w = UnknownSlot(u, a, b, length);
-  if (w != nullptr && w->Count++ == 0) w->First = place;
-}
+// The most words the fast run notes before it stops to count them.
+constexpr size_t kMostPendingWords = 256;
 
 // Counts the N words at WORDS that the fast run noted, in their order.
-void CountPendingUnknown(UnknownWords& u, const PendingWord* words, size_t n);
+void CountPendingUnknown(PieceUnknown& u, const PendingWord* words, size_t n);
 
 // Empties U, keeping its room.
-void ClearUnknown(UnknownWords& u);
+void ClearUnknown(PieceUnknown& u);
 
 // The run's unknown words, shared by the threads that translate pieces; each
 // part holds the words whose hash falls to it, behind its own lock, so that
@@ -103,7 +148,7 @@ struct SharedUnknown {
 };
 
 // Adds the words of PIECE, the piece numbered PIECE_NUMBER in input order, to SHARED.
-void ShareUnknown(SharedUnknown& shared, UnknownWords& piece, uint64_t piece_number);
+void ShareUnknown(SharedUnknown& shared, PieceUnknown& piece, uint64_t piece_number);
 
 // All of SHARED's words in the order they first came, in ALL; false when
 // the memory for them cannot be had.

@@ -8,7 +8,7 @@
 #include "support/reference_lookup.h"
 
 namespace {
-void Add(UnknownWords& u, const std::string& word) {
+void Add(PieceUnknown& u, const std::string& word) {
   WordKey k(word);
   AddUnknown(u, k.A, k.B, word.size());
 }
@@ -38,7 +38,7 @@ TEST(SharedUnknown, PiecesInAnyOrderKeepTheInputsOrder) {
   for (const std::vector<size_t>& order : std::vector<std::vector<size_t>>{{0, 1, 2}, {2, 1, 0}, {1, 2, 0}}) {
     SharedUnknown shared;
     for (size_t k : order) {
-      UnknownWords piece;
+      PieceUnknown piece;
       for (const std::string& w : pieces[k]) Add(piece, w);
       ShareUnknown(shared, piece, k);
     }
@@ -49,7 +49,7 @@ TEST(SharedUnknown, PiecesInAnyOrderKeepTheInputsOrder) {
 
 // Many words make the tables grow; each is still counted once.
 TEST(SharedUnknown, GrowingKeepsEveryWord) {
-  UnknownWords piece;
+  PieceUnknown piece;
   for (int round = 0; round < 2; ++round)
     for (int i = 0; i < 5000; ++i) Add(piece, "w" + std::to_string(i));
   SharedUnknown shared;
@@ -68,7 +68,7 @@ TEST(SharedUnknown, RankedByCountThenFirstCameOnAnyThreads) {
   EXPECT_EQ(Ranked(shared), "");
   std::string want_high, want_low;
   for (size_t k = 0; k < 3; ++k) {
-    UnknownWords piece;
+    PieceUnknown piece;
     for (int i = 0; i < 200; ++i) {
       std::string w = "p" + std::to_string(k) + "w" + std::to_string(i);
       Add(piece, w);
@@ -87,8 +87,8 @@ TEST(SharedUnknown, RankedByCountThenFirstCameOnAnyThreads) {
 
 // A table that cannot grow says so, and the list is refused rather than short.
 TEST(SharedUnknown, NoMemoryIsToldNotHidden) {
-  UnknownWords piece;
-  piece.Table.Source.Alloc = [](void*, size_t) -> char* { return nullptr; };
+  PieceUnknown piece;
+  piece.Slots.Source.Alloc = [](void*, size_t) -> char* { return nullptr; };
   Add(piece, "yak");
   EXPECT_TRUE(piece.NoMemory);
   SharedUnknown shared;

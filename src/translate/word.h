@@ -106,7 +106,7 @@ struct Translation {
   const TranslateConfig* Config = nullptr;
   OutputWriter* Out = nullptr;
   LoneCrList* LoneCrs = nullptr;    // where each CR without an LF is noted
-  UnknownWords* Unknown = nullptr;  // where unknown words are noted, when they are
+  PieceUnknown* Unknown = nullptr;  // where unknown words are noted, when they are
   WordState Word;
   TextCounts Counts;
   bool BareLf = false;  // read as CR LF text, an LF came without a CR before it

@@ -162,7 +162,7 @@ uint64_t MemClock(void* ctx) {
   return NanosAtTick(t);
 }
 
-size_t MemHelperThreads(void* ctx) { return M(ctx).Helpers; }
+size_t MemProcessors(void* ctx) { return M(ctx).Processors; }
 
 char* MemAlloc(void* ctx, size_t n) {
   MemoryPlatform& mem = M(ctx);
@@ -215,7 +215,7 @@ Platform MakeMemoryPlatform(MemoryPlatform& mem) {
   p.OpenStandard = MemOpenStandard;
   p.ClockNanos = MemClock;
   p.BreakRequested = MemBreakRequested;
-  p.HelperThreads = MemHelperThreads;
+  p.Processors = MemProcessors;
   p.AllocBlock = MemAlloc;
   p.FreeBlock = MemFree;
   p.ConsoleOut = nullptr;  // the console keeps its text for the test to read

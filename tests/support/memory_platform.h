@@ -55,7 +55,7 @@ struct MemoryPlatform {
   bool AllocFails = false;
   CallFaults Fail;               // faults by call number, over every file
   CallFaults Calls{0, 0, 0, 0};  // observed: the calls made so far of each kind
-  size_t Helpers = 0;            // helper threads the run may start
+  size_t Processors = 1;         // the run starts helpers for those beyond one
   bool Break = false;            // a keyboard break has come
   long BlocksHeld = 0;
   bool OutputOpened = false;
