@@ -51,6 +51,7 @@ struct File {
   // keyboard break still cuts them short. A terminal is read by the thread
   // that takes them, so that a run in the background stops when it reads.
   bool ReadsAnywhere = false;
+  uint64_t Unhinted = 0;  // bytes written since the system was last told to start writing them out
 };
 
 // True while the file is open.
