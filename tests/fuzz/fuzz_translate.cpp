@@ -1,11 +1,11 @@
 // A dictionary and an input from one buffer: byte 0 picks the languages,
 // bytes 1 and 2 the dictionary's length, the rest is the dictionary and then
 // the input. Checks the result against the plain byte-by-byte translation,
-// the counts, the index against the row-by-row scan, and that with no
-// dictionary the output is the input folded with CR LF line ends. Bits of
-// byte 0 also choose LF text, kept capitals and the unknown-word list. Built
-// with LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, else the one
-// this processor runs.
+// the counts, the index against the row-by-row scan, and (bit 7 of byte 0)
+// that with no dictionary the output is the input folded with CR LF line
+// ends. Bits of byte 0 also choose LF text, kept capitals and the
+// unknown-word list. Built with LEXIVERT_FUZZ_PORTABLE, it runs the portable
+// scanner, else the one this processor runs.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -116,9 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (t.find('/') != std::string_view::npos) check(t.substr(t.find('/') + 1));
   }
 
-  TextSetup no_rows;
-  no_rows.Path = kPath;
-  Translated plain = TranslateInMemory(Dictionary{}, source, dest, input, no_rows);
-  if (plain.Found != 0 || plain.Output != FoldedWithCrLf(input)) std::abort();
+  // A whole second translation: on the inputs whose byte 0 has bit 7 set,
+  // so that it costs half as much and the fuzzer still reaches it at will.
+  if (data[0] & 128) {
+    TextSetup no_rows;
+    no_rows.Path = kPath;
+    Translated plain = TranslateInMemory(Dictionary{}, source, dest, input, no_rows);
+    if (plain.Found != 0 || plain.Output != FoldedWithCrLf(input)) std::abort();
+  }
   return 0;
 }
