@@ -1,7 +1,8 @@
 # A keyboard break ends the run at once with ^C and status 255, whatever call
 # it is blocked in: a write to an output or a console that nobody reads, the
 # open of a pipe nobody opens, a read of a pipe nobody writes. Each run gets
-# its SIGINT at a random moment once it is up, and must end within a second.
+# its SIGINT at a random moment once it is up, and must end within a second;
+# at the median, within 100 ms.
 source "$(dirname "$0")/lib.sh"
 cp "$FIXTURES/../../examples/dictiona.txt" .
 make_text 5000000 >in.txt
@@ -26,6 +27,8 @@ holders+=($!)
 sleep 1000 >stdin.fifo &
 holders+=($!)
 
+# Milliseconds from each SIGINT to the end of its run.
+latencies=()
 # break_run WHAT CONSOLE ARGS...: runs with ARGS, standard input from STDIN
 # (default /dev/null), its console into CONSOLE,
 # sends SIGINT at a random moment after it has set up its handler, and
@@ -43,13 +46,12 @@ break_run() {
     sleep 0.01
   done
   sleep "0.$(printf '%03d' $((RANDOM % 300)))"
+  local start=$EPOCHREALTIME status
   kill -INT "$pid"
-  if ! timeout 1 bash -c "while kill -0 $pid 2>/dev/null; do sleep 0.01; done"; then
-    fail "$what: still running a second after SIGINT"
-    kill -KILL "$pid"
-  fi
-  wait "$pid"
-  expect_status 255 $? "$what"
+  wait_at_most 1 "$pid" "$what, after SIGINT"
+  status=$?
+  latencies+=($(((${EPOCHREALTIME/./} - ${start/./}) / 1000)))
+  expect_status 255 "$status" "$what"
   if [ "$console" = console.txt ]; then
     expect_tail console.txt '^C\r\n' "$what"
     grep -aq 'Time elapsed' console.txt && fail "$what: a closing report was written"
@@ -66,4 +68,9 @@ done
 # The output's open that a break cut short says so after the output's name.
 break_run "blocked opening the output" console.txt EN NL in.txt unread.fifo
 expect_tail console.txt 'unread.fifo^C\r\n' "blocked opening the output"
+# The promise is 100 ms; a loaded machine may hold up a few runs, not most.
+median=$(printf '%s\n' "${latencies[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
+slowest=$(printf '%s\n' "${latencies[@]}" | sort -n | tail -n 1)
+echo "break to exit: median $median ms, slowest $slowest ms, over ${#latencies[@]} runs"
+[ "$median" -lt 100 ] || fail "a break took $median ms to end the run, at the median"
 finish

@@ -53,7 +53,9 @@ wait_at_most() {
     fail "$3: still running after $1 s"
     return 124
   fi
-  kill "$dog"
+  # KILL, not TERM: a dog not yet become sleep is a copy of this shell,
+  # which on TERM would run the test's EXIT trap and remove its folder.
+  kill -KILL "$dog" 2>/dev/null
   wait "$dog" 2>/dev/null
   return "$status"
 }
