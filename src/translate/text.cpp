@@ -1,5 +1,7 @@
 #include "translate/text.h"
 
+#include <new>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
@@ -71,10 +73,13 @@ void TranslatePiece(void* arg) {
   // thread that takes buffers, before it takes another.
   p.Input->Busy.store(false, std::memory_order_release);
   p.Input = nullptr;
-  if (p.Pool != nullptr)
+  if (p.Pool != nullptr) {
     Bump(*p.Pool, *p.Freed);
-  else
+    Advance(*p.Pool, p.Ready, 1);
+  } else {
     p.Freed->Count.fetch_add(1);
+    p.Ready.Count.store(1);
+  }
   if (p.SharedWords != nullptr) {
     // Here, on the thread that translated the piece, so that the main thread only moves bytes.
     ShareUnknown(*p.SharedWords, p.Unknown, p.Number);
@@ -121,6 +126,7 @@ bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputRead
     size_t cut = FindCut(p.In, n, plan.CutWindow, eol);
     if (cut != 0) p.Cut = cut, p.EndsClean = true;
   }
+  p.Ready.Count.store(0);
   p.T.Counts = TextCounts{};
   p.T.BareLf = false;
   p.Out.Length = 0;
@@ -272,6 +278,7 @@ void ReadPieces(void* arg) {
     TextInput* buffer = WaitForRoom(a, k);
     if (buffer == nullptr) return;
     TextPiece& p = work.Pieces[k % depth];
+    WaitJob(a.Pool, &p.Done);  // written already, but its words may still be being shared
     bool ended = FillPiece(p, k == 0 ? nullptr : &work.Pieces[(k - 1) % depth], *buffer, a.Reader, a.ReadFault,
                            work.Plan, a.Eol);
     p.Number = k;
@@ -321,7 +328,9 @@ void ReleaseText(TextWork& work) {
     TextPiece& p = work.Pieces[i];
     p.Out.Buffer.reset();
     work.Blocks.Free(work.Blocks.Ctx, p.Block);
-    p = TextPiece{};
+    // Made anew in its place: its waits hold atomics, which are not assigned.
+    p.~TextPiece();
+    new (&p) TextPiece();
   }
   for (size_t i = 0; i < work.InputDepth; ++i) {
     TextInput& in = work.Inputs[i];
@@ -359,7 +368,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
     work.Inputs[i].Busy.store(false);  // a run that stopped short may have left some
   for (size_t i = 0; i < depth; ++i) {
     pieces[i].Freed = &work.Freed;
-    pieces[i].Pool = nullptr;
+    pieces[i].Pool = workers != 0 ? pool : nullptr;  // the writer waits for a helper's piece
     pieces[i].T.Config = &config;
     pieces[i].T.Unknown = shared_words != nullptr ? &pieces[i].Unknown : nullptr;
     pieces[i].SharedWords = shared_words;
@@ -370,13 +379,12 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
 
   if (read_ahead) {
     ReadAhead a{work, r, config.Eol, *pool, {}, {}, {}};
-    for (size_t i = 0; i < depth; ++i) pieces[i].Pool = pool;
     PostJob(*pool, ReadPieces, &a, &a.Done);
     uint64_t filled = 0;
     while (fault.Code == 0) {
       if (w.Merged == filled) filled = WaitProgress(*pool, a.Filled, w.Merged + 1);
       TextPiece& p = pieces[w.Merged % depth];
-      if (p.StartsClean) WaitJob(*pool, &p.Done);
+      if (p.StartsClean) WaitProgress(*pool, p.Ready, 1);
       WriteInTurn(w, p, fault);
       bool last = p.Ends;  // once let go of, its place may be filled again
       Advance(*pool, a.Released, w.Released);
@@ -393,6 +401,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
       TextInput* buffer = nullptr;
       while (!input_done && filled - w.Released < depth && (buffer = TakeInputBuffer(work)) != nullptr) {
         TextPiece& p = pieces[filled % depth];
+        if (workers != 0) WaitJob(*pool, &p.Done);
         input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], *buffer, r, read_fault, plan,
                                config.Eol);
         p.Number = filled;
@@ -406,7 +415,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
       }
       if (w.Merged == filled) break;
       TextPiece& p = pieces[w.Merged % depth];
-      if (p.StartsClean && workers != 0) WaitJob(*pool, &p.Done);
+      if (p.StartsClean && workers != 0) WaitProgress(*pool, p.Ready, 1);
       WriteInTurn(w, p, fault);
     }
   }

@@ -106,8 +106,11 @@ struct TextPiece {
   bool Ends = false;                     // no piece comes after it (the input ended, or a read failed)
   uint64_t OutEnd = 0;                   // once written: the output bytes up to its end
   Progress* Freed = nullptr;             // moved on when it gives its input buffer back
-  WorkerPool* Pool = nullptr;            // whose threads may wait for that; none when nobody does
-  bool Done = true;
+  WorkerPool* Pool = nullptr;            // whose threads may wait for that, or for Ready; none when nobody does
+  // Moved to 1 once its output is ready to be written: its unknown words are
+  // shared after that, so that the writer does not wait for them.
+  Progress Ready;
+  bool Done = true;  // its job has run, sharing and all; only then may it be filled again
 };
 
 // The memory a translation works in, had before it starts.
