@@ -30,8 +30,22 @@ char* AppendEscaped(char* out, const char* word, size_t n) {
   return out;
 }
 
+// True when one of the first N bytes at WORD needs an escape.
+bool NeedsEscape(const char* word, size_t n) {
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(word[i]);
+    any |= c < 32 || c == 127 || c == '\\';
+  }
+  return any;
+}
+
 // Appends N in decimal to OUT; gives the new end.
 char* AppendCount(char* out, uint64_t n) {
+  if (n < 10) {  // most unknown words come a few times
+    *out++ = static_cast<char>('0' + n);
+    return out;
+  }
   char digits[20];
   size_t k = 0;
   do {
@@ -70,7 +84,12 @@ ListResult WriteUnknownText(const SharedUnknown& words, WorkerPool* pool, LangId
     char bytes[16];
     std::memcpy(bytes, &w.A, 8);
     std::memcpy(bytes + 8, &w.B, 8);
-    out = AppendEscaped(out, bytes, w.Length);
+    if (NeedsEscape(bytes, w.Length)) {
+      out = AppendEscaped(out, bytes, w.Length);
+    } else {
+      std::memcpy(out, bytes, 16);  // a line has room for 16 escaped bytes
+      out += w.Length;
+    }
     *out++ = '\t';
     out = AppendCount(out, w.Count);
     *out++ = '\n';
