@@ -161,7 +161,9 @@ void RankStep(void* arg) {
     return;
   }
   UnknownWord* out = job.Into;
-  for (uint32_t at : job.Part->Used) *out++ = job.Part->Table[at];
+  // In the table's order, which reads it straight through; the sort sets the order.
+  for (const UnknownWord& w : job.Part->Table)
+    if (w.Length != 0) *out++ = w;
   std::sort(job.Into, out, RanksBefore);
 }
 
