@@ -51,19 +51,6 @@ bool GrowPieceUnknown(PieceUnknown& u) {
   return true;
 }
 
-namespace {
-// How many words ahead of the one counted their slots are fetched: the run's
-// tables are too big for the cache, and the misses of several words overlap.
-constexpr size_t kFetchAhead = 16;
-
-// Makes room in U for N more words at once, so that slots fetched ahead
-// stay where they are; false when it cannot be had.
-bool RoomFor(UnknownWords& u, size_t n) {
-  while (2 * (u.Used.size() + n) > u.Table.size())
-    if (!GrowUnknown(u)) return false;
-  return true;
-}
-}  // namespace
 
 void CountPendingUnknown(PieceUnknown& u, const PendingWord* words, size_t n) {
   for (size_t i = 0; i < n; ++i) AddUnknown(u, words[i].A, words[i].B, words[i].Length);
@@ -109,15 +96,7 @@ void ShareUnknown(SharedUnknown& shared, PieceUnknown& piece, uint64_t piece_num
     if (start[k] == start[k + 1]) continue;
     std::lock_guard<std::mutex> hold(shared.Locks[k]);
     UnknownWords& part = shared.Parts[k];
-    const bool ahead = RoomFor(part, start[k + 1] - start[k]);
-    auto fetch = [&](size_t i) {
-      const PieceWord& w = piece.Words[by_part[i]];
-      __builtin_prefetch(&part.Table[FirstUnknownSlot(part, WordHash(w.A, w.B, w.Length))], 1);
-    };
-    if (ahead)
-      for (size_t i = start[k]; i < start[k + 1] && i < start[k] + kFetchAhead; ++i) fetch(i);
     for (size_t i = start[k]; i < start[k + 1]; ++i) {
-      if (ahead && i + kFetchAhead < start[k + 1]) fetch(i + kFetchAhead);
       const uint32_t number = by_part[i];
       const PieceWord& w = piece.Words[number];
       UnknownWord* into = UnknownSlot(part, WordHash(w.A, w.B, w.Length), w.A, w.B, w.Length);
