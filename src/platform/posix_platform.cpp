@@ -306,7 +306,7 @@ size_t PosixProcessors(void*) {
 
 // A block this big is laid on huge pages where the system allows it: the
 // index of a 1,000,000-row dictionary takes 44 MB, and taking that from the
-// system 4 KiB at a time costs a fifth of its load.
+// system 4 KiB at a time cost a third of its load.
 constexpr size_t kHugeFrom = 4u << 20, kHugePage = 2u << 20;
 
 char* PosixAllocBlock(void* ctx, size_t n) {
