@@ -13,9 +13,9 @@ void StartInputReader(InputReader& r, File& input, int64_t input_size) {
 
 namespace {
 // A block of an input of unknown size: full blocks asked for up to its end.
-uint32_t ReadToEnd(InputReader& r, char* dest, Fault& fault) {
+uint32_t ReadToEnd(InputReader& r, char* dest, Fault& fault, size_t room) {
   if (r.Ended || fault.Code != 0) return 0;
-  long got = r.Input->Ops->Read(*r.Input, dest, InputBlockSize);
+  long got = r.Input->Ops->Read(*r.Input, dest, room);
   if (got < 0) SetIoFault(fault, *r.Input, kExitReadError, "read");
   if (got <= 0) {
     r.Ended = true;
@@ -25,8 +25,8 @@ uint32_t ReadToEnd(InputReader& r, char* dest, Fault& fault) {
 }
 }  // namespace
 
-uint32_t ReadInputBlock(InputReader& r, char* dest, Fault& fault) {
-  if (!r.SizeKnown) return ReadToEnd(r, dest, fault);
+uint32_t ReadInputBlock(InputReader& r, char* dest, Fault& fault, size_t room) {
+  if (!r.SizeKnown) return ReadToEnd(r, dest, fault, room);
   if (r.BytesRemaining <= 0 || r.EndedShort || fault.Code != 0) return 0;
   uint32_t ask = r.BytesRemaining < InputBlockSize ? static_cast<uint32_t>(r.BytesRemaining) : InputBlockSize;
   long got = r.Input->Ops->Read(*r.Input, dest, ask);

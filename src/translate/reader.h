@@ -30,5 +30,7 @@ void StartInputReader(InputReader& r, File& input, int64_t input_size);
 // Reads the next block of up to 32768 bytes into DEST; gives its size. 0 when
 // there is none: the count is used up, a read gave nothing (the end of an
 // input of unknown size, or a file that shrank) or failed (FAULT set), or
-// FAULT was already set.
-uint32_t ReadInputBlock(InputReader& r, char* dest, Fault& fault);
+// FAULT was already set. An input of unknown size (a pipe) is asked for up
+// to ROOM bytes at once: its reads are cut where the writer's writes were,
+// not into blocks, and fewer of them cost less.
+uint32_t ReadInputBlock(InputReader& r, char* dest, Fault& fault, size_t room = InputBlockSize);

@@ -15,8 +15,9 @@ struct ReadAll {
   int FaultCode = 0;
 };
 
-// SIZE: the size told to the reader; by default the file's own.
-ReadAll Drain(MemoryFile file, std::optional<int64_t> size = std::nullopt) {
+// SIZE: the size told to the reader; by default the file's own. ROOM: the
+// room each read is offered.
+ReadAll Drain(MemoryFile file, std::optional<int64_t> size = std::nullopt, size_t room = InputBlockSize) {
   MemoryPlatform mem;
   mem.Files["in"] = file;
   Platform host = MakeMemoryPlatform(mem);
@@ -26,8 +27,8 @@ ReadAll Drain(MemoryFile file, std::optional<int64_t> size = std::nullopt) {
   InputReader r;
   ReadAll out;
   StartInputReader(r, f, size.value_or(static_cast<int64_t>(file.Data.size())));
-  char block[InputBlockSize];
-  while (uint32_t got = ReadInputBlock(r, block, fault)) out.Bytes.append(block, got);
+  std::vector<char> block(room);
+  while (uint32_t got = ReadInputBlock(r, block.data(), fault, room)) out.Bytes.append(block.data(), got);
   EXPECT_EQ(mem.BlocksHeld, 0);
   out.Asked = mem.Files["in"].ReadSizes;
   out.EndedShort = r.EndedShort;
@@ -40,6 +41,18 @@ MemoryFile Bytes(size_t n) {
   MemoryFile m;
   for (size_t i = 0; i < n; ++i) m.Data += static_cast<char>(i * 7 % 256);
   return m;
+}
+
+// A file of known size keeps to its blocks whatever room there is; one of
+// unknown size (a pipe) is asked for all the room at once.
+TEST(InputReader, OnlyAnUnknownSizeTakesTheWholeRoom) {
+  MemoryFile m = Bytes(150000);
+  ReadAll known = Drain(m, std::nullopt, 100000);
+  EXPECT_EQ(known.Bytes, m.Data);
+  EXPECT_EQ(known.Asked, (std::vector<size_t>{32768, 32768, 32768, 32768, 18928}));
+  ReadAll unknown = Drain(m, kUnknownInputSize, 100000);
+  EXPECT_EQ(unknown.Bytes, m.Data);
+  EXPECT_EQ(unknown.Asked, (std::vector<size_t>{100000, 100000, 100000}));
 }
 
 TEST(InputReader, ReadsInBlocksOf32768) {

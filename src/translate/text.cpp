@@ -61,6 +61,7 @@ bool TakeInput(TextWork& work, const PieceLayout& l) {
   if (in.Block == nullptr) return false;
   uintptr_t base = reinterpret_cast<uintptr_t>(in.Block);
   in.Reads = reinterpret_cast<char*>((base + l.Room + kPage - 1) / kPage * kPage);
+  in.ReadsRoom = l.Reads;
   return true;
 }
 
@@ -115,7 +116,10 @@ bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputRead
   if (n != 0) std::memmove(in, prev->In + prev->Cut, n);
   p.In = in;
   uint32_t got = 1;
-  while (n < plan.PieceBytes && (got = ReadInputBlock(r, p.In + n, read_fault)) > 0) n += got;
+  const char* room_end = buffer.Reads + buffer.ReadsRoom;
+  while (n < plan.PieceBytes &&
+         (got = ReadInputBlock(r, p.In + n, read_fault, static_cast<size_t>(room_end - (p.In + n)))) > 0)
+    n += got;
   bool ended = got == 0 || r.BytesRemaining <= 0;
   p.Size = n;
   p.Cut = n;

@@ -81,6 +81,7 @@ struct TextSink {
 struct TextInput {
   char* Block = nullptr;
   char* Reads = nullptr;          // where blocks are read to: page aligned, some room before it
+  size_t ReadsRoom = 0;           // bytes from Reads to the block's end
   std::atomic<bool> Busy{false};  // a piece's bytes are in it until the piece is translated
 };
 
