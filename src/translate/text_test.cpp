@@ -57,7 +57,8 @@ TextSetup SmallSetup(std::mt19937& rng) {
   s.OutBuffer = 64 + rng() % 1000;
   s.Plan.PieceBytes = 1 + rng() % 400;
   s.Plan.CutWindow = 1 + rng() % 50;
-  s.Plan.Workers = rng() % 4;
+  // Now and then as many helpers as a pool may hold.
+  s.Plan.Workers = rng() % 8 == 0 ? kMostHelpers : rng() % 4;
   return s;
 }
 
@@ -129,7 +130,7 @@ TEST(TranslateText, UnknownWordsAddUpToTheWordsNotFound) {
   std::mt19937 rng(19);
   for (int round = 0; round < 10; ++round) {
     std::string text = RandomText(rng, 50000);
-    for (size_t workers : {0, 3}) {
+    for (size_t workers : {size_t{0}, size_t{3}, kMostHelpers}) {
       TextSetup setup = SmallSetup(rng);
       setup.Plan.Workers = workers;
       setup.Modes.CollectUnknown = true;
