@@ -71,8 +71,8 @@ ListResult WriteUnknownText(const SharedUnknown& words, WorkerPool* pool, LangId
   head += LangCode(source);
   head += " to ";
   head += LangCode(dest);
-  head += ", " + std::to_string(ranked.size()) + " distinct, " + std::to_string(occurrences) +
-          " occurrences, " + std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
+  head += ", " + std::to_string(ranked.size()) + " distinct, " + std::to_string(occurrences) + " occurrences, " +
+          std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
   std::string name(4 * input_name.size(), '\0');
   name.resize(static_cast<size_t>(AppendEscaped(&name[0], input_name.data(), input_name.size()) - name.data()));
   head += name + "\n";

@@ -1,11 +1,10 @@
 #include "translate/text.h"
 
-#include <new>
-
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/exit_codes.h"
 #include "translate/scanner.h"

@@ -51,7 +51,6 @@ bool GrowPieceUnknown(PieceUnknown& u) {
   return true;
 }
 
-
 void CountPendingUnknown(PieceUnknown& u, const PendingWord* words, size_t n) {
   for (size_t i = 0; i < n; ++i) AddUnknown(u, words[i].A, words[i].B, words[i].Length);
 }
@@ -127,7 +126,7 @@ bool UnknownInOrder(const SharedUnknown& shared, BlockArray<UnknownWord>& all) {
 namespace {
 // One step of the ranking: sorting a part into place, or merging two runs.
 struct RankJob {
-  const UnknownWords* Part = nullptr;  // the part to sort; none when merging
+  const UnknownWords* Part = nullptr;                                    // the part to sort; none when merging
   const UnknownWord *From = nullptr, *Middle = nullptr, *End = nullptr;  // the two runs merged
   UnknownWord* Into = nullptr;
   bool Done = true;
