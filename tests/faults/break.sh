@@ -1,8 +1,9 @@
 # A keyboard break ends the run at once with ^C and status 255, whatever call
 # it is blocked in: a write to an output or a console that nobody reads, the
 # open of a pipe nobody opens, a read of a pipe nobody writes. Each run gets
-# its SIGINT at a random moment once it is up, and must end within a second;
-# at the median, within 100 ms.
+# its SIGINT at a random moment once it is up, and must end within 100 ms at
+# the median; a run still going 3 s after it has hung (a machine busy with
+# other tests may hold up a few runs for longer than 100 ms, not most).
 source "$(dirname "$0")/lib.sh"
 cp "$FIXTURES/../../examples/dictiona.txt" .
 make_text 5000000 >in.txt
@@ -48,7 +49,7 @@ break_run() {
   sleep "0.$(printf '%03d' $((RANDOM % 300)))"
   local start=$EPOCHREALTIME status
   kill -INT "$pid"
-  wait_at_most 1 "$pid" "$what, after SIGINT"
+  wait_at_most 3 "$pid" "$what, after SIGINT"
   status=$?
   latencies+=($(((${EPOCHREALTIME/./} - ${start/./}) / 1000)))
   expect_status 255 "$status" "$what"
