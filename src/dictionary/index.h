@@ -100,7 +100,6 @@ inline uint64_t WordHash(uint64_t a, uint64_t b, uint64_t length) {
   return (a + b * 0xC2B2AE3D27D4EB4Full + length) * 0x9E3779B97F4A7C15ull;
 }
 
-
 // Where a key of hash HASH and LENGTH starts its probe among SLOTS slots, and
 // the top 19 bits a slot holding it has (its tag and length): the high half of
 // HASH times SLOTS is the slot, so any count of slots is spread evenly, and the
@@ -145,13 +144,4 @@ inline uint64_t FindKey(const WordIndex& index, uint64_t a, uint64_t b, size_t l
   uint64_t slot;
   const IndexEntry* e = FindEntry(index, a, b, length, &slot);
   return e == nullptr ? kNoRow : index.Rows[static_cast<size_t>(e - index.Entries.data())];
-}
-
-// The row WORD (LENGTH bytes, 1 to 16, zero padded to 16) matches in INDEX
-// (built by BuildWordIndex), or kNoRow.
-inline uint64_t FindWord(const WordIndex& index, const char* word, size_t length) {
-  uint64_t a, b;
-  std::memcpy(&a, word, 8);
-  std::memcpy(&b, word + 8, 8);
-  return FindKey(index, a, b, length);
 }

@@ -1,7 +1,5 @@
 #include "dictionary/loader.h"
 
-#include <memory>
-
 #include "dictionary/bytes16.h"
 #include "platform/exit_codes.h"
 
@@ -21,10 +19,9 @@ static_assert(kLineSlack <= kDictLineCapacity, "a held line has them too");
 // Each line it gives has kLineSlack readable bytes.
 struct DictLines {
   // Its buffer comes from BLOCKS; when it cannot be had, FAILURE says so and
-  // no line is given.
-  DictLines(File& f, Fault& failure, const BlockSource& blocks) : F(f), Failure(failure), Buf(blocks) {
+  // no line is given. SIZE is the file's size, negative when unknown.
+  DictLines(File& f, Fault& failure, const BlockSource& blocks, int64_t size) : F(f), Failure(failure), Buf(blocks) {
     // A small file needs no more than its size; one of unknown size may be large.
-    int64_t size = f.Ops->Size(f);
     Chunk = size >= 0 && static_cast<uint64_t>(size) < kChunk ? static_cast<size_t>(size) + 1 : kChunk;
     if (!Buf.assign(Chunk + kLineSlack, 0)) {
       SetFault(failure, kExitNoMemory, "allocation of the dictionary");
@@ -165,7 +162,7 @@ DictEntry ParseDictLine(std::string_view line) {
 }
 
 bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends) {
-  DictLines in{file, fault, dict.Rows.Source};
+  DictLines in{file, fault, dict.Rows.Source, file.Ops->Size(file)};
   std::string_view line;
   while (NextLine(in, &line)) {
     if (IsRow(line) && !dict.Rows.push_back(ParseDictLine(line))) {
@@ -185,14 +182,14 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
   SetIndexBlocks(builder.Index, blocks);
   builder.Lengths.Source = blocks;
   size_t from = 0, to = 0;
+  const int64_t size = file.Ops->Size(file);
   if (build) {
     from = LangColumn(source);
     to = LangColumn(dest);
-    int64_t size = file.Ops->Size(file);
     size_t keys = size > 0 ? static_cast<size_t>(size / kBytesPerKey) + 16 : 16;
     if (!builder.Index.Entries.Reserve(keys) || !builder.Lengths.Reserve(keys)) builder.Index.NoMemory = true;
   }
-  DictLines in{file, fault, blocks};
+  DictLines in{file, fault, blocks, size};
   std::string_view line;
   rows = 0;
   while (!builder.Index.NoMemory && NextLine(in, &line)) {

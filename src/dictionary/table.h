@@ -11,9 +11,6 @@
 
 // The most bytes a term holds: a column is 16 bytes wide.
 constexpr size_t kTermCapacity = 16;
-// The rows a dictionary of this format was once limited to (1001, rows 0 to
-// 1000). The table is not: it grows past them, so any number of rows loads.
-constexpr size_t DictCapacity = 1001;
 
 // A term of at most 16 bytes; the bytes after it are zero, so a term can be
 // compared as two 64-bit words.

@@ -107,22 +107,6 @@ void Written(File& f, size_t n) {
 #endif
 }
 
-bool PosixWrite(File& f, const char* buf, size_t n) {
-  Written(f, n);
-  while (n > 0) {
-    if (BreakPending(f)) return false;
-    ssize_t put = write(f.Fd, buf, n);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) {
-      f.Error = put < 0 ? errno : ENOSPC;
-      return false;
-    }
-    buf += put;
-    n -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
 bool PosixWriteSpans(File& f, const ByteSpan* spans, size_t n) {
   size_t total = 0;
   for (size_t i = 0; i < n; ++i) total += spans[i].Size;
@@ -158,6 +142,12 @@ bool PosixWriteSpans(File& f, const ByteSpan* spans, size_t n) {
     }
   }
   return true;
+}
+
+// One span: the same breaks, retries and short writes.
+bool PosixWrite(File& f, const char* buf, size_t n) {
+  const ByteSpan span{buf, n};
+  return PosixWriteSpans(f, &span, 1);
 }
 
 int PosixTruncate(File& f) {

@@ -71,7 +71,7 @@ template <EolMode kEol, CaseMode kCase, bool kCollect>
 LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   using M = Mode<kEol, kCase, kCollect>;
   if (!kWordAtOnce || end - p < 17) return p;
-  const std::array<ByteClass, 256>& classes = M::kLfText ? kByteClassLf : kByteClass;
+  const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
   OutputWriter& w = *t.Out;
   char* const buffer = w.Buffer.get();
   char* out = buffer + w.Length;
@@ -202,7 +202,7 @@ const std::array<ByteClass, 256> kByteClassLf = MakeClasses(EolMode::kLf);
 
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
   const bool lf_text = t.Config->Eol == EolMode::kLf;
-  const std::array<ByteClass, 256>& classes = lf_text ? kByteClassLf : kByteClass;
+  const std::array<ByteClass, 256>& classes = ByteClasses(t.Config->Eol);
   const FastRunFn fast_run = PickFastRun(t);
   if (p < end && t.Word.PendingCr) {
     t.Word.PendingCr = false;

@@ -134,7 +134,6 @@ bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputRead
   p.T.BareLf = false;
   p.Out.Length = 0;
   p.LoneCrs.clear();
-  ClearUnknown(p.Unknown);
   if (p.StartsClean) p.T.Word = WordState{};
   return ended;
 }

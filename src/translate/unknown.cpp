@@ -20,10 +20,9 @@ bool GrowUnknown(UnknownWords& u) {
     return false;
   }
   size_t mask = size - 1;
-  unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(size));
   for (uint32_t& at : u.Used) {
     const UnknownWord& w = u.Table[at];
-    size_t slot = WordHash(w.A, w.B, w.Length) >> shift;
+    size_t slot = FirstSlot(WordHash(w.A, w.B, w.Length), size);
     while (grown[slot].Length != 0) slot = (slot + 1) & mask;
     grown[slot] = w;
     at = static_cast<uint32_t>(slot);
@@ -40,10 +39,9 @@ bool GrowPieceUnknown(PieceUnknown& u) {
     return false;
   }
   size_t mask = size - 1;
-  unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(size));
   for (size_t i = 0; i < u.Words.size(); ++i) {
     const PieceWord& w = u.Words[i];
-    size_t slot = WordHash(w.A, w.B, w.Length) >> shift;
+    size_t slot = FirstSlot(WordHash(w.A, w.B, w.Length), size);
     while (grown[slot] != 0) slot = (slot + 1) & mask;
     grown[slot] = static_cast<uint32_t>(i + 1);
   }
@@ -59,10 +57,10 @@ void ClearUnknown(PieceUnknown& u) {
   // Fewer words than slots: each one's slot found again, rather than all cleared.
   if (!u.Slots.empty()) {
     const size_t mask = u.Slots.size() - 1;
-    const unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(u.Slots.size()));
     if (4 * u.Words.size() < u.Slots.size()) {
       for (const PieceWord& w : u.Words)
-        for (size_t slot = WordHash(w.A, w.B, w.Length) >> shift; u.Slots[slot] != 0; slot = (slot + 1) & mask)
+        for (size_t slot = FirstSlot(WordHash(w.A, w.B, w.Length), u.Slots.size()); u.Slots[slot] != 0;
+             slot = (slot + 1) & mask)
           u.Slots[slot] = 0;
     } else {
       std::memset(u.Slots.data(), 0, u.Slots.size() * sizeof(uint32_t));
@@ -108,9 +106,9 @@ void ShareUnknown(SharedUnknown& shared, PieceUnknown& piece, uint64_t piece_num
       into->First = std::min(into->First, piece_number << 32 | number);
     }
   }
+  if (!complete) shared.NoMemory = true;
   std::lock_guard<std::mutex> hold(shared.LongLock);
   shared.LongWords += piece.LongWords;
-  if (!complete) shared.NoMemory = true;
 }
 
 bool UnknownInOrder(const SharedUnknown& shared, BlockArray<UnknownWord>& all) {

@@ -9,12 +9,12 @@
 // no waiting.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "dictionary/index.h"
 #include "platform/blocks.h"
@@ -50,6 +50,12 @@ struct PieceWord {
 };
 static_assert(sizeof(PieceWord) == 24, "three words");
 
+// Where a probe for a word of hash HASH starts in a table of SIZE slots, a
+// power of two: the hash's high bits.
+inline size_t FirstSlot(uint64_t hash, size_t size) {
+  return hash >> (64 - static_cast<unsigned>(__builtin_ctzll(size)));
+}
+
 // A piece's unknown words, kept small so that counting them leaves the
 // processor's cache to the dictionary: each distinct word once, in the order
 // they first came, found through a table of their numbers.
@@ -71,7 +77,7 @@ bool GrowPieceUnknown(PieceUnknown& u);
 inline void AddUnknown(PieceUnknown& u, uint64_t hash, uint64_t a, uint64_t b, size_t length) {
   if (__builtin_expect(2 * (u.Words.size() + 1) > u.Slots.size(), 0) && !GrowPieceUnknown(u)) return;
   const size_t mask = u.Slots.size() - 1;
-  for (size_t slot = hash >> (64 - static_cast<unsigned>(__builtin_ctzll(u.Slots.size())));; slot = (slot + 1) & mask) {
+  for (size_t slot = FirstSlot(hash, u.Slots.size());; slot = (slot + 1) & mask) {
     const uint32_t n = u.Slots[slot];
     if (n == 0) {
       // Words has room for half the table, which is at most half full.
@@ -101,17 +107,12 @@ struct UnknownWords {
 // and NoMemory set, when the memory cannot be had.
 bool GrowUnknown(UnknownWords& u);
 
-// Where a probe for a word of hash HASH starts in U's table (which has slots).
-inline size_t FirstUnknownSlot(const UnknownWords& u, uint64_t hash) {
-  return hash >> (64 - static_cast<unsigned>(__builtin_ctzll(u.Table.size())));
-}
-
 // The slot of the word A, B (hash HASH) in U's table: where it is, or the
 // free one where it goes; nullptr when the table cannot grow to take it.
 inline UnknownWord* UnknownSlot(UnknownWords& u, uint64_t hash, uint64_t a, uint64_t b, size_t length) {
   if (__builtin_expect(2 * (u.Used.size() + 1) > u.Table.size(), 0) && !GrowUnknown(u)) return nullptr;
   size_t mask = u.Table.size() - 1;
-  for (size_t slot = FirstUnknownSlot(u, hash);; slot = (slot + 1) & mask) {
+  for (size_t slot = FirstSlot(hash, u.Table.size());; slot = (slot + 1) & mask) {
     UnknownWord& w = u.Table[slot];
     if (w.Length == 0) {
       w.A = a;
@@ -144,7 +145,7 @@ struct SharedUnknown {
   std::mutex Locks[kParts];
   std::mutex LongLock;
   uint64_t LongWords = 0;
-  bool NoMemory = false;  // a piece's words could not all be counted
+  std::atomic<bool> NoMemory{false};  // a piece's words could not all be counted; set by any helper
 };
 
 // Adds the words of PIECE, the piece numbered PIECE_NUMBER in input order, to SHARED.
