@@ -6,7 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../faults/lib.sh"
 # the elapsed-time figure read as "*".
 same() {
   printf "$2" >"$WORK/want.bin"
-  sed -E 's/^Time elapsed: +[0-9]+\.[0-9] sec\r$/Time elapsed: * sec\r/' "$1" >"$WORK/got.bin"
+  mask_time "$1" >"$WORK/got.bin"
   cmp -s "$WORK/want.bin" "$WORK/got.bin" ||
     fail "$3: $1 holds [$(od -An -c "$WORK/got.bin" | tr -s ' \n' ' ')], expected [$(od -An -c "$WORK/want.bin" | tr -s ' \n' ' ')]"
 }

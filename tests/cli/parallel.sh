@@ -10,18 +10,7 @@ if ! command -v parallel >/dev/null; then
 fi
 case $mode in
   crlf) recend='\r\n' ;;
-  lf)
-    # --eol=lf is accepted before the translation keeps LF line ends: the
-    # test waits for a two-line LF text to come out as two translated lines.
-    cp "$FIXTURES/dictiona.txt" .
-    got=$(printf 'the\nhouse\n' | "$BIN" -q --eol=lf EN NL - - 2>/dev/null | od -An -c | tr -s ' \n' ' ')
-    want=$(printf 'de\nhuis\n' | od -An -c | tr -s ' \n' ' ')
-    if [ "$got" != "$want" ]; then
-      echo "skipped: --eol=lf does not translate LF lines yet ('the\\nhouse\\n' gave [$got])"
-      exit 77
-    fi
-    recend='\n'
-    ;;
+  lf) recend='\n' ;;
   *)
     echo "usage: parallel.sh BINARY crlf|lf"
     exit 2

@@ -7,14 +7,13 @@ in=$'in\e]0;owned\a\e[2J\n.txt'
 out=$'out\x7f\x01\x1f.txt'
 cp "$FIXTURES/dictiona.txt" "$dict"
 printf 'The house.\r\n' >"$in"
-mask() { sed -E 's/^Time elapsed: +[0-9]+\.[0-9] sec\r$/Time elapsed: * sec\r/' "$1"; }
 words=$(grep -c . "$dict")
 
 "$BIN" -d "$dict" EN NL "$in" "$out" >console.txt
 expect_status 0 $? "names with control bytes"
 printf 'Lexivert V1.1\r\n\nLoading Dictionary dict?[31m.txt ...\r\nNumber of words: %s\r\nLang Src: EN\0 Dest: NL\0\r\nInput File: in?]0;owned??[2J?.txt\r\nFile Size: 12\r\nOutput: out???.txt\r\nTime elapsed: * sec\r\nLines processed: 1, Words: 2 found: 2\r\nTranslated %%100.0\r\n' \
-  "$(mask console.txt | grep -a 'Number of words' | tr -dc 0-9)" >want.txt
-cmp -s <(mask console.txt) want.txt || fail "names with control bytes: console [$(od -An -c console.txt | head -n 8)]"
+  "$(mask_time console.txt | grep -a 'Number of words' | tr -dc 0-9)" >want.txt
+cmp -s <(mask_time console.txt) want.txt || fail "names with control bytes: console [$(od -An -c console.txt | head -n 8)]"
 [ "$(cat "$out")" = $'De huis.\r' ] || fail "names with control bytes: the output is not in the file of that name"
 
 # A missing input names itself in its explanation; a failed write names the output.

@@ -33,7 +33,7 @@ run() {  # run BINARY FOLDER: the examples copied there, the binary run in it
   cp "$prefix"/share/doc/lexivert/examples/* "$2/"
   (cd "$2" && exec "$1") </dev/null >"$2.raw"
   echo "status $?" >"$2.console"
-  sed -E 's/^Time elapsed: +[0-9]+\.[0-9] sec\r$/Time elapsed: * sec\r/' "$2.raw" >>"$2.console"
+  bash "$src/tests/mask_time.sh" "$2.raw" >>"$2.console"
 }
 run "$prefix/bin/lexivert" "$tmp/installed"
 run "$build/lexivert" "$tmp/built"
