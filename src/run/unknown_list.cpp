@@ -1,5 +1,6 @@
 #include "run/unknown_list.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -59,6 +60,39 @@ char* AppendCount(char* out, uint64_t n) {
 // The most one line of the list takes: a word of 16 bytes, each escaped as
 // four, a TAB, a count of 20 digits and the LF.
 constexpr size_t kMostLine = 16 * 4 + 1 + 20 + 1;
+
+// Appends the lines of the words [FROM, END) to OUT (room for kMostLine a
+// word); gives the new end.
+char* AppendLines(char* out, const UnknownWord* from, const UnknownWord* end) {
+  for (const UnknownWord* w = from; w != end; ++w) {
+    char bytes[16];
+    std::memcpy(bytes, &w->A, 8);
+    std::memcpy(bytes + 8, &w->B, 8);
+    if (NeedsEscape(bytes, w->Length)) {
+      out = AppendEscaped(out, bytes, w->Length);
+    } else {
+      std::memcpy(out, bytes, 16);  // a line has room for 16 escaped bytes
+      out += w->Length;
+    }
+    *out++ = '\t';
+    out = AppendCount(out, w->Count);
+    *out++ = '\n';
+  }
+  return out;
+}
+
+// The lines of one stretch of the list, formatted on a helper.
+struct LinesJob {
+  const UnknownWord *From = nullptr, *End = nullptr;
+  BlockArray<char> Text;
+  bool Done = true;
+};
+
+void FormatLines(void* arg) {
+  LinesJob& job = *static_cast<LinesJob*>(arg);
+  char* end = AppendLines(job.Text.data(), job.From, job.End);
+  job.Text.Count = static_cast<size_t>(end - job.Text.data());
+}
 }  // namespace
 
 ListResult WriteUnknownText(const SharedUnknown& words, WorkerPool* pool, LangId source, LangId dest,
@@ -77,28 +111,27 @@ ListResult WriteUnknownText(const SharedUnknown& words, WorkerPool* pool, LangId
   name.resize(static_cast<size_t>(AppendEscaped(&name[0], input_name.data(), input_name.size()) - name.data()));
   head += name + "\n";
   if (!sink.Write(sink.Ctx, head.data(), head.size())) return ListResult::kWriteFailed;
-  // Handed on in stretches, so that a long list needs no room of its size.
-  char stretch[64 * 1024];
-  char* out = stretch;
-  for (const UnknownWord& w : ranked) {
-    char bytes[16];
-    std::memcpy(bytes, &w.A, 8);
-    std::memcpy(bytes + 8, &w.B, 8);
-    if (NeedsEscape(bytes, w.Length)) {
-      out = AppendEscaped(out, bytes, w.Length);
-    } else {
-      std::memcpy(out, bytes, 16);  // a line has room for 16 escaped bytes
-      out += w.Length;
-    }
-    *out++ = '\t';
-    out = AppendCount(out, w.Count);
-    *out++ = '\n';
-    if (out > stretch + sizeof stretch - kMostLine) {
-      if (!sink.Write(sink.Ctx, stretch, static_cast<size_t>(out - stretch))) return ListResult::kWriteFailed;
-      out = stretch;
-    }
+  // A long list is formatted in stretches side by side, each into room of
+  // its own, and the stretches are written in order.
+  const size_t n = ranked.size();
+  const size_t stretches = StretchesFor(n, pool);
+  LinesJob jobs[kMostHelpers + 2];
+  assert(stretches <= sizeof jobs / sizeof jobs[0]);
+  for (size_t j = 0; j < stretches; ++j) {
+    LinesJob& job = jobs[j];
+    job.From = ranked.data() + n * j / stretches;
+    job.End = ranked.data() + n * (j + 1) / stretches;
+    job.Text.Source = ranked.Source;
+    if (!job.Text.Reserve(static_cast<size_t>(job.End - job.From) * kMostLine)) return ListResult::kNoMemory;
   }
-  if (out != stretch && !sink.Write(sink.Ctx, stretch, static_cast<size_t>(out - stretch)))
-    return ListResult::kWriteFailed;
+  if (stretches > 1) {
+    for (size_t j = 0; j < stretches; ++j) PostJob(*pool, FormatLines, &jobs[j], &jobs[j].Done);
+    for (size_t j = 0; j < stretches; ++j) WaitJob(*pool, &jobs[j].Done);
+  } else {
+    FormatLines(&jobs[0]);
+  }
+  for (size_t j = 0; j < stretches; ++j)
+    if (!jobs[j].Text.empty() && !sink.Write(sink.Ctx, jobs[j].Text.data(), jobs[j].Text.size()))
+      return ListResult::kWriteFailed;
   return ListResult::kWritten;
 }

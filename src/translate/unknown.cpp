@@ -1,10 +1,12 @@
 #include "translate/unknown.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace {
 constexpr size_t kFirstTableSize = 64;
+constexpr size_t kShareAhead = 8;  // words between a slot's prefetch and its use
 static_assert((SharedUnknown::kParts & (SharedUnknown::kParts - 1)) == 0, "parts are chosen by hash bits");
 
 // The part of SHARED a word goes to: middle bits of the hash whose high bits
@@ -87,13 +89,32 @@ void ShareUnknown(SharedUnknown& shared, PieceUnknown& piece, uint64_t piece_num
   std::copy(start, start + kParts, fill);
   uint32_t* by_part = piece.ByPart.data();
   for (size_t i = 0; i < n; ++i) by_part[fill[PartOf(piece.Words[i])]++] = static_cast<uint32_t>(i);
-  // Pieces start at different parts, so that helpers sharing at once seldom wait for each other.
-  for (size_t step = 0; step < kParts; ++step) {
+  // Pieces start at different parts, and a part another helper holds is
+  // left for a second round, so that helpers sharing at once seldom wait for
+  // each other.
+  bool later[kParts] = {};
+  for (size_t step = 0; step < 2 * kParts; ++step) {
     const size_t k = (piece_number + step) % kParts;
     if (start[k] == start[k + 1]) continue;
-    std::lock_guard<std::mutex> hold(shared.Locks[k]);
+    std::unique_lock<std::mutex> hold(shared.Locks[k], std::defer_lock);
+    if (step < kParts) {
+      if (!hold.try_lock()) {
+        later[k] = true;
+        continue;
+      }
+    } else {
+      if (!later[k]) continue;
+      hold.lock();
+    }
     UnknownWords& part = shared.Parts[k];
     for (size_t i = start[k]; i < start[k + 1]; ++i) {
+      // The part's table is far larger than a cache: a later word's slot is
+      // asked for ahead, so that the misses overlap.
+      if (i + kShareAhead < start[k + 1] && !part.Table.empty()) {
+        const PieceWord& ahead = piece.Words[by_part[i + kShareAhead]];
+        const UnknownWord* slot = &part.Table[FirstSlot(WordHash(ahead.A, ahead.B, ahead.Length), part.Table.size())];
+        __builtin_prefetch(&slot->Length, 1);
+      }
       const uint32_t number = by_part[i];
       const PieceWord& w = piece.Words[number];
       UnknownWord* into = UnknownSlot(part, WordHash(w.A, w.B, w.Length), w.A, w.B, w.Length);
@@ -122,73 +143,100 @@ bool UnknownInOrder(const SharedUnknown& shared, BlockArray<UnknownWord>& all) {
 }
 
 namespace {
-// One step of the ranking: sorting a part into place, or merging two runs.
+constexpr size_t kParts = SharedUnknown::kParts;
+// The fewest words a stretch of the list is worth a helper for.
+constexpr size_t kFewestPerStretch = 1024;
+// The most stretches the list is ranked in: no more than the parts, so that
+// one set of jobs serves both steps.
+constexpr size_t kMostStretches = kParts;
+
+// One step of the ranking: a part sorted into place, or a stretch of the
+// list gathered from the sorted parts and sorted.
 struct RankJob {
-  const UnknownWords* Part = nullptr;                                    // the part to sort; none when merging
-  const UnknownWord *From = nullptr, *Middle = nullptr, *End = nullptr;  // the two runs merged
+  const UnknownWords* Part = nullptr;         // the part to sort; none when gathering
+  const UnknownWord* Sorted = nullptr;        // the sorted parts, one after another
+  const size_t *Lo = nullptr, *Hi = nullptr;  // the stretch: where its words start and end in each part
   UnknownWord* Into = nullptr;
   bool Done = true;
 };
 
 void RankStep(void* arg) {
   RankJob& job = *static_cast<RankJob*>(arg);
-  if (job.Part == nullptr) {
-    std::merge(job.From, job.Middle, job.Middle, job.End, job.Into, RanksBefore);
-    return;
-  }
   UnknownWord* out = job.Into;
-  // In the table's order, which reads it straight through; the sort sets the order.
-  for (const UnknownWord& w : job.Part->Table)
-    if (w.Length != 0) *out++ = w;
+  if (job.Part != nullptr) {
+    // In the table's order, which reads it straight through; the sort sets the order.
+    for (const UnknownWord& w : job.Part->Table)
+      if (w.Length != 0) *out++ = w;
+  } else {
+    for (size_t k = 0; k < kParts; ++k) out = std::copy(job.Sorted + job.Lo[k], job.Sorted + job.Hi[k], out);
+  }
   std::sort(job.Into, out, RanksBefore);
 }
 
-// Runs JOBS[0..N) on POOL's threads, or here when there is none, and waits for them.
+// Runs JOBS[0..N) side by side on POOL's threads and this one, or all here
+// when the pool has none, and waits for them.
 void RunSteps(RankJob* jobs, size_t n, WorkerPool* pool) {
+  // The first job is run here, while the helpers take the others.
   const bool side_by_side = pool != nullptr && pool->ThreadCount != 0 && n > 1;
-  for (size_t i = 0; i < n; ++i) {
-    if (side_by_side)
-      PostJob(*pool, RankStep, &jobs[i], &jobs[i].Done);
-    else
-      RankStep(&jobs[i]);
-  }
-  if (side_by_side)
-    for (size_t i = 0; i < n; ++i) WaitJob(*pool, &jobs[i].Done);
+  for (size_t i = 1; side_by_side && i < n; ++i) PostJob(*pool, RankStep, &jobs[i], &jobs[i].Done);
+  for (size_t i = 0; i < (side_by_side ? 1 : n); ++i) RankStep(&jobs[i]);
+  for (size_t i = 1; side_by_side && i < n; ++i) WaitJob(*pool, &jobs[i].Done);
 }
 }  // namespace
 
+size_t StretchesFor(size_t words, const WorkerPool* pool) {
+  size_t threads = pool != nullptr ? pool->ThreadCount : 0;
+  return std::max<size_t>(1, std::min({words / kFewestPerStretch, threads, kMostStretches}));
+}
+
 bool RankUnknown(const SharedUnknown& shared, WorkerPool* pool, BlockArray<UnknownWord>& ranked) {
-  constexpr size_t kParts = SharedUnknown::kParts;
   size_t runs[kParts + 1];
   runs[0] = 0;
-  for (size_t k = 0; k < kParts; ++k) runs[k + 1] = runs[k] + shared.Parts[k].Used.size();
+  size_t biggest = 0;
+  for (size_t k = 0; k < kParts; ++k) {
+    runs[k + 1] = runs[k] + shared.Parts[k].Used.size();
+    if (runs[k + 1] - runs[k] > runs[biggest + 1] - runs[biggest]) biggest = k;
+  }
   const size_t n = runs[kParts];
-  BlockArray<UnknownWord> other(ranked.Source);
-  if (!ranked.Reserve(n) || !other.Reserve(n)) return false;
-  ranked.Count = other.Count = n;
-  UnknownWord* from = ranked.data();
-  UnknownWord* into = other.data();
-  RankJob jobs[kParts];
+  BlockArray<UnknownWord> sorted(ranked.Source);
+  if (!ranked.Reserve(n) || !sorted.Reserve(n)) return false;
+  ranked.Count = sorted.Count = n;
+  const UnknownWord* const parts = sorted.data();
+  RankJob jobs[kMostStretches];
+  static_assert(kMostStretches >= kParts, "a job for each part");
   for (size_t k = 0; k < kParts; ++k) {
     jobs[k] = RankJob{};
     jobs[k].Part = &shared.Parts[k];
-    jobs[k].Into = from + runs[k];
+    jobs[k].Into = sorted.data() + runs[k];
   }
   RunSteps(jobs, kParts, pool);
-  // Two runs become one, until one is left.
-  for (size_t count = kParts; count > 1; count /= 2) {
-    for (size_t j = 0; j < count / 2; ++j) {
-      jobs[j] = RankJob{};
-      jobs[j].From = from + runs[2 * j];
-      jobs[j].Middle = from + runs[2 * j + 1];
-      jobs[j].End = from + runs[2 * j + 2];
-      jobs[j].Into = into + runs[2 * j];
-      runs[j] = runs[2 * j];
-    }
-    runs[count / 2] = n;
-    RunSteps(jobs, count / 2, pool);
-    std::swap(from, into);
+  // The list is cut into stretches at words of the biggest part: a part holds
+  // the words its hash picks, so any part's words cut the list about evenly.
+  // Stretch J starts, in each part, at its first word that does not rank
+  // before J's cutting word.
+  const size_t stretches = StretchesFor(n, pool);
+  size_t bounds[kMostStretches + 1][kParts];
+  for (size_t k = 0; k < kParts; ++k) {
+    bounds[0][k] = runs[k];
+    bounds[stretches][k] = runs[k + 1];
   }
-  if (from != ranked.data()) ranked = std::move(other);
+  const size_t biggest_size = runs[biggest + 1] - runs[biggest];
+  for (size_t j = 1; j < stretches; ++j) {
+    const UnknownWord& cut = parts[runs[biggest] + biggest_size * j / stretches];
+    for (size_t k = 0; k < kParts; ++k)
+      bounds[j][k] =
+          static_cast<size_t>(std::lower_bound(parts + runs[k], parts + runs[k + 1], cut, RanksBefore) - parts);
+  }
+  size_t at = 0;
+  for (size_t j = 0; j < stretches; ++j) {
+    jobs[j] = RankJob{};
+    jobs[j].Sorted = parts;
+    jobs[j].Lo = bounds[j];
+    jobs[j].Hi = bounds[j + 1];
+    jobs[j].Into = ranked.data() + at;
+    for (size_t k = 0; k < kParts; ++k) at += bounds[j + 1][k] - bounds[j][k];
+  }
+  assert(at == n);
+  RunSteps(jobs, stretches, pool);
   return true;
 }

@@ -161,7 +161,12 @@ inline bool RanksBefore(const UnknownWord& x, const UnknownWord& y) {
   return x.Count != y.Count ? x.Count > y.Count : x.First < y.First;
 }
 
-// SHARED's words in the list's order, in RANKED: each part is sorted, and the
-// parts are then merged two by two, side by side on POOL's threads when it
-// is started, else one after another. False when the memory cannot be had.
+// SHARED's words in the list's order, in RANKED: each part is sorted, then
+// the list is gathered from them in stretches, side by side on POOL's threads
+// when it is started, else one after another. False when the memory cannot
+// be had.
 bool RankUnknown(const SharedUnknown& shared, WorkerPool* pool, BlockArray<UnknownWord>& ranked);
+
+// How many stretches a list of WORDS words is handled in on POOL's threads
+// (POOL may be nullptr): one each, when the list is long enough to pay.
+size_t StretchesFor(size_t words, const WorkerPool* pool);

@@ -60,16 +60,17 @@ TEST(SharedUnknown, GrowingKeepsEveryWord) {
   for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i].Count, 2u);
 }
 
-// Words of every part, with counts that tie across parts: ranked side by side
-// on helpers or one part after another, the merge gives counts highest first
-// and equal counts in the order the words first came. So does an empty list.
+// Words of every part, with counts that tie across parts, and enough of them
+// to be ranked in several stretches: side by side on helpers or one part
+// after another, the ranking gives counts highest first and equal counts in
+// the order the words first came. So does an empty list.
 TEST(SharedUnknown, RankedByCountThenFirstCameOnAnyThreads) {
   SharedUnknown shared;
   EXPECT_EQ(Ranked(shared), "");
   std::string want_high, want_low;
   for (size_t k = 0; k < 3; ++k) {
     PieceUnknown piece;
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 2000; ++i) {
       std::string w = "p" + std::to_string(k) + "w" + std::to_string(i);
       Add(piece, w);
       // Every seventh word comes twice: it ranks above the others.
@@ -80,7 +81,8 @@ TEST(SharedUnknown, RankedByCountThenFirstCameOnAnyThreads) {
   }
   EXPECT_EQ(Ranked(shared), want_high + want_low);
   WorkerPool pool;
-  ASSERT_NE(StartWorkers(pool, 3), 0u);
+  ASSERT_EQ(StartWorkers(pool, 4), 4u);
+  ASSERT_EQ(StretchesFor(6000, &pool), 4u);
   EXPECT_EQ(Ranked(shared, &pool), want_high + want_low);
   StopWorkers(pool);
 }
