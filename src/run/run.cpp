@@ -16,6 +16,7 @@
 #include "run/unknown_list.h"
 #include "run/usage.h"
 #include "translate/reader.h"
+#include "translate/scanner.h"
 #include "translate/text.h"
 
 namespace {
@@ -399,6 +400,7 @@ int Translate(RunState& s, RunCounts& counts) {
   config.Eol = s.Settings.Eol;
   config.Case = s.Settings.Case;
   config.CollectUnknown = !s.Settings.UnknownFileName.empty();
+  config.Batched = BatchesPay(s.Index);
   SharedUnknown unknown;
   InputReader reader;
   StartInputReader(reader, s.InputFile, s.InputSize);

@@ -60,6 +60,60 @@ struct Mode {
   static constexpr bool kKeep = kCase == CaseMode::kKeep;
 };
 
+// The style of a found WORD's term in mode M.
+template <typename M>
+LEXIVERT_HOT TermStyle StyleOf(const ShortWord& word) {
+  if (!M::kKeep) return word.Capital ? TermStyle::kFirstRaised : TermStyle::kAsStored;
+  unsigned capitals = static_cast<unsigned>(__builtin_popcountll(word.CapsA) + __builtin_popcountll(word.CapsB));
+  bool small = ((SmallBytes(word.A) & ~word.CapsA) | (SmallBytes(word.B) & ~word.CapsB)) != 0;
+  return KeptStyle((word.CapsA & 0x80) != 0, capitals, small);
+}
+
+// Writes the word of LENGTH bytes read at AT (16 readable) at OUT as it
+// came; gives the end.
+LEXIVERT_HOT char* CopyWord(char* out, const unsigned char* at, size_t length) {
+  std::memcpy(out, at, kTermCapacity);
+  return out + length;
+}
+
+// Copies the delimiters and line ends [FROM, TO) to OUT (16 bytes readable at
+// FROM, and room for 16 at OUT); gives the end. Mostly one byte.
+LEXIVERT_HOT char* CopyGap(char* out, const unsigned char* from, const unsigned char* to) {
+  size_t n = static_cast<size_t>(to - from);
+  if (__builtin_expect(n <= kTermCapacity, 1)) {
+    std::memcpy(out, from, kTermCapacity);
+  } else {
+    std::memcpy(out, from, n);
+  }
+  return out + n;
+}
+
+// A batch: up to kBatchWords words, each starting within kBatchSpan bytes of
+// the batch's start, all read before any is looked up, so that the slot and
+// entry loads of its words go to memory side by side.
+constexpr size_t kBatchWords = 32;
+constexpr size_t kBatchSpan = 256;
+// The input a batch may read: its span, a last word of 16 bytes and the byte
+// after it, and a 16-byte copy of the bytes after that.
+constexpr size_t kBatchIn = kBatchSpan + 3 * kTermCapacity;
+// The output a batch may write: a full term at most for each input byte it
+// takes (its span, a CR LF or a word of 16 at the span's end), and a 16-byte
+// copy past the end.
+constexpr size_t kBatchOut = kTermCapacity * (kBatchSpan + kTermCapacity + 2);
+static_assert(kBatchOut >= kTermCapacity * (kBatchSpan + kTermCapacity + 1) + kTermCapacity,
+              "room for the most a batch writes");
+
+static_assert(kMostPendingWords >= kBatchWords, "a batch's unknown words fit the room for them");
+
+struct BatchWord {
+  uint64_t A, B;            // its bytes, folded
+  const unsigned char* At;  // where it starts
+  uint64_t Probe;           // its probe's first slot, then that slot's value
+  uint64_t Want;            // the top bits of a slot that holds it
+  uint32_t Length;
+  TermStyle Style;  // of its term, when a row has it
+};
+
 // Translates from P for as long as the input is short words and delimiters
 // (and LF line ends in LF text), each word read, folded and looked up eight
 // bytes at a time; stops at a CR of CR LF text, a long or unusual word, near
@@ -77,6 +131,9 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   char* out = buffer + w.Length;
   char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
   const WordIndex& index = *t.Config->Index;
+  const uint64_t* const slots = index.Slots.data();
+  const IndexEntry* const entries = index.Entries.data();
+  const uint64_t slot_count = index.SlotCount;
   // Unknown words are only noted here, and the run stops when the room is
   // full: a call in the loop would make it keep its state in memory for
   // every word.
@@ -86,6 +143,94 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   PendingWord* const pending_end = noted + kPendingRoom;
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   uint64_t words = 0, found = 0, lines = 0;
+  // Batches first, when they pay, for as long as the input and output have
+  // room for one.
+  const bool batched = t.Config->Batched && w.Capacity >= kBatchOut;
+  char* const batch_out_limit = batched ? buffer + w.Capacity - kBatchOut : nullptr;
+  while (batched && static_cast<size_t>(end - p) >= kBatchIn && out <= batch_out_limit &&
+         (!kCollect || static_cast<size_t>(pending_end - pending) >= kBatchWords)) {
+    BatchWord batch[kBatchWords];
+    size_t n = 0;
+    bool stopped = false;
+    const unsigned char* q = p;
+    const unsigned char* const span_end = p + kBatchSpan;
+    // The words and line ends first, each word's slot asked of memory at once.
+    while (n < kBatchWords && q < span_end) {
+      ByteClass k = classes[*q];
+      if (k == kDelimiter) {
+        ++q;
+        continue;
+      }
+      if (k == kLineEnd) {
+        if (M::kLfText || q[1] == kLf) {
+          q += M::kLfText ? 1 : 2;
+          ++lines;
+          continue;
+        }
+        stopped = true;  // a CR without its LF: the byte path notes it
+        break;
+      }
+      ShortWord word;
+      if (!ReadShortWord(q, word)) {
+        stopped = true;
+        break;
+      }
+      ByteClass after = classes[q[word.Length]];
+      if (after == kWordChar) {
+        stopped = true;
+        break;
+      }
+      BatchWord& b = batch[n++];
+      b.A = word.A;
+      b.B = word.B;
+      b.At = q;
+      b.Length = static_cast<uint32_t>(word.Length);
+      b.Style = StyleOf<M>(word);
+      b.Probe = WordSlot(WordHash(word.A, word.B, word.Length), slot_count, word.Length, &b.Want);
+      __builtin_prefetch(&slots[b.Probe]);
+      q += word.Length;
+      // The delimiter that ends the word is taken in the same step.
+      if (M::kLfText) {
+        lines += after == kLineEnd;
+        ++q;
+      } else if (after == kDelimiter) {
+        ++q;
+      }
+    }
+    // Then the slots, each asking for its entry when its tag is the word's.
+    for (size_t i = 0; i < n; ++i) {
+      BatchWord& b = batch[i];
+      b.Probe = slots[b.Probe];
+      if (b.Probe >> kSlotKeyShift == b.Want) __builtin_prefetch(&entries[b.Probe & kSlotEntryMask]);
+    }
+    // Then every word's term or the word itself, each after the bytes before it.
+    const unsigned char* from = p;
+    for (size_t i = 0; i < n; ++i) {
+      const BatchWord& b = batch[i];
+      out = CopyGap(out, from, b.At);
+      size_t dest_length = 0;
+      const char* dest = nullptr;
+      const IndexEntry& e = entries[b.Probe & kSlotEntryMask];
+      if (b.Probe >> kSlotKeyShift == b.Want && e.A == b.A && e.B == b.B) {
+        dest = e.Dest;
+        dest_length = (b.Probe >> kSlotDestShift) & 31;
+      } else if (b.Probe != 0) {
+        dest = FindDest(index, b.A, b.B, b.Length, &dest_length);  // further along the probe
+      }
+      if (dest != nullptr) {
+        out = EmitTranslation(out, dest, dest_length, b.Style);
+        ++found;
+      } else {
+        if (kCollect) *pending++ = PendingWord{b.A, b.B, b.Length};
+        out = M::kKeep ? CopyWord(out, b.At, b.Length) : EmitWord(out, b.A, b.B, b.Length);
+      }
+      from = b.At + b.Length;
+    }
+    out = CopyGap(out, from, q);
+    words += n;
+    p = q;
+    if (stopped) break;
+  }
   while (p <= last && out <= out_limit && (!kCollect || pending != pending_end)) {
     ByteClass k = classes[*p];
     if (k == kDelimiter) {
@@ -104,24 +249,11 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     size_t dest_length = 0;
     const char* dest = FindDest(index, word.A, word.B, word.Length, &dest_length);
     if (dest != nullptr) {
-      TermStyle style;
-      if (M::kKeep) {
-        unsigned capitals = static_cast<unsigned>(__builtin_popcountll(word.CapsA) + __builtin_popcountll(word.CapsB));
-        bool small = ((SmallBytes(word.A) & ~word.CapsA) | (SmallBytes(word.B) & ~word.CapsB)) != 0;
-        style = KeptStyle((word.CapsA & 0x80) != 0, capitals, small);
-      } else {
-        style = word.Capital ? TermStyle::kFirstRaised : TermStyle::kAsStored;
-      }
-      out = EmitTranslation(out, dest, dest_length, style);
+      out = EmitTranslation(out, dest, dest_length, StyleOf<M>(word));
       ++found;
     } else {
       if (kCollect) *pending++ = PendingWord{word.A, word.B, word.Length};
-      if (M::kKeep) {
-        std::memcpy(out, p, kTermCapacity);  // 16 bytes are readable from P
-        out += word.Length;
-      } else {
-        out = EmitWord(out, word.A, word.B, word.Length);
-      }
+      out = M::kKeep ? CopyWord(out, p, word.Length) : EmitWord(out, word.A, word.B, word.Length);
     }
     ++words;
     p += word.Length;
@@ -196,6 +328,17 @@ FastRunFn PickFastRun(const Translation& t) {
   return PickModes<Build::kAny>(c, collect);
 }
 }  // namespace
+
+// An index this big no longer fits a core's cache, and a lookup waits on
+// memory: there batches pay. Measured on one processor with 512 KiB of cache
+// a core, against the plain run: 1.15 times the time with a 0.7 MB index
+// (10,000 rows), about even at 1.7 MB, 0.89 times at 3.4 MB and 0.76 times at
+// 6.7 MB (100,000 rows).
+constexpr size_t kBatchFromBytes = 2 << 20;
+
+bool BatchesPay(const WordIndex& index) {
+  return index.Slots.size() * sizeof(uint64_t) + index.Entries.size() * sizeof(IndexEntry) >= kBatchFromBytes;
+}
 
 const std::array<ByteClass, 256> kByteClass = MakeClasses(EolMode::kCrLf);
 const std::array<ByteClass, 256> kByteClassLf = MakeClasses(EolMode::kLf);

@@ -21,6 +21,10 @@ inline const std::array<ByteClass, 256>& ByteClasses(EolMode mode) {
   return mode == EolMode::kLf ? kByteClassLf : kByteClass;
 }
 
+// True when words are best looked up in INDEX in batches
+// (TranslateConfig::Batched): when it is too big for a core's cache.
+bool BatchesPay(const WordIndex& index);
+
 // Translates the bytes [P, END), which follow those T has seen, into T's
 // output. A word or a CR that END cuts off waits in T for the next bytes; each
 // CR that no LF follows is noted in T's LoneCrs.

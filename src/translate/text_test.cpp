@@ -107,17 +107,23 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslation) {
       Translated want = ReferenceTranslate(kDict, kEnglish, kDutch, text, modes);
       for (ScanPath path : kPaths) {
         std::string what = "round " + std::to_string(round) + ", " + Describe(modes) + ", " + Describe(path);
-        TextSetup whole;
-        whole.Modes = modes;
-        whole.Path = path;
-        ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, whole), want, what);
+        for (bool batched : {false, true}) {
+          TextSetup whole;
+          whole.Modes = modes;
+          whole.Path = path;
+          whole.Batched = batched;
+          whole.OutBuffer = 64 << (round % 8);  // from too small for a batch to room for many
+          ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, whole), want,
+                     what + (batched ? ", batched" : ""));
+        }
         for (int plan = 0; plan < 2; ++plan) {
           TextSetup setup = SmallSetup(rng);
           setup.Modes = modes;
           setup.Path = path;
+          setup.Batched = plan == 1;
           ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, setup), want,
                      what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
-                         std::to_string(setup.Plan.Workers) + " helpers");
+                         std::to_string(setup.Plan.Workers) + " helpers" + (setup.Batched ? ", batched" : ""));
         }
       }
     }
@@ -152,13 +158,17 @@ TEST(TranslateText, TheLargestGrowthFitsEveryPiece) {
   for (int i = 0; i < 300000; ++i) crs += "a\r", commas += "a,";
   for (const std::string& text : {crs, commas}) {
     for (ScanPath path : kPaths) {
-      TextSetup setup;
-      setup.OutBuffer = 256 * 1024;
-      setup.Plan.Workers = 2;
-      setup.Path = path;
-      Translated got = TranslateInMemory(dict, kEnglish, kFrench, text, setup);
-      EXPECT_EQ(got.Output.size(), text.size() / 2 * (text[1] == ',' ? 17 : 18));
-      ExpectSame(got, ReferenceTranslate(dict, kEnglish, kFrench, text), text.substr(0, 2) + ", " + Describe(path));
+      for (bool batched : {false, true}) {
+        TextSetup setup;
+        setup.OutBuffer = 256 * 1024;
+        setup.Plan.Workers = 2;
+        setup.Path = path;
+        setup.Batched = batched;
+        Translated got = TranslateInMemory(dict, kEnglish, kFrench, text, setup);
+        EXPECT_EQ(got.Output.size(), text.size() / 2 * (text[1] == ',' ? 17 : 18));
+        ExpectSame(got, ReferenceTranslate(dict, kEnglish, kFrench, text),
+                   text.substr(0, 2) + ", " + Describe(path) + (batched ? ", batched" : ""));
+      }
     }
   }
 }

@@ -70,6 +70,7 @@ struct TranslateConfig {
   CaseMode Case = CaseMode::kFold;
   bool CollectUnknown = false;  // note every word no row matched
   ScanPath Path = ScanPath::kBest;
+  bool Batched = false;  // the fast run reads a few words ahead of their lookups; the same bytes either way
 };
 
 // The word being gathered: all that one stretch of input hands on to the next.

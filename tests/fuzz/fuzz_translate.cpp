@@ -4,7 +4,7 @@
 // the counts, the index against the row-by-row scan, and (bit 7 of byte 0)
 // that with no dictionary the output is the input folded with CR LF line
 // ends. Bits of byte 0 also choose LF text, kept capitals and the
-// unknown-word list. Built with LEXIVERT_FUZZ_PORTABLE, it runs the portable
+// unknown-word list; an odd size, lookups in batches. Built with LEXIVERT_FUZZ_PORTABLE, it runs the portable
 // scanner, else the one this processor runs.
 #include <cstdint>
 #include <cstdlib>
@@ -78,13 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setup.Plan.CutWindow = input.size() % 11 + 1;
     setup.Plan.Workers = 2;
   } else {
-    setup.OutBuffer = 4096;
+    setup.OutBuffer = 8192;  // room for batches
   }
   // Bits 4 to 6 of byte 0 choose how the text is read and written.
   setup.Modes.Eol = data[0] & 16 ? EolMode::kLf : EolMode::kCrLf;
   setup.Modes.Case = data[0] & 32 ? CaseMode::kKeep : CaseMode::kFold;
   setup.Modes.CollectUnknown = data[0] & 64;
   setup.Path = kPath;
+  setup.Batched = size & 1;  // an input a byte longer takes the other lookups
   Translated r = TranslateInMemory(dict, source, dest, input, setup);
   if (r.FaultCode != 0 || r.Found > r.Words) std::abort();
   Translated plain_way = ReferenceTranslate(dict, source, dest, input, setup.Modes);

@@ -63,6 +63,7 @@ struct TextSetup {
   TextPlan Plan;
   TextModes Modes;
   ScanPath Path = ScanPath::kBest;
+  bool Batched = false;     // words looked up in batches
   long FailReadAfter = -1;  // reads, and writes, that succeed before one fails
   long FailWriteAfter = -1;
   WorkerPool* Pool = nullptr;  // helpers kept by the caller; none: started for this translation
@@ -91,6 +92,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   config.Case = setup.Modes.Case;
   config.CollectUnknown = setup.Modes.CollectUnknown;
   config.Path = setup.Path;
+  config.Batched = setup.Batched;
   SharedUnknown unknown;
   bool bare_lf = false;
   InputReader reader;
