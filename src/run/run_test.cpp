@@ -594,6 +594,23 @@ TEST(RunLexivert, QuietShowsOnlyErrors) {
   }
 }
 
+// A run with a list whose output's close fails ends with the close's fault
+// and leaves no list, with helpers or without.
+TEST(RunLexivert, AFailedCloseOfTheOutputLeavesNoList) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += "w" + std::to_string(i) + (i % 10 == 9 ? "\r\n" : " ");
+  for (size_t processors : {1, 4}) {
+    MemoryPlatform mem = TwoFiles(kDict, text);
+    mem.Processors = processors;
+    mem.Files["output.txt"].FailClose = true;
+    MemoryRun r = RunInMemory(mem, {"-q", "--unknown=missing.txt"});
+    EXPECT_EQ(r.Status, kExitWriteError) << processors;
+    EXPECT_NE(r.Console.find("Runtime error 101 at close of output.txt"), std::string::npos) << r.Console;
+    for (const auto& file : mem.Files) EXPECT_EQ(file.first.find("missing.txt"), std::string::npos) << file.first;
+    EXPECT_EQ(mem.BlocksHeld, 0);
+  }
+}
+
 TEST(RunLexivert, ADictionaryWithLfEndsOnlyIsWarnedOfOnStandardError) {
   const std::string warning =
       "lexivert: dictiona.txt has LF line ends and no CR; it is read as one line (convert it to CR LF)\n";
