@@ -4,8 +4,9 @@
 // the counts, the index against the row-by-row scan, and (bit 7 of byte 0)
 // that with no dictionary the output is the input folded with CR LF line
 // ends. Bits of byte 0 also choose LF text, kept capitals and the
-// unknown-word list; an odd size, lookups in batches. Built with LEXIVERT_FUZZ_PORTABLE, it runs the portable
-// scanner, else the one this processor runs.
+// unknown-word list; one size in four, lookups in batches. Built with
+// LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, else the one this
+// processor runs.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -85,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup.Modes.Case = data[0] & 32 ? CaseMode::kKeep : CaseMode::kFold;
   setup.Modes.CollectUnknown = data[0] & 64;
   setup.Path = kPath;
-  setup.Batched = size & 1;  // an input a byte longer takes the other lookups
+  setup.Batched = size % 4 == 1;  // one size in four: the batches cost more under the sanitizers
   Translated r = TranslateInMemory(dict, source, dest, input, setup);
   if (r.FaultCode != 0 || r.Found > r.Words) std::abort();
   Translated plain_way = ReferenceTranslate(dict, source, dest, input, setup.Modes);
