@@ -210,12 +210,16 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       out = CopyGap(out, from, b.At);
       size_t dest_length = 0;
       const char* dest = nullptr;
-      const IndexEntry& e = entries[b.Probe & kSlotEntryMask];
-      if (b.Probe >> kSlotKeyShift == b.Want && e.A == b.A && e.B == b.B) {
-        dest = e.Dest;
-        dest_length = (b.Probe >> kSlotDestShift) & 31;
+      if (b.Probe >> kSlotKeyShift == b.Want) {
+        const IndexEntry& e = entries[b.Probe & kSlotEntryMask];
+        if (e.A == b.A && e.B == b.B) {
+          dest = e.Dest;
+          dest_length = (b.Probe >> kSlotDestShift) & 31;
+        } else {
+          dest = FindDest(index, b.A, b.B, b.Length, &dest_length);  // further along the probe
+        }
       } else if (b.Probe != 0) {
-        dest = FindDest(index, b.A, b.B, b.Length, &dest_length);  // further along the probe
+        dest = FindDest(index, b.A, b.B, b.Length, &dest_length);
       }
       if (dest != nullptr) {
         out = EmitTranslation(out, dest, dest_length, b.Style);

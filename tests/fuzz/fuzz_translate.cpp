@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (data[0] & 128) {
     TextSetup no_rows;
     no_rows.Path = kPath;
+    no_rows.Batched = setup.Batched;  // batches over an index with no keys
     Translated plain = TranslateInMemory(Dictionary{}, source, dest, input, no_rows);
     if (plain.Found != 0 || plain.Output != FoldedWithCrLf(input)) std::abort();
   }
