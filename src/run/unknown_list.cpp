@@ -61,37 +61,70 @@ char* AppendCount(char* out, uint64_t n) {
 // four, a TAB, a count of 20 digits and the LF.
 constexpr size_t kMostLine = 16 * 4 + 1 + 20 + 1;
 
-// Appends the lines of the words [FROM, END) to OUT (room for kMostLine a
-// word); gives the new end.
-char* AppendLines(char* out, const UnknownWord* from, const UnknownWord* end) {
-  for (const UnknownWord* w = from; w != end; ++w) {
-    char bytes[16];
-    std::memcpy(bytes, &w->A, 8);
-    std::memcpy(bytes + 8, &w->B, 8);
-    if (NeedsEscape(bytes, w->Length)) {
-      out = AppendEscaped(out, bytes, w->Length);
-    } else {
-      std::memcpy(out, bytes, 16);  // a line has room for 16 escaped bytes
-      out += w->Length;
-    }
-    *out++ = '\t';
-    out = AppendCount(out, w->Count);
-    *out++ = '\n';
+// Appends W's line to OUT (room for kMostLine); gives the new end.
+char* AppendLine(char* out, const UnknownWord& w) {
+  char bytes[16];
+  std::memcpy(bytes, &w.A, 8);
+  std::memcpy(bytes + 8, &w.B, 8);
+  if (NeedsEscape(bytes, w.Length)) {
+    out = AppendEscaped(out, bytes, w.Length);
+  } else {
+    std::memcpy(out, bytes, 16);  // a line has room for 16 escaped bytes
+    out += w.Length;
   }
+  *out++ = '\t';
+  out = AppendCount(out, w.Count);
+  *out++ = '\n';
   return out;
 }
 
-// The lines of one stretch of the list, formatted on a helper.
+// The bytes of W's line.
+size_t LineLength(const UnknownWord& w) {
+  char line[kMostLine];
+  return static_cast<size_t>(AppendLine(line, w) - line);
+}
+
+// One stretch of a long list, measured and then formatted on a helper, into
+// room had in between by the thread that asks.
 struct LinesJob {
   const UnknownWord *From = nullptr, *End = nullptr;
   BlockArray<char> Text;
+  size_t Need = 0;  // its lines' bytes, once measured
   bool Done = true;
 };
 
+void MeasureLines(void* arg) {
+  LinesJob& job = *static_cast<LinesJob*>(arg);
+  job.Need = 0;
+  for (const UnknownWord* w = job.From; w != job.End; ++w) job.Need += LineLength(*w);
+}
+
 void FormatLines(void* arg) {
   LinesJob& job = *static_cast<LinesJob*>(arg);
-  char* end = AppendLines(job.Text.data(), job.From, job.End);
-  job.Text.Count = static_cast<size_t>(end - job.Text.data());
+  char* out = job.Text.data();
+  for (const UnknownWord* w = job.From; w != job.End; ++w) out = AppendLine(out, *w);
+  job.Text.Count = static_cast<size_t>(out - job.Text.data());
+}
+
+// Runs RUN on each of the N jobs side by side on POOL's threads, and waits.
+void RunLinesJobs(WorkerPool& pool, void (*run)(void*), LinesJob* jobs, size_t n) {
+  for (size_t j = 0; j < n; ++j) PostJob(pool, run, &jobs[j], &jobs[j].Done);
+  for (size_t j = 0; j < n; ++j) WaitJob(pool, &jobs[j].Done);
+}
+
+// Writes the lines of WORDS to SINK through a buffer of 64 KiB, so that a
+// long list needs no room of its size.
+bool StreamLines(const BlockArray<UnknownWord>& words, const ListSink& sink) {
+  char stretch[64 * 1024];
+  char* out = stretch;
+  for (const UnknownWord& w : words) {
+    out = AppendLine(out, w);
+    if (out > stretch + sizeof stretch - kMostLine) {
+      if (!sink.Write(sink.Ctx, stretch, static_cast<size_t>(out - stretch))) return false;
+      out = stretch;
+    }
+  }
+  return out == stretch || sink.Write(sink.Ctx, stretch, static_cast<size_t>(out - stretch));
 }
 }  // namespace
 
@@ -111,27 +144,27 @@ ListResult WriteUnknownText(const SharedUnknown& words, WorkerPool* pool, LangId
   name.resize(static_cast<size_t>(AppendEscaped(&name[0], input_name.data(), input_name.size()) - name.data()));
   head += name + "\n";
   if (!sink.Write(sink.Ctx, head.data(), head.size())) return ListResult::kWriteFailed;
-  // A long list is formatted in stretches side by side, each into room of
-  // its own, and the stretches are written in order.
   const size_t n = ranked.size();
   const size_t stretches = StretchesFor(n, pool);
+  if (stretches == 1) return StreamLines(ranked, sink) ? ListResult::kWritten : ListResult::kWriteFailed;
+  // A long list on helpers: its stretches are measured and formatted side by
+  // side, each into room of its own just the size of its lines (and the
+  // 16 bytes a word's copy may write past them), then written in order.
   LinesJob jobs[kMostHelpers + 2];
   assert(stretches <= sizeof jobs / sizeof jobs[0]);
   for (size_t j = 0; j < stretches; ++j) {
-    LinesJob& job = jobs[j];
-    job.From = ranked.data() + n * j / stretches;
-    job.End = ranked.data() + n * (j + 1) / stretches;
-    job.Text.Source = ranked.Source;
-    if (!job.Text.Reserve(static_cast<size_t>(job.End - job.From) * kMostLine)) return ListResult::kNoMemory;
+    jobs[j].From = ranked.data() + n * j / stretches;
+    jobs[j].End = ranked.data() + n * (j + 1) / stretches;
+    jobs[j].Text.Source = ranked.Source;
   }
-  if (stretches > 1) {
-    for (size_t j = 0; j < stretches; ++j) PostJob(*pool, FormatLines, &jobs[j], &jobs[j].Done);
-    for (size_t j = 0; j < stretches; ++j) WaitJob(*pool, &jobs[j].Done);
-  } else {
-    FormatLines(&jobs[0]);
-  }
+  RunLinesJobs(*pool, MeasureLines, jobs, stretches);
   for (size_t j = 0; j < stretches; ++j)
+    if (!jobs[j].Text.Reserve(jobs[j].Need + 16)) return ListResult::kNoMemory;
+  RunLinesJobs(*pool, FormatLines, jobs, stretches);
+  for (size_t j = 0; j < stretches; ++j) {
+    assert(jobs[j].Text.size() == jobs[j].Need);
     if (!jobs[j].Text.empty() && !sink.Write(sink.Ctx, jobs[j].Text.data(), jobs[j].Text.size()))
       return ListResult::kWriteFailed;
+  }
   return ListResult::kWritten;
 }
