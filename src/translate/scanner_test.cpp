@@ -84,6 +84,59 @@ TEST(TranslateText, LongWordsAreWrittenWhole) {
   EXPECT_EQ(t.Found, 1u);
 }
 
+// Batched lookups straight through the scanner, with an output buffer that
+// has room for one batch at a time and a line of far more unknown words than
+// a fast run notes at once: each batch stops short of the room it needs and
+// the run goes on, to the same bytes, counts and unknown words as the plain
+// translation.
+TEST(TranslateBytes, BatchesStopShortOfTheRoomTheyNeed) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += i % 4 == 0 ? "the " : i % 7 == 0 ? "a, " : "w" + std::to_string(i % 900) + " ";
+  text += "\r\n" + text;
+  const Dictionary dict = DictFrom(kDict);
+  const WordIndex index = BuildWordIndex(dict, kEnglish, kDutch);
+  for (bool collect : {false, true}) {
+    TextModes modes;
+    modes.CollectUnknown = collect;
+    const Translated want = ReferenceTranslate(dict, kEnglish, kDutch, text, modes);
+    for (size_t room : {size_t{4400}, size_t{9000}, size_t{1} << 16}) {
+      MemoryPlatform mem;
+      Platform host = MakeMemoryPlatform(mem);
+      File out;
+      host.OpenWrite(host.Ctx, "out", &out);
+      Fault fault;
+      OutputWriter writer;
+      ASSERT_TRUE(StartOutput(writer, out, fault, BlocksOf(host), room));
+      TranslateConfig config;
+      config.Index = &index;
+      config.Batched = true;
+      config.CollectUnknown = collect;
+      std::vector<LoneCr> crs(text.size());
+      LoneCrList lone{crs.data(), 0, crs.size()};
+      PieceUnknown unknown;
+      Translation t;
+      t.Config = &config;
+      t.Out = &writer;
+      t.LoneCrs = &lone;
+      t.Unknown = collect ? &unknown : nullptr;
+      const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+      TranslateBytes(t, in, in + text.size());
+      FinishText(t);
+      ASSERT_TRUE(FlushOutput(writer));
+      const std::string what = "room " + std::to_string(room) + (collect ? ", collecting" : "");
+      EXPECT_EQ(mem.Files["out"].Data, want.Output) << what;
+      EXPECT_EQ(t.Counts.WordsProcessed, want.Words) << what;
+      EXPECT_EQ(t.Counts.WordsFound, want.Found) << what;
+      EXPECT_EQ(t.Counts.LinesProcessed, want.Lines) << what;
+      if (collect) {
+        SharedUnknown shared;
+        ShareUnknown(shared, unknown, 0);
+        EXPECT_EQ(DescribeUnknown(shared), want.Unknown) << what;
+      }
+    }
+  }
+}
+
 TEST(TranslateText, FrenchAndDutchSources) {
   EXPECT_EQ(Translate(kDict, "Le maison bon", kFrench, kEnglish).Output, "The house good/well");
   EXPECT_EQ(Translate(kDict, "De huis", kDutch, kFrench).Output, "Le maison");
