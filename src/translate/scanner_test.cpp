@@ -123,6 +123,7 @@ TEST(TranslateBytes, BatchesStopShortOfTheRoomTheyNeed) {
       TranslateBytes(t, in, in + text.size());
       FinishText(t);
       ASSERT_TRUE(FlushOutput(writer));
+      out.Ops->Close(out);
       const std::string what = "room " + std::to_string(room) + (collect ? ", collecting" : "");
       EXPECT_EQ(mem.Files["out"].Data, want.Output) << what;
       EXPECT_EQ(t.Counts.WordsProcessed, want.Words) << what;
