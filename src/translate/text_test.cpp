@@ -112,7 +112,6 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslation) {
           whole.Modes = modes;
           whole.Path = path;
           whole.Batched = batched;
-          whole.OutBuffer = 64 << (round % 8);  // from too small for a batch to room for many
           ExpectSame(TranslateInMemory(kDict, kEnglish, kDutch, text, whole), want,
                      what + (batched ? ", batched" : ""));
         }

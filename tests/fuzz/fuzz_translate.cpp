@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setup.Plan.CutWindow = input.size() % 11 + 1;
     setup.Plan.Workers = 2;
   } else {
-    setup.OutBuffer = 8192;  // room for batches
+    setup.OutBuffer = 4096;
   }
   // Bits 4 to 6 of byte 0 choose how the text is read and written.
   setup.Modes.Eol = data[0] & 16 ? EolMode::kLf : EolMode::kCrLf;
