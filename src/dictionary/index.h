@@ -110,14 +110,13 @@ inline uint64_t WordSlot(uint64_t hash, uint64_t slots, uint64_t length, uint64_
   return static_cast<uint64_t>(p >> 64);
 }
 
-// The entry of a key, its 16 bytes as two words A and B (zero padded),
-// LENGTH 1 to 16, with the value of its slot in *SLOT; nullptr when none.
-inline const IndexEntry* FindEntry(const WordIndex& index, uint64_t a, uint64_t b, size_t length, uint64_t* slot) {
-  const uint64_t* slots = index.Slots.data();
-  const uint64_t count = index.SlotCount;
-  uint64_t want;
-  for (uint64_t i = WordSlot(WordHash(a, b, length), count, length, &want);; ++i) {
-    uint64_t s = slots[i];
+// The entry of a key, its 16 bytes as two words A and B (zero padded), whose
+// probe has come to slot I, which holds S, and whose slots have WANT as their
+// top bits (WordSlot): found at I or further along, with the value of its
+// slot in *SLOT; nullptr when a free slot comes first.
+inline const IndexEntry* ProbeFrom(const WordIndex& index, uint64_t i, uint64_t s, uint64_t want, uint64_t a,
+                                   uint64_t b, uint64_t* slot) {
+  for (;; s = index.Slots[++i]) {
     if (s >> kSlotKeyShift == want) {
       const IndexEntry& e = index.Entries[s & kSlotEntryMask];
       if (e.A == a && e.B == b) return *slot = s, &e;
@@ -127,16 +126,32 @@ inline const IndexEntry* FindEntry(const WordIndex& index, uint64_t a, uint64_t 
   }
 }
 
+// The entry of a key, its 16 bytes as two words A and B (zero padded),
+// LENGTH 1 to 16, with the value of its slot in *SLOT; nullptr when none.
+inline const IndexEntry* FindEntry(const WordIndex& index, uint64_t a, uint64_t b, size_t length, uint64_t* slot) {
+  uint64_t want;
+  const uint64_t i = WordSlot(WordHash(a, b, length), index.SlotCount, length, &want);
+  return ProbeFrom(index, i, index.Slots[i], want, a, b, slot);
+}
+
+// FindDest for a probe that has come to slot I, which holds S (ProbeFrom).
+inline const char* FindDestFrom(const WordIndex& index, uint64_t i, uint64_t s, uint64_t want, uint64_t a, uint64_t b,
+                                size_t* dest_length) {
+  uint64_t slot;
+  const IndexEntry* e = ProbeFrom(index, i, s, want, a, b, &slot);
+  if (e == nullptr) return nullptr;
+  *dest_length = (slot >> kSlotDestShift) & 31;
+  return e->Dest;
+}
+
 // The destination term of the row a key matches in INDEX: the key's 16 bytes
 // as two words A and B (zero padded), LENGTH 1 to 16. nullptr when no row
 // offers it; else 16 readable bytes, the term zero padded, with its length in
 // *DEST_LENGTH.
 inline const char* FindDest(const WordIndex& index, uint64_t a, uint64_t b, size_t length, size_t* dest_length) {
-  uint64_t slot;
-  const IndexEntry* e = FindEntry(index, a, b, length, &slot);
-  if (e == nullptr) return nullptr;
-  *dest_length = (slot >> kSlotDestShift) & 31;
-  return e->Dest;
+  uint64_t want;
+  const uint64_t i = WordSlot(WordHash(a, b, length), index.SlotCount, length, &want);
+  return FindDestFrom(index, i, index.Slots[i], want, a, b, dest_length);
 }
 
 // The row a key matches in INDEX (built by BuildWordIndex), or kNoRow.

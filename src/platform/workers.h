@@ -60,6 +60,17 @@ void PostJob(WorkerPool& pool, void (*run)(void*), void* arg, bool* done);
 // Waits until the job that was posted with DONE has run (at once when none was).
 void WaitJob(WorkerPool& pool, const bool* done);
 
+// Runs RUN on each of JOBS[0..N) (each with a bool Done for its wait), side
+// by side on POOL's threads and this one, or all here when POOL is nullptr
+// or has no threads; returns once all have run.
+template <typename Job>
+void RunEach(WorkerPool* pool, void (*run)(void*), Job* jobs, size_t n) {
+  const bool side_by_side = pool != nullptr && pool->ThreadCount != 0 && n > 1;
+  for (size_t i = 1; side_by_side && i < n; ++i) PostJob(*pool, run, &jobs[i], &jobs[i].Done);
+  for (size_t i = 0; i < (side_by_side ? 1 : n); ++i) run(&jobs[i]);
+  for (size_t i = 1; side_by_side && i < n; ++i) WaitJob(*pool, &jobs[i].Done);
+}
+
 // Lets queued jobs finish, then ends the threads and releases the lock and
 // conditions; the pool may then be started again.
 void StopWorkers(WorkerPool& pool);

@@ -106,12 +106,6 @@ void FormatLines(void* arg) {
   job.Text.Count = static_cast<size_t>(out - job.Text.data());
 }
 
-// Runs RUN on each of the N jobs side by side on POOL's threads, and waits.
-void RunLinesJobs(WorkerPool& pool, void (*run)(void*), LinesJob* jobs, size_t n) {
-  for (size_t j = 0; j < n; ++j) PostJob(pool, run, &jobs[j], &jobs[j].Done);
-  for (size_t j = 0; j < n; ++j) WaitJob(pool, &jobs[j].Done);
-}
-
 // Writes the lines of WORDS to SINK through a buffer of 64 KiB, so that a
 // long list needs no room of its size.
 bool StreamLines(const BlockArray<UnknownWord>& words, const ListSink& sink) {
@@ -157,10 +151,10 @@ ListResult WriteUnknownText(const SharedUnknown& words, WorkerPool* pool, LangId
     jobs[j].End = ranked.data() + n * (j + 1) / stretches;
     jobs[j].Text.Source = ranked.Source;
   }
-  RunLinesJobs(*pool, MeasureLines, jobs, stretches);
+  RunEach(pool, MeasureLines, jobs, stretches);
   for (size_t j = 0; j < stretches; ++j)
     if (!jobs[j].Text.Reserve(jobs[j].Need + 16)) return ListResult::kNoMemory;
-  RunLinesJobs(*pool, FormatLines, jobs, stretches);
+  RunEach(pool, FormatLines, jobs, stretches);
   for (size_t j = 0; j < stretches; ++j) {
     assert(jobs[j].Text.size() == jobs[j].Need);
     if (!jobs[j].Text.empty() && !sink.Write(sink.Ctx, jobs[j].Text.data(), jobs[j].Text.size()))

@@ -54,10 +54,11 @@ constexpr bool kWordAtOnce = false;
 
 // The modes a fast run is built for, fixed at compile time so that the loop
 // carries no test for a mode it is not in.
-template <EolMode kEol, CaseMode kCase, bool kCollect>
+template <EolMode kEol, CaseMode kCase, bool kCollectUnknown>
 struct Mode {
   static constexpr bool kLfText = kEol == EolMode::kLf;
   static constexpr bool kKeep = kCase == CaseMode::kKeep;
+  static constexpr bool kCollect = kCollectUnknown;
 };
 
 // The style of a found WORD's term in mode M.
@@ -74,6 +75,22 @@ LEXIVERT_HOT TermStyle StyleOf(const ShortWord& word) {
 LEXIVERT_HOT char* CopyWord(char* out, const unsigned char* at, size_t length) {
   std::memcpy(out, at, kTermCapacity);
   return out + length;
+}
+
+// Writes at OUT what a word looked up gives, and gives the end: DEST's
+// term (DEST_LENGTH bytes) in STYLE, counted in FOUND, or, when DEST is
+// nullptr, the word of LENGTH bytes (A, B folded; read at AT as it came),
+// noted at PENDING when unknown words are collected.
+template <typename M>
+LEXIVERT_HOT char* EmitLookedUp(char* out, const char* dest, size_t dest_length, TermStyle style, uint64_t a,
+                                uint64_t b, size_t length, const unsigned char* at, PendingWord*& pending,
+                                uint64_t& found) {
+  if (dest != nullptr) {
+    ++found;
+    return EmitTranslation(out, dest, dest_length, style);
+  }
+  if (M::kCollect) *pending++ = PendingWord{a, b, length};
+  return M::kKeep ? CopyWord(out, at, length) : EmitWord(out, a, b, length);
 }
 
 // Copies the delimiters and line ends [FROM, TO) to OUT (16 bytes readable at
@@ -108,7 +125,8 @@ static_assert(kMostPendingWords >= kBatchWords, "a batch's unknown words fit the
 struct BatchWord {
   uint64_t A, B;            // its bytes, folded
   const unsigned char* At;  // where it starts
-  uint64_t Probe;           // its probe's first slot, then that slot's value
+  uint64_t Slot;            // its probe's first slot
+  uint64_t Value;           // that slot's value
   uint64_t Want;            // the top bits of a slot that holds it
   uint32_t Length;
   TermStyle Style;  // of its term, when a row has it
@@ -186,8 +204,8 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       b.At = q;
       b.Length = static_cast<uint32_t>(word.Length);
       b.Style = StyleOf<M>(word);
-      b.Probe = WordSlot(WordHash(word.A, word.B, word.Length), slot_count, word.Length, &b.Want);
-      __builtin_prefetch(&slots[b.Probe]);
+      b.Slot = WordSlot(WordHash(word.A, word.B, word.Length), slot_count, word.Length, &b.Want);
+      __builtin_prefetch(&slots[b.Slot]);
       q += word.Length;
       // The delimiter that ends the word is taken in the same step.
       if (M::kLfText) {
@@ -200,8 +218,8 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     // Then the slots, each asking for its entry when its tag is the word's.
     for (size_t i = 0; i < n; ++i) {
       BatchWord& b = batch[i];
-      b.Probe = slots[b.Probe];
-      if (b.Probe >> kSlotKeyShift == b.Want) __builtin_prefetch(&entries[b.Probe & kSlotEntryMask]);
+      b.Value = slots[b.Slot];
+      if (b.Value >> kSlotKeyShift == b.Want) __builtin_prefetch(&entries[b.Value & kSlotEntryMask]);
     }
     // Then every word's term or the word itself, each after the bytes before it.
     const unsigned char* from = p;
@@ -209,25 +227,8 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       const BatchWord& b = batch[i];
       out = CopyGap(out, from, b.At);
       size_t dest_length = 0;
-      const char* dest = nullptr;
-      if (b.Probe >> kSlotKeyShift == b.Want) {
-        const IndexEntry& e = entries[b.Probe & kSlotEntryMask];
-        if (e.A == b.A && e.B == b.B) {
-          dest = e.Dest;
-          dest_length = (b.Probe >> kSlotDestShift) & 31;
-        } else {
-          dest = FindDest(index, b.A, b.B, b.Length, &dest_length);  // further along the probe
-        }
-      } else if (b.Probe != 0) {
-        dest = FindDest(index, b.A, b.B, b.Length, &dest_length);
-      }
-      if (dest != nullptr) {
-        out = EmitTranslation(out, dest, dest_length, b.Style);
-        ++found;
-      } else {
-        if (kCollect) *pending++ = PendingWord{b.A, b.B, b.Length};
-        out = M::kKeep ? CopyWord(out, b.At, b.Length) : EmitWord(out, b.A, b.B, b.Length);
-      }
+      const char* dest = FindDestFrom(index, b.Slot, b.Value, b.Want, b.A, b.B, &dest_length);
+      out = EmitLookedUp<M>(out, dest, dest_length, b.Style, b.A, b.B, b.Length, b.At, pending, found);
       from = b.At + b.Length;
     }
     out = CopyGap(out, from, q);
@@ -252,13 +253,7 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
     size_t dest_length = 0;
     const char* dest = FindDest(index, word.A, word.B, word.Length, &dest_length);
-    if (dest != nullptr) {
-      out = EmitTranslation(out, dest, dest_length, StyleOf<M>(word));
-      ++found;
-    } else {
-      if (kCollect) *pending++ = PendingWord{word.A, word.B, word.Length};
-      out = M::kKeep ? CopyWord(out, p, word.Length) : EmitWord(out, word.A, word.B, word.Length);
-    }
+    out = EmitLookedUp<M>(out, dest, dest_length, StyleOf<M>(word), word.A, word.B, word.Length, p, pending, found);
     ++words;
     p += word.Length;
     // The delimiter that ends the word goes with it, in the same step.

@@ -173,15 +173,6 @@ void RankStep(void* arg) {
   std::sort(job.Into, out, RanksBefore);
 }
 
-// Runs JOBS[0..N) side by side on POOL's threads and this one, or all here
-// when the pool has none, and waits for them.
-void RunSteps(RankJob* jobs, size_t n, WorkerPool* pool) {
-  // The first job is run here, while the helpers take the others.
-  const bool side_by_side = pool != nullptr && pool->ThreadCount != 0 && n > 1;
-  for (size_t i = 1; side_by_side && i < n; ++i) PostJob(*pool, RankStep, &jobs[i], &jobs[i].Done);
-  for (size_t i = 0; i < (side_by_side ? 1 : n); ++i) RankStep(&jobs[i]);
-  for (size_t i = 1; side_by_side && i < n; ++i) WaitJob(*pool, &jobs[i].Done);
-}
 }  // namespace
 
 size_t StretchesFor(size_t words, const WorkerPool* pool) {
@@ -209,7 +200,7 @@ bool RankUnknown(const SharedUnknown& shared, WorkerPool* pool, BlockArray<Unkno
     jobs[k].Part = &shared.Parts[k];
     jobs[k].Into = sorted.data() + runs[k];
   }
-  RunSteps(jobs, kParts, pool);
+  RunEach(pool, RankStep, jobs, kParts);
   // The list is cut into stretches at words of the biggest part: a part holds
   // the words its hash picks, so any part's words cut the list about evenly.
   // Stretch J starts, in each part, at its first word that does not rank
@@ -237,6 +228,6 @@ bool RankUnknown(const SharedUnknown& shared, WorkerPool* pool, BlockArray<Unkno
     for (size_t k = 0; k < kParts; ++k) at += bounds[j + 1][k] - bounds[j][k];
   }
   assert(at == n);
-  RunSteps(jobs, stretches, pool);
+  RunEach(pool, RankStep, jobs, stretches);
   return true;
 }
