@@ -225,7 +225,7 @@ int OpenUnknownList(RunState& s) {
 }
 
 // Writes the unknown-word list and puts it in its place. False with the fault set.
-bool WriteUnknownList(RunState& s, const SharedUnknown& words) {
+bool WriteUnknownList(RunState& s, SharedUnknown& words) {
   const std::string& input = s.Settings.InputFileName;
   File& f = s.UnknownFile;
   f.Name = s.Settings.UnknownFileName;  // failures are told by the name the user gave

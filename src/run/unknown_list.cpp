@@ -87,32 +87,44 @@ size_t LineLength(const UnknownWord& w) {
 // One stretch of a long list, measured and then formatted on a helper, into
 // room had in between by the thread that asks.
 struct LinesJob {
-  const UnknownWord *From = nullptr, *End = nullptr;
+  const SharedUnknown* Words = nullptr;
+  UnknownStretch Stretch;
   BlockArray<char> Text;
-  size_t Need = 0;  // its lines' bytes, once measured
+  size_t Need = 0;           // its lines' bytes, once measured
+  uint64_t Occurrences = 0;  // its words' counts, summed
   bool Done = true;
 };
 
+// A stretch's lines in any order have the bytes of its lines in order.
 void MeasureLines(void* arg) {
   LinesJob& job = *static_cast<LinesJob*>(arg);
   job.Need = 0;
-  for (const UnknownWord* w = job.From; w != job.End; ++w) job.Need += LineLength(*w);
+  job.Occurrences = 0;
+  for (size_t k = 0; k < SharedUnknown::kParts; ++k) {
+    const UnknownWord* part = RankedPart(*job.Words, k);
+    for (size_t i = job.Stretch.Lo[k]; i < job.Stretch.Hi[k]; ++i) {
+      job.Need += LineLength(part[i]);
+      job.Occurrences += part[i].Count;
+    }
+  }
 }
 
 void FormatLines(void* arg) {
   LinesJob& job = *static_cast<LinesJob*>(arg);
   char* out = job.Text.data();
-  for (const UnknownWord* w = job.From; w != job.End; ++w) out = AppendLine(out, *w);
+  RankedCursor c = StartRanked(*job.Words, job.Stretch);
+  while (const UnknownWord* w = NextRanked(c)) out = AppendLine(out, *w);
   job.Text.Count = static_cast<size_t>(out - job.Text.data());
 }
 
-// Writes the lines of WORDS to SINK through a buffer of 64 KiB, so that a
-// long list needs no room of its size.
-bool StreamLines(const BlockArray<UnknownWord>& words, const ListSink& sink) {
+// Writes the lines of the stretch at JOB to SINK through a buffer of 64 KiB,
+// so that a list on one thread needs no room of its size.
+bool StreamLines(const LinesJob& job, const ListSink& sink) {
   char stretch[64 * 1024];
   char* out = stretch;
-  for (const UnknownWord& w : words) {
-    out = AppendLine(out, w);
+  RankedCursor c = StartRanked(*job.Words, job.Stretch);
+  while (const UnknownWord* w = NextRanked(c)) {
+    out = AppendLine(out, *w);
     if (out > stretch + sizeof stretch - kMostLine) {
       if (!sink.Write(sink.Ctx, stretch, static_cast<size_t>(out - stretch))) return false;
       out = stretch;
@@ -120,41 +132,51 @@ bool StreamLines(const BlockArray<UnknownWord>& words, const ListSink& sink) {
   }
   return out == stretch || sink.Write(sink.Ctx, stretch, static_cast<size_t>(out - stretch));
 }
-}  // namespace
 
-ListResult WriteUnknownText(const SharedUnknown& words, WorkerPool* pool, LangId source, LangId dest,
-                            const std::string& input_name, const ListSink& sink) {
-  BlockArray<UnknownWord> ranked;
-  if (words.NoMemory || !RankUnknown(words, pool, ranked)) return ListResult::kNoMemory;
-  uint64_t occurrences = 0;
-  for (const UnknownWord& w : ranked) occurrences += w.Count;
+// The list's first line.
+std::string ListHead(size_t distinct, uint64_t occurrences, uint64_t long_words, LangId source, LangId dest,
+                     const std::string& input_name) {
   std::string head = "# lexivert unknown words: ";
   head += LangCode(source);
   head += " to ";
   head += LangCode(dest);
-  head += ", " + std::to_string(ranked.size()) + " distinct, " + std::to_string(occurrences) + " occurrences, " +
-          std::to_string(words.LongWords) + " longer than 16 bytes not listed, from ";
+  head += ", " + std::to_string(distinct) + " distinct, " + std::to_string(occurrences) + " occurrences, " +
+          std::to_string(long_words) + " longer than 16 bytes not listed, from ";
   std::string name(4 * input_name.size(), '\0');
   name.resize(static_cast<size_t>(AppendEscaped(&name[0], input_name.data(), input_name.size()) - name.data()));
-  head += name + "\n";
-  if (!sink.Write(sink.Ctx, head.data(), head.size())) return ListResult::kWriteFailed;
-  const size_t n = ranked.size();
+  return head + name + "\n";
+}
+}  // namespace
+
+ListResult WriteUnknownText(SharedUnknown& words, WorkerPool* pool, LangId source, LangId dest,
+                            const std::string& input_name, const ListSink& sink) {
+  if (words.NoMemory) return ListResult::kNoMemory;
+  RankParts(words, pool);
+  size_t n = 0;
+  for (const UnknownWords& part : words.Parts) n += part.Used.size();
+  // The stretches are measured side by side, then each formatted into room of
+  // its own just the size of its lines (and the 16 bytes a word's copy may
+  // write past them), then written in order. A list on one thread streams.
   const size_t stretches = StretchesFor(n, pool);
-  if (stretches == 1) return StreamLines(ranked, sink) ? ListResult::kWritten : ListResult::kWriteFailed;
-  // A long list on helpers: its stretches are measured and formatted side by
-  // side, each into room of its own just the size of its lines (and the
-  // 16 bytes a word's copy may write past them), then written in order.
-  LinesJob jobs[kMostHelpers + 2];
-  assert(stretches <= sizeof jobs / sizeof jobs[0]);
+  LinesJob jobs[kMostStretches];
+  UnknownStretch cuts[kMostStretches];
+  CutRanked(words, stretches, cuts);
   for (size_t j = 0; j < stretches; ++j) {
-    jobs[j].From = ranked.data() + n * j / stretches;
-    jobs[j].End = ranked.data() + n * (j + 1) / stretches;
-    jobs[j].Text.Source = ranked.Source;
+    jobs[j].Words = &words;
+    jobs[j].Stretch = cuts[j];
   }
   RunEach(pool, MeasureLines, jobs, stretches);
+  uint64_t occurrences = 0;
+  for (size_t j = 0; j < stretches; ++j) occurrences += jobs[j].Occurrences;
+  const std::string head = ListHead(n, occurrences, words.LongWords, source, dest, input_name);
+  if (stretches == 1) {
+    if (!sink.Write(sink.Ctx, head.data(), head.size())) return ListResult::kWriteFailed;
+    return StreamLines(jobs[0], sink) ? ListResult::kWritten : ListResult::kWriteFailed;
+  }
   for (size_t j = 0; j < stretches; ++j)
     if (!jobs[j].Text.Reserve(jobs[j].Need + 16)) return ListResult::kNoMemory;
   RunEach(pool, FormatLines, jobs, stretches);
+  if (!sink.Write(sink.Ctx, head.data(), head.size())) return ListResult::kWriteFailed;
   for (size_t j = 0; j < stretches; ++j) {
     assert(jobs[j].Text.size() == jobs[j].Need);
     if (!jobs[j].Text.empty() && !sink.Write(sink.Ctx, jobs[j].Text.data(), jobs[j].Text.size()))

@@ -21,6 +21,7 @@ enum class ListResult { kWritten, kWriteFailed, kNoMemory };
 // bytes not listed, from INPUT", then "WORD<TAB>COUNT" by count, highest
 // first. A TAB, CR, LF or backslash in a word is written as \t, \r, \n or
 // \\, any other control byte as \xHH, so that each word stays on its line.
-// The words are ranked on POOL's threads when it is started.
-ListResult WriteUnknownText(const SharedUnknown& words, WorkerPool* pool, LangId source, LangId dest,
+// The words are ranked in place (RankParts), on POOL's threads when it is
+// started.
+ListResult WriteUnknownText(SharedUnknown& words, WorkerPool* pool, LangId source, LangId dest,
                             const std::string& input_name, const ListSink& sink);

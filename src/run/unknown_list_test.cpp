@@ -7,7 +7,7 @@
 #include "support/reference_lookup.h"
 
 namespace {
-std::string ListText(const SharedUnknown& words, WorkerPool* pool) {
+std::string ListText(SharedUnknown& words, WorkerPool* pool) {
   std::string text;
   ListSink sink;
   sink.Ctx = &text;

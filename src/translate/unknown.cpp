@@ -146,88 +146,100 @@ namespace {
 constexpr size_t kParts = SharedUnknown::kParts;
 // The fewest words a stretch of the list is worth a helper for.
 constexpr size_t kFewestPerStretch = 1024;
-// The most stretches the list is ranked in: no more than the parts, so that
-// one set of jobs serves both steps.
-constexpr size_t kMostStretches = kParts;
 
-// One step of the ranking: a part sorted into place, or a stretch of the
-// list gathered from the sorted parts and sorted.
+bool Ranks(const UnknownWord& x, const UnknownWord& y) { return RanksBefore(x, y); }
+
 struct RankJob {
-  const UnknownWords* Part = nullptr;         // the part to sort; none when gathering
-  const UnknownWord* Sorted = nullptr;        // the sorted parts, one after another
-  const size_t *Lo = nullptr, *Hi = nullptr;  // the stretch: where its words start and end in each part
-  UnknownWord* Into = nullptr;
+  UnknownWords* Part = nullptr;
   bool Done = true;
 };
 
-void RankStep(void* arg) {
-  RankJob& job = *static_cast<RankJob*>(arg);
-  UnknownWord* out = job.Into;
-  if (job.Part != nullptr) {
-    // In the table's order, which reads it straight through; the sort sets the order.
-    for (const UnknownWord& w : job.Part->Table)
-      if (w.Length != 0) *out++ = w;
-  } else {
-    for (size_t k = 0; k < kParts; ++k) out = std::copy(job.Sorted + job.Lo[k], job.Sorted + job.Hi[k], out);
+// Moves a part's words to the start of its table, each to a slot already
+// read, and sorts them there: no room is needed beside the table.
+void RankPart(void* arg) {
+  UnknownWords& part = *static_cast<RankJob*>(arg)->Part;
+  UnknownWord* const table = part.Table.data();
+  const size_t n = part.Used.size();
+  if (n == 0) return;  // an empty part stays a table
+  if (!part.Ranked) {
+    size_t kept = 0;
+    for (size_t i = 0; kept < n; ++i)
+      if (table[i].Length != 0) table[kept++] = table[i];
+    part.Ranked = true;
   }
-  std::sort(job.Into, out, RanksBefore);
+  std::sort(table, table + n, [](const UnknownWord& x, const UnknownWord& y) { return Ranks(x, y); });
+  // The words' places, for whoever reads the part in the order they came.
+  for (size_t i = 0; i < n; ++i) part.Used[i] = static_cast<uint32_t>(i);
 }
 
+// True when run X's next word ranks after run Y's: the heap's order.
+bool After(const RankedCursor::Run& x, const RankedCursor::Run& y) { return Ranks(*y.At, *x.At); }
+
+// Moves the run at HEAP[AT] down to its place in the heap of N runs.
+void SiftDown(RankedCursor::Run* heap, size_t n, size_t at) {
+  for (;;) {
+    size_t least = at, left = 2 * at + 1, right = left + 1;
+    if (left < n && After(heap[least], heap[left])) least = left;
+    if (right < n && After(heap[least], heap[right])) least = right;
+    if (least == at) return;
+    std::swap(heap[at], heap[least]);
+    at = least;
+  }
+}
 }  // namespace
+
+void RankParts(SharedUnknown& shared, WorkerPool* pool) {
+  RankJob jobs[kParts];
+  for (size_t k = 0; k < kParts; ++k) jobs[k].Part = &shared.Parts[k];
+  RunEach(pool, RankPart, jobs, kParts);
+}
 
 size_t StretchesFor(size_t words, const WorkerPool* pool) {
   size_t threads = pool != nullptr ? pool->ThreadCount : 0;
   return std::max<size_t>(1, std::min({words / kFewestPerStretch, threads, kMostStretches}));
 }
 
-bool RankUnknown(const SharedUnknown& shared, WorkerPool* pool, BlockArray<UnknownWord>& ranked) {
-  size_t runs[kParts + 1];
-  runs[0] = 0;
+void CutRanked(const SharedUnknown& shared, size_t n, UnknownStretch* stretches) {
+  assert(n >= 1 && n <= kMostStretches);
   size_t biggest = 0;
   for (size_t k = 0; k < kParts; ++k) {
-    runs[k + 1] = runs[k] + shared.Parts[k].Used.size();
-    if (runs[k + 1] - runs[k] > runs[biggest + 1] - runs[biggest]) biggest = k;
+    assert(shared.Parts[k].Ranked || shared.Parts[k].Used.empty());
+    if (shared.Parts[k].Used.size() > shared.Parts[biggest].Used.size()) biggest = k;
   }
-  const size_t n = runs[kParts];
-  BlockArray<UnknownWord> sorted(ranked.Source);
-  if (!ranked.Reserve(n) || !sorted.Reserve(n)) return false;
-  ranked.Count = sorted.Count = n;
-  const UnknownWord* const parts = sorted.data();
-  RankJob jobs[kMostStretches];
-  static_assert(kMostStretches >= kParts, "a job for each part");
+  // The list is cut at words of the biggest part: a part holds the words its
+  // hash picks, so any part's words cut the list about evenly. Stretch J
+  // starts, in each part, at its first word that does not rank before J's
+  // cutting word.
+  const size_t biggest_size = shared.Parts[biggest].Used.size();
   for (size_t k = 0; k < kParts; ++k) {
-    jobs[k] = RankJob{};
-    jobs[k].Part = &shared.Parts[k];
-    jobs[k].Into = sorted.data() + runs[k];
+    stretches[0].Lo[k] = 0;
+    stretches[n - 1].Hi[k] = shared.Parts[k].Used.size();
   }
-  RunEach(pool, RankStep, jobs, kParts);
-  // The list is cut into stretches at words of the biggest part: a part holds
-  // the words its hash picks, so any part's words cut the list about evenly.
-  // Stretch J starts, in each part, at its first word that does not rank
-  // before J's cutting word.
-  const size_t stretches = StretchesFor(n, pool);
-  size_t bounds[kMostStretches + 1][kParts];
-  for (size_t k = 0; k < kParts; ++k) {
-    bounds[0][k] = runs[k];
-    bounds[stretches][k] = runs[k + 1];
+  for (size_t j = 1; j < n; ++j) {
+    const UnknownWord& cut = RankedPart(shared, biggest)[biggest_size * j / n];
+    for (size_t k = 0; k < kParts; ++k) {
+      const UnknownWord* part = RankedPart(shared, k);
+      size_t at = static_cast<size_t>(std::lower_bound(part, part + shared.Parts[k].Used.size(), cut, Ranks) - part);
+      stretches[j - 1].Hi[k] = stretches[j].Lo[k] = at;
+    }
   }
-  const size_t biggest_size = runs[biggest + 1] - runs[biggest];
-  for (size_t j = 1; j < stretches; ++j) {
-    const UnknownWord& cut = parts[runs[biggest] + biggest_size * j / stretches];
-    for (size_t k = 0; k < kParts; ++k)
-      bounds[j][k] =
-          static_cast<size_t>(std::lower_bound(parts + runs[k], parts + runs[k + 1], cut, RanksBefore) - parts);
-  }
-  size_t at = 0;
-  for (size_t j = 0; j < stretches; ++j) {
-    jobs[j] = RankJob{};
-    jobs[j].Sorted = parts;
-    jobs[j].Lo = bounds[j];
-    jobs[j].Hi = bounds[j + 1];
-    jobs[j].Into = ranked.data() + at;
-    for (size_t k = 0; k < kParts; ++k) at += bounds[j + 1][k] - bounds[j][k];
-  }
-  assert(at == n);
-  RunEach(pool, RankStep, jobs, stretches);
-  return true;
+}
+
+RankedCursor StartRanked(const SharedUnknown& shared, const UnknownStretch& stretch) {
+  RankedCursor c;
+  for (size_t k = 0; k < kParts; ++k)
+    if (stretch.Lo[k] < stretch.Hi[k])
+      c.Heap[c.Count++] =
+          RankedCursor::Run{RankedPart(shared, k) + stretch.Lo[k], RankedPart(shared, k) + stretch.Hi[k]};
+  for (size_t at = c.Count / 2; at-- > 0;) SiftDown(c.Heap, c.Count, at);
+  return c;
+}
+
+const UnknownWord* NextRanked(RankedCursor& c) {
+  if (c.Count == 0) return nullptr;
+  RankedCursor::Run& top = c.Heap[0];
+  const UnknownWord* word = top.At++;
+  if (top.At == top.End) top = c.Heap[--c.Count];
+  SiftDown(c.Heap, c.Count, 0);
+  return word;
 }

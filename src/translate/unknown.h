@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -101,6 +102,7 @@ struct UnknownWords {
   BlockArray<UnknownWord> Table;
   BlockArray<uint32_t> Used;  // the slots in use, in the order they were taken
   bool NoMemory = false;      // a word could not be counted for want of memory
+  bool Ranked = false;        // its words are at the table's start, in the list's order: no longer a table
 };
 
 // Doubles U's table, at most half full afterwards; false, with U as it was
@@ -110,6 +112,7 @@ bool GrowUnknown(UnknownWords& u);
 // The slot of the word A, B (hash HASH) in U's table: where it is, or the
 // free one where it goes; nullptr when the table cannot grow to take it.
 inline UnknownWord* UnknownSlot(UnknownWords& u, uint64_t hash, uint64_t a, uint64_t b, size_t length) {
+  assert(!u.Ranked);
   if (__builtin_expect(2 * (u.Used.size() + 1) > u.Table.size(), 0) && !GrowUnknown(u)) return nullptr;
   size_t mask = u.Table.size() - 1;
   for (size_t slot = FirstSlot(hash, u.Table.size());; slot = (slot + 1) & mask) {
@@ -161,12 +164,42 @@ inline bool RanksBefore(const UnknownWord& x, const UnknownWord& y) {
   return x.Count != y.Count ? x.Count > y.Count : x.First < y.First;
 }
 
-// SHARED's words in the list's order, in RANKED: each part is sorted, then
-// the list is gathered from them in stretches, side by side on POOL's threads
-// when it is started, else one after another. False when the memory cannot
-// be had.
-bool RankUnknown(const SharedUnknown& shared, WorkerPool* pool, BlockArray<UnknownWord>& ranked);
+// Ranks SHARED's words part by part, in place: each part's words move to the
+// start of its table, in the list's order, and the part takes no more words.
+// Side by side on POOL's threads when it is started. Ranking again changes
+// nothing; an empty part stays a table that may take words.
+void RankParts(SharedUnknown& shared, WorkerPool* pool);
+
+// The words of ranked part K of SHARED, in the list's order.
+inline const UnknownWord* RankedPart(const SharedUnknown& shared, size_t k) { return shared.Parts[k].Table.data(); }
+
+// A stretch of the ranked list: the words [Lo[K], Hi[K]) of each part K.
+struct UnknownStretch {
+  size_t Lo[SharedUnknown::kParts] = {}, Hi[SharedUnknown::kParts] = {};
+};
+
+// The most stretches a list is cut into.
+constexpr size_t kMostStretches = SharedUnknown::kParts;
+
+// Cuts SHARED's ranked list into N stretches (1 to kMostStretches), about
+// even, that follow each other in the list's order, at STRETCHES.
+void CutRanked(const SharedUnknown& shared, size_t n, UnknownStretch* stretches);
 
 // How many stretches a list of WORDS words is handled in on POOL's threads
 // (POOL may be nullptr): one each, when the list is long enough to pay.
 size_t StretchesFor(size_t words, const WorkerPool* pool);
+
+// Walks a stretch of the ranked list in the list's order, merging its parts.
+struct RankedCursor {
+  struct Run {
+    const UnknownWord *At, *End;
+  };
+  Run Heap[SharedUnknown::kParts];  // the parts not yet done, the next word at the top
+  size_t Count = 0;
+};
+
+// A cursor at the start of STRETCH of SHARED's ranked list.
+RankedCursor StartRanked(const SharedUnknown& shared, const UnknownStretch& stretch);
+
+// The cursor's next word, or nullptr at the stretch's end.
+const UnknownWord* NextRanked(RankedCursor& c);

@@ -21,12 +21,20 @@ std::string InOrder(const SharedUnknown& shared) {
   return d;
 }
 
-// The list's order, ranked on POOL's threads when it has any.
-std::string Ranked(const SharedUnknown& shared, WorkerPool* pool = nullptr) {
-  BlockArray<UnknownWord> ranked;
-  if (!RankUnknown(shared, pool, ranked)) return "<no memory>";
+// The list's order, ranked on POOL's threads when it has any, and read in
+// as many stretches as they would take, one after another.
+std::string Ranked(SharedUnknown& shared, WorkerPool* pool = nullptr) {
+  RankParts(shared, pool);
+  size_t n = 0;
+  for (const UnknownWords& part : shared.Parts) n += part.Used.size();
+  UnknownStretch cuts[kMostStretches];
+  const size_t stretches = StretchesFor(n, pool);
+  CutRanked(shared, stretches, cuts);
   std::string d;
-  for (const UnknownWord& w : ranked) d += UnknownText(w) + "=" + std::to_string(w.Count) + " ";
+  for (size_t j = 0; j < stretches; ++j) {
+    RankedCursor c = StartRanked(shared, cuts[j]);
+    while (const UnknownWord* w = NextRanked(c)) d += UnknownText(*w) + "=" + std::to_string(w->Count) + " ";
+  }
   return d;
 }
 
