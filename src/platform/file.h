@@ -29,13 +29,16 @@ struct FileOps {
   // Writes the N spans one after the other, all of them, as one write would;
   // false with File::Error set.
   bool (*WriteSpans)(File& f, const ByteSpan* spans, size_t n);
-  // Empties the file when it is a regular one; a DOS code, 0 on success.
+  // Makes a regular file hold only what is written from now on, from its
+  // start: at once, or by cutting it where the writes end when it is closed
+  // (CutAtClose). A DOS code, 0 on success.
   int (*Truncate)(File& f);
   // The file's current size in bytes; -1 with File::Error set.
   int64_t (*Size)(File& f);
   // The current read position in bytes; -1 with File::Error set.
   int64_t (*Position)(File& f);
-  // Releases the file; false with File::Error set.
+  // Releases the file, cut first when CutAtClose is set; false with
+  // File::Error set.
   bool (*Close)(File& f);
 };
 
@@ -52,6 +55,9 @@ struct File {
   // that takes them, so that a run in the background stops when it reads.
   bool ReadsAnywhere = false;
   uint64_t Unhinted = 0;  // bytes written since the system was last told to start writing them out
+  // Written over from its start rather than emptied first, and so cut where
+  // the writes ended when it is closed.
+  bool CutAtClose = false;
 };
 
 // True while the file is open.

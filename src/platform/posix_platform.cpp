@@ -54,6 +54,26 @@ void OnBreak(int) {
 // Only there to cut a blocked call short (no SA_RESTART).
 void OnRepeat(int) {}
 
+// The output being written over (CutAtClose), or -1: a signal that ends the
+// run cuts it where the writes ended, so that no old bytes stay after them.
+std::atomic<int> g_cut_fd{-1};
+
+// Cuts the output, then ends the process by SIG as it would have ended.
+void OnEnd(int sig) {
+  int fd = g_cut_fd.load();
+  off_t end = fd >= 0 ? lseek(fd, 0, SEEK_CUR) : -1;
+  if (end >= 0) {
+    int cut = ftruncate(fd, end);  // nothing more can be done when it fails
+    (void)cut;
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// The signals whose default ends the process and that the run does not
+// otherwise take (profiling timers are left to profilers).
+constexpr int kEndSignals[] = {SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGXCPU};
+
 bool BreakPending(File& f) {
   if (!g_break) return false;
   f.Error = EINTR;
@@ -154,7 +174,12 @@ int PosixTruncate(File& f) {
   struct stat st;
   if (fstat(f.Fd, &st) != 0) return DosCodeFromErrno(errno);
   if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
-  if (ftruncate(f.Fd, 0) != 0) return DosCodeFromErrno(errno);
+  // Emptying a file of many pages first costs as much as writing them again
+  // (30 to 50 ms for 100 MB): the old bytes are written over instead, and the
+  // rest cut off when the file is closed.
+  if (lseek(f.Fd, 0, SEEK_SET) != 0) return DosCodeFromErrno(errno);
+  f.CutAtClose = true;
+  g_cut_fd.store(f.Fd);
   return 0;
 }
 
@@ -173,11 +198,24 @@ int64_t PosixPosition(File& f) {
 }
 
 bool PosixClose(File& f) {
+  bool cut = true;
+  int cut_error = 0;
+  if (f.CutAtClose) {
+    off_t end = lseek(f.Fd, 0, SEEK_CUR);
+    cut = end >= 0 && ftruncate(f.Fd, end) == 0;
+    cut_error = errno;
+    f.CutAtClose = false;
+    g_cut_fd.store(-1);  // before the descriptor can name another file
+  }
   int rc = close(f.Fd);
   f.Fd = -1;
   f.Ops = nullptr;
   if (rc != 0 && errno != EINTR) {
     f.Error = errno;
+    return false;
+  }
+  if (!cut) {
+    f.Error = cut_error;
     return false;
   }
   return true;
@@ -403,6 +441,13 @@ void StartPosixProcess() {
   if (pipe2(g_break_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_break_pipe[0] = g_break_pipe[1] = -1;
   sa.sa_handler = OnBreak;
   sigaction(SIGINT, &sa, nullptr);  // no SA_RESTART: a blocked call returns to check
+  // A signal ignored when the run started stays ignored.
+  sa.sa_handler = OnEnd;
+  sa.sa_flags = SA_RESTART;
+  for (int sig : kEndSignals) {
+    struct sigaction was = {};
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) sigaction(sig, &sa, nullptr);
+  }
 }
 
 Console PosixConsole(Platform& host, const PosixHost& state) {

@@ -169,7 +169,7 @@ TEST(RunLexivert, Faults) {
     std::string Output;
   } cases[] = {
       {"no input block", [](MemoryPlatform& m) { m.AllocFails = true; },
-       "Runtime error 203 at allocation of the input block.\r\n", kExitNoMemory, ""},
+       "Runtime error 203 at allocation of the input block.\r\n", kExitNoMemory, "<old>"},
       {"read fails", [](MemoryPlatform& m) { m.Files["input.txt"].FailReadAfter = 2; },
        "Runtime error 100 at read of input.txt (Input/output error).\r\n", kExitReadError, ""},
       {"write fails", [](MemoryPlatform& m) { m.Files["output.txt"].FailWriteAfter = 0; },
@@ -181,25 +181,31 @@ TEST(RunLexivert, Faults) {
       {"no read position", [](MemoryPlatform& m) { m.Files["input.txt"].FailPosition = true; },
        "Runtime error 100 at position of input.txt (Input/output error).\r\n", kExitReadError, "<all>"},
   };
+  // An output that held more than the run writes is written over: it still
+  // ends where the writes ended, whatever stopped them.
+  const std::string longer_old(2 * big.size(), 'Z');
   for (size_t helpers : {0, 3})
-    for (const Case& c : cases) {
-      MemoryPlatform mem = TwoFiles(kDict, big);
-      mem.Files["output.txt"];
-      mem.Processors = helpers;
-      c.Setup(mem);
-      MemoryRun r = RunInMemory(mem);
-      SCOPED_TRACE(std::to_string(helpers) + " helpers");
-      EXPECT_EQ(r.Console, kHead + Counted(2) + kLangs + Opened("input.txt", big.size(), "output.txt") + c.Tail)
-          << c.Name;
-      EXPECT_EQ(r.Status, c.Status) << c.Name;
-      if (c.Output == "<all>")
-        EXPECT_EQ(r.Output, big) << c.Name;
+    for (const std::string* old : {static_cast<const std::string*>(nullptr), &longer_old})
+      for (const Case& c : cases) {
+        MemoryPlatform mem = TwoFiles(kDict, big);
+        mem.Files["output.txt"].Data = old != nullptr ? *old : "";
+        mem.Processors = helpers;
+        c.Setup(mem);
+        MemoryRun r = RunInMemory(mem);
+        SCOPED_TRACE(std::to_string(helpers) + " helpers" + (old != nullptr ? ", a longer old output" : ""));
+        EXPECT_EQ(r.Console, kHead + Counted(2) + kLangs + Opened("input.txt", big.size(), "output.txt") + c.Tail)
+            << c.Name;
+        EXPECT_EQ(r.Status, c.Status) << c.Name;
+        if (c.Output == "<all>")
+          EXPECT_EQ(r.Output, big) << c.Name;
+        else if (c.Output == "<old>")
+        EXPECT_EQ(r.Output, old != nullptr ? *old : "") << c.Name;
       else if (c.Output == "<one block>")
-        EXPECT_EQ(r.Output, big.substr(0, 256 * 1024)) << c.Name;
-      else
-        EXPECT_EQ(r.Output, c.Output) << c.Name;
-      EXPECT_EQ(mem.BlocksHeld, 0) << c.Name;
-    }
+          EXPECT_EQ(r.Output, big.substr(0, 256 * 1024)) << c.Name;
+        else
+          EXPECT_EQ(r.Output, c.Output) << c.Name;
+        EXPECT_EQ(mem.BlocksHeld, 0) << c.Name;
+      }
 }
 
 TEST(RunLexivert, ABreakWhileAnOpenWaitsIsABreak) {

@@ -52,6 +52,15 @@ for run in "three_kb.txt 1" "big.txt $last_limit"; do
   [ "$(stat -c %s out.txt)" = $(($2 * 1024)) ] || fail "short last write of $1: $(stat -c %s out.txt) bytes written"
 done
 
+# An output longer than the limit: the writes over its old bytes stop at the
+# limit all the same, and what is left is the translation's start alone.
+head -c 4000000 /dev/zero | tr '\0' '#' >out.txt
+(ulimit -f 700 && exec "$BIN" EN NL big.txt out.txt) >console.txt
+expect_status 101 $? "limit over a longer old output"
+size=$(stat -c %s out.txt)
+[ "$size" -le $((700 * 1024)) ] || fail "limit over a longer old output: $size bytes left"
+cmp -s out.txt <(head -c "$size" whole.txt) || fail "limit over a longer old output: not the translation's start"
+
 # lines_fit WHAT FILE: the lone CRs' lines shown are at most those whose
 # place lies in the bytes FILE holds, and at least those of its first write.
 lines_fit() {

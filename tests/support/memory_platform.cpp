@@ -13,6 +13,7 @@ struct Handle {
   MemoryPlatform* Mem;
   size_t Pos = 0;
   long Reads = 0;
+  size_t WritePos = 0;  // where writes go once the file is written over (CutAtClose)
 };
 
 // Counts a call of one kind; true when it is the one that must fail.
@@ -46,8 +47,19 @@ bool MemWrite(File& f, const char* buf, size_t n) {
     return false;
   }
   m.Writes++;
+  if (f.CutAtClose) {
+    // Over the old bytes, as the system writes over a file: only what goes
+    // past its end takes room.
+    Handle& h = H(f);
+    size_t over = std::min(n, m.Data.size() - h.WritePos);
+    m.Data.replace(h.WritePos, over, buf, over);
+    h.WritePos += over;
+    buf += over;
+    n -= over;
+  }
   size_t room = m.Room > m.Data.size() ? m.Room - m.Data.size() : 0;
   m.Data.append(buf, std::min(n, room));
+  if (f.CutAtClose) H(f).WritePos += std::min(n, room);
   if (n > room) {
     f.Error = ENOSPC;  // a disk that fills during the write keeps what fitted
     return false;
@@ -62,8 +74,11 @@ bool MemWriteSpans(File& f, const ByteSpan* spans, size_t n) {
   return MemWrite(f, joined.data(), joined.size());
 }
 
+// As the system's: a file with bytes is written over and cut when closed.
 int MemTruncate(File& f) {
-  H(f).File->Data.clear();
+  if (!f.Regular || H(f).File->Data.empty()) return 0;
+  f.CutAtClose = true;
+  H(f).WritePos = 0;
   return 0;
 }
 
@@ -85,6 +100,8 @@ int64_t MemPosition(File& f) {
 
 bool MemClose(File& f) {
   Handle* h = &H(f);
+  if (f.CutAtClose) h->File->Data.resize(h->WritePos);
+  f.CutAtClose = false;
   bool ok = !Failing(h->Mem->Calls.Close, h->Mem->Fail.Close) && !h->File->FailClose;
   delete h;
   f.Ctx = nullptr;

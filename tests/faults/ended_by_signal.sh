@@ -1,0 +1,38 @@
+# An output that held more than a run writes is written over from its start
+# and cut where the writes end. A signal that ends the run part way (TERM,
+# USR1) still ends it as that signal, and leaves none of the old bytes after
+# the new ones: only the start of the translation.
+source "$(dirname "$0")/lib.sh"
+cp "$FIXTURES/../../examples/dictiona.txt" .
+make_text 2000000 >part.txt
+"$BIN" EN NL part.txt want.txt >/dev/null
+expect_status 0 $? "the whole translation"
+holders=()
+trap 'kill "${holders[@]}" 2>/dev/null; chmod -R u+rwx "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
+for sig in TERM USR1; do
+  rm -f in.fifo
+  mkfifo in.fifo
+  # Old bytes the translation never holds, more of them than it has.
+  head -c 5000000 /dev/zero | tr '\0' '#' >out.txt
+  # Standard input that gives part of the text, then stays open and silent.
+  { cat part.txt; exec sleep 1000; } >in.fifo 2>/dev/null &
+  holders+=($!)
+  "$BIN" EN NL - out.txt <in.fifo >console.txt &
+  pid=$!
+  # Once the run has written over the file's start, it waits for more input.
+  tries=0
+  until [ "$(head -c 1 out.txt)" != '#' ] || [ "$tries" -ge 500 ]; do
+    tries=$((tries + 1))
+    sleep 0.01
+  done
+  [ "$tries" -lt 500 ] || fail "$sig: nothing was written in 5 s"
+  kill -"$sig" "$pid"
+  wait_at_most 10 "$pid" "$sig"
+  status=$?
+  expect_status $((128 + $(kill -l "$sig"))) "$status" "$sig"
+  size=$(stat -c %s out.txt)
+  [ "$size" -gt 0 ] && [ "$size" -le "$(stat -c %s want.txt)" ] || fail "$sig: $size bytes left"
+  grep -q '#' out.txt && fail "$sig: old bytes left after the new ones"
+  cmp -s out.txt <(head -c "$size" want.txt) || fail "$sig: not the start of the translation"
+done
+finish
