@@ -47,14 +47,14 @@ constexpr size_t kSmallPieceBytes = 4 * InputBlockSize;
 constexpr size_t kManyHelpers = 4;
 
 // Helpers for a run on CPUS processors: one for each (none on one), but no
-// more than eight, since past that the thread that writes is the limit and
-// each helper holds pieces in memory. A run that counts its unknown words
-// gives its helpers more to do, so it takes up to ten, of the processors
-// left beside the threads that read and write: with 100,000 rows on 15
-// processors, ten gave the lowest median time, and thirteen the most
-// varied.
+// more than eight, since each helper holds pieces in memory (7.3 MB at the
+// peak with 10,000 rows on 15 processors; 8.3 MB with twelve helpers). A run
+// that counts its unknown words gives its helpers more to do, so it takes up
+// to twelve, of the processors left beside the threads that read and write:
+// with 100,000 rows on 15 processors, paired runs took 0.93 times the time of
+// ten helpers, and thirteen were no faster.
 constexpr size_t kFewHelpers = 8;
-constexpr size_t kUnknownHelpers = 10;
+constexpr size_t kUnknownHelpers = 12;
 static_assert(kUnknownHelpers <= kMostHelpers, "a pool holds them");
 inline size_t HelpersFor(size_t cpus, bool collect_unknown) {
   if (cpus < 2) return 0;
