@@ -113,7 +113,7 @@ void ShareUnknown(SharedUnknown& shared, PieceUnknown& piece, uint64_t piece_num
       if (i + kShareAhead < start[k + 1] && !part.Table.empty()) {
         const PieceWord& ahead = piece.Words[by_part[i + kShareAhead]];
         const UnknownWord* slot = &part.Table[FirstSlot(WordHash(ahead.A, ahead.B, ahead.Length), part.Table.size())];
-        __builtin_prefetch(&slot->Length, 1);
+        __builtin_prefetch(slot, 1);
       }
       const uint32_t number = by_part[i];
       const PieceWord& w = piece.Words[number];
@@ -122,6 +122,7 @@ void ShareUnknown(SharedUnknown& shared, PieceUnknown& piece, uint64_t piece_num
         complete = false;
         continue;
       }
+      assert(into->Count <= kMostUnknownCount - w.Count);
       into->Count += w.Count;
       // Pieces hold under 2^32 words, so the piece's number leads.
       into->First = std::min(into->First, piece_number << 32 | number);

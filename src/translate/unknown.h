@@ -22,13 +22,18 @@
 #include "platform/workers.h"
 
 // One word and its count, held in the table itself, so that counting a word
-// costs one visit to memory.
+// costs one visit to memory: 32 bytes, two to a cache line and never across
+// two. A count takes 59 bits: a word that came 2^59 times would need an input
+// of an exbibyte.
 struct UnknownWord {
   uint64_t A = 0, B = 0;  // the folded word's 16 bytes, zero padded
-  uint64_t Count = 0;
-  uint64_t First = 0;   // where it first came: the piece's number, then its place there
-  uint32_t Length = 0;  // 1 to 16; 0 marks a free slot
+  uint64_t Count : 59;    // how often it came
+  uint64_t Length : 5;    // 1 to 16; 0 marks a free slot
+  uint64_t First = 0;     // where it first came: the piece's number, then its place there
+  UnknownWord() : Count(0), Length(0) {}
 };
+static_assert(sizeof(UnknownWord) == 32, "two words to a cache line");
+constexpr uint64_t kMostUnknownCount = (uint64_t{1} << 59) - 1;
 
 // W's bytes, as the text held them (folded).
 inline std::string UnknownText(const UnknownWord& w) {
@@ -120,7 +125,7 @@ inline UnknownWord* UnknownSlot(UnknownWords& u, uint64_t hash, uint64_t a, uint
     if (w.Length == 0) {
       w.A = a;
       w.B = b;
-      w.Length = static_cast<uint32_t>(length);
+      w.Length = length;
       w.First = UINT64_MAX;
       // Used has room for half the table, which is at most half full.
       u.Used.push_back(static_cast<uint32_t>(slot));
