@@ -54,7 +54,6 @@ struct File {
   // keyboard break still cuts them short. A terminal is read by the thread
   // that takes them, so that a run in the background stops when it reads.
   bool ReadsAnywhere = false;
-  uint64_t Unhinted = 0;  // bytes written since the system was last told to start writing them out
   // Written over from its start rather than emptied first, and so cut where
   // the writes ended when it is closed.
   bool CutAtClose = false;

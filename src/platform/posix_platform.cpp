@@ -108,29 +108,10 @@ long PosixRead(File& f, char* buf, size_t n) {
   }
 }
 
-// Every so many bytes written to a regular file, the system is told to start
-// writing them to the disk, rather than all of them when the file is closed:
-// that close, and whatever the file system does next (the unknown-word
-// list's rename), would else wait for a whole run's output to be placed.
-constexpr uint64_t kWritebackStep = 16u << 20;
-
-// Notes N more bytes written to F. A hint only: a failure changes nothing.
-void Written(File& f, size_t n) {
-#ifdef SYNC_FILE_RANGE_WRITE
-  f.Unhinted += n;
-  if (f.Regular && f.Unhinted >= kWritebackStep) {
-    f.Unhinted = 0;
-    sync_file_range(f.Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  }
-#else
-  (void)f, (void)n;
-#endif
-}
-
+// The system writes the pages out when it chooses: telling it to start every
+// 16 MiB cost one run on one processor 7% of its time, and an output written
+// over in place is not placed again when it is closed.
 bool PosixWriteSpans(File& f, const ByteSpan* spans, size_t n) {
-  size_t total = 0;
-  for (size_t i = 0; i < n; ++i) total += spans[i].Size;
-  Written(f, total);
   // Handed to the system a group at a time; a short write moves the group's
   // first span on, and the rest of it is asked for again.
   constexpr size_t kGroup = 64;
