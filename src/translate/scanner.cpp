@@ -132,9 +132,9 @@ struct BatchWord {
   TermStyle Style;  // of its term, when a row has it
 };
 
-// Translates from P for as long as the input is short words and delimiters
-// (and LF line ends in LF text), each word read, folded and looked up eight
-// bytes at a time; stops at a CR of CR LF text, a long or unusual word, near
+// Translates from P for as long as the input is short words, delimiters and
+// line ends, each word read, folded and looked up eight bytes at a time;
+// stops at a CR without its LF in CR LF text, a long or unusual word, near
 // the block's end or a full output buffer. No word may be pending. The state
 // lives in locals, so that the stores into the output cannot make the
 // compiler fetch it again. Gives where it stopped. Always inlined: it is
@@ -242,8 +242,18 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       *out++ = static_cast<char>(*p++);
       continue;
     }
-    if (M::kLfText && k == kLineEnd) {
-      *out++ = static_cast<char>(*p++);
+    if (k == kLineEnd) {
+      // A line end goes through here too, so that the run does not stop at
+      // every line; a CR without its LF does, for the byte path to note it.
+      if (M::kLfText) {
+        *out++ = static_cast<char>(*p++);
+      } else if (p[1] == kLf) {
+        std::memcpy(out, p, 2);
+        out += 2;
+        p += 2;
+      } else {
+        break;
+      }
       ++lines;
       continue;
     }
