@@ -108,6 +108,23 @@ long PosixRead(File& f, char* buf, size_t n) {
   }
 }
 
+// A file system that copies on write (btrfs, XFS with shared extents, ZFS)
+// takes new room to write over old bytes and frees the old ones only once
+// they are cut: when it is full, F's old bytes after the writes are cut now,
+// as emptying it first would have freed them. False when there were none to
+// cut or the cut failed; errno is kept.
+bool CutOldBytes(File& f) {
+  if (!f.CutAtClose) return false;
+  int saved = errno;
+  off_t at = lseek(f.Fd, 0, SEEK_CUR);
+  bool cut = at >= 0 && ftruncate(f.Fd, at) == 0;
+  errno = saved;
+  if (!cut) return false;
+  f.CutAtClose = false;  // every byte written from now on goes past the end
+  g_cut_fd.store(-1);
+  return true;
+}
+
 // The system writes the pages out when it chooses: telling it to start every
 // 16 MiB cost one run on one processor 7% of its time, and an output written
 // over in place is not placed again when it is closed.
@@ -130,6 +147,7 @@ bool PosixWriteSpans(File& f, const ByteSpan* spans, size_t n) {
       if (BreakPending(f)) return false;
       ssize_t put = writev(f.Fd, left, static_cast<int>(count));
       if (put < 0 && errno == EINTR) continue;
+      if (put < 0 && (errno == ENOSPC || errno == EDQUOT) && CutOldBytes(f)) continue;
       if (put <= 0) {
         f.Error = put < 0 ? errno : ENOSPC;
         return false;
