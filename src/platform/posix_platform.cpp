@@ -71,8 +71,27 @@ void OnEnd(int sig) {
 }
 
 // The signals whose default ends the process and that the run does not
-// otherwise take (profiling timers are left to profilers).
-constexpr int kEndSignals[] = {SIGTERM, SIGQUIT, SIGUSR1, SIGUSR2, SIGXCPU};
+// otherwise take, sent by another process or raised by a fault of the run's
+// own; beside them the real-time ones, whose numbers are known only at run
+// time.
+constexpr int kEndSignals[] = {
+    SIGTERM,   SIGQUIT, SIGUSR1, SIGUSR2, SIGXCPU, SIGABRT, SIGBUS,
+    SIGFPE,    SIGILL,  SIGSEGV, SIGSYS,  SIGTRAP, SIGPROF, SIGVTALRM,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// Has SIG cut the output before it ends the run, unless something else has
+// it: ignored when the run started, or taken by a profiler or a sanitizer.
+void TakeEndSignal(int sig, const struct sigaction& sa) {
+  struct sigaction was = {};
+  if (sigaction(sig, nullptr, &was) != 0) return;
+  if ((was.sa_flags & SA_SIGINFO) == 0 && was.sa_handler == SIG_DFL) sigaction(sig, &sa, nullptr);
+}
 
 bool BreakPending(File& f) {
   if (!g_break) return false;
@@ -440,13 +459,10 @@ void StartPosixProcess() {
   if (pipe2(g_break_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_break_pipe[0] = g_break_pipe[1] = -1;
   sa.sa_handler = OnBreak;
   sigaction(SIGINT, &sa, nullptr);  // no SA_RESTART: a blocked call returns to check
-  // A signal ignored when the run started stays ignored.
   sa.sa_handler = OnEnd;
   sa.sa_flags = SA_RESTART;
-  for (int sig : kEndSignals) {
-    struct sigaction was = {};
-    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN) sigaction(sig, &sa, nullptr);
-  }
+  for (int sig : kEndSignals) TakeEndSignal(sig, sa);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) TakeEndSignal(sig, sa);
 }
 
 Console PosixConsole(Platform& host, const PosixHost& state) {

@@ -1,15 +1,20 @@
 # An output that held more than a run writes is written over from its start
-# and cut where the writes end. A signal that ends the run part way (TERM,
-# USR1) still ends it as that signal, and leaves none of the old bytes after
-# the new ones: only the start of the translation.
+# and cut where the writes end. A signal that ends the run part way, whether
+# another process sends it or a fault of the run's own raises it, still ends
+# it as that signal, and leaves none of the old bytes after the new ones: only
+# the start of the translation.
 source "$(dirname "$0")/lib.sh"
+signals="TERM USR1 ABRT PROF RTMIN SYS"
+# A sanitizer takes the faults that are its to report, and those alone.
+ldd "$BIN" | grep -q 'lib[at]san' || signals="$signals SEGV BUS"
+ulimit -c 0
 cp "$FIXTURES/../../examples/dictiona.txt" .
 make_text 2000000 >part.txt
 "$BIN" EN NL part.txt want.txt >/dev/null
 expect_status 0 $? "the whole translation"
 holders=()
 trap 'kill "${holders[@]}" 2>/dev/null; chmod -R u+rwx "$WORK" 2>/dev/null; rm -rf "$WORK"' EXIT
-for sig in TERM USR1; do
+for sig in $signals; do
   rm -f in.fifo
   mkfifo in.fifo
   # Old bytes the translation never holds, more of them than it has.
