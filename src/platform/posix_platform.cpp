@@ -192,14 +192,14 @@ int PosixTruncate(File& f) {
   struct stat st;
   if (fstat(f.Fd, &st) != 0) return DosCodeFromErrno(errno);
   if (!S_ISREG(st.st_mode) || st.st_size == 0) return 0;
-    // Written over, it must be cut when closed: a file that cannot be
-    // shortened (a seal, a sandbox or a file system that refuses) is refused
-    // now, as emptying it was, and stays as it was.
+  // Written over, it must be cut when closed: a file that cannot be
+  // shortened (a sandbox or a file system that refuses, a seal) is refused
+  // now, as emptying it was, and stays as it was.
+  if (ftruncate(f.Fd, st.st_size) != 0) return DosCodeFromErrno(errno);
 #ifdef F_GET_SEALS
   int seals = fcntl(f.Fd, F_GET_SEALS);
   if (seals > 0 && (seals & F_SEAL_SHRINK) != 0) return DosCodeFromErrno(EPERM);
 #endif
-  if (ftruncate(f.Fd, st.st_size) != 0) return DosCodeFromErrno(errno);
   // Emptying a file of many pages first costs as much as writing them again
   // (30 to 50 ms for 100 MB): the old bytes are written over instead, and the
   // rest cut off when the file is closed.
