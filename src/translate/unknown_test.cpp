@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/reference_lookup.h"
 
@@ -93,6 +96,37 @@ TEST(SharedUnknown, RankedByCountThenFirstCameOnAnyThreads) {
   ASSERT_EQ(StretchesFor(6000, &pool), 4u);
   EXPECT_EQ(Ranked(shared, &pool), want_high + want_low);
   StopWorkers(pool);
+}
+
+// Random words over random pieces shared in a random order: ranked on any
+// number of threads, the list is the words in the order they first came,
+// sorted by count and kept in that order among equal counts.
+TEST(SharedUnknown, RankingIsTheStableSortOfTheFirstComeOrder) {
+  std::mt19937 rng(7);
+  for (size_t threads : {0, 1, 3, 7}) {
+    SharedUnknown shared;
+    const size_t pieces = 12;
+    std::vector<size_t> order(pieces);
+    for (size_t k = 0; k < pieces; ++k) order[k] = k;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t k : order) {
+      PieceUnknown piece;
+      std::mt19937 words(static_cast<unsigned>(k));  // the same words whatever the order
+      for (int i = 0; i < 1500; ++i) Add(piece, "w" + std::to_string(words() % 4000));
+      ShareUnknown(shared, piece, k);
+    }
+    BlockArray<UnknownWord> first_come;
+    ASSERT_TRUE(UnknownInOrder(shared, first_come));
+    std::vector<UnknownWord> want(first_come.begin(), first_come.end());
+    std::stable_sort(want.begin(), want.end(),
+                     [](const UnknownWord& x, const UnknownWord& y) { return x.Count > y.Count; });
+    std::string expected;
+    for (const UnknownWord& w : want) expected += UnknownText(w) + "=" + std::to_string(w.Count) + " ";
+    WorkerPool pool;
+    ASSERT_EQ(StartWorkers(pool, threads), threads);
+    EXPECT_EQ(Ranked(shared, threads != 0 ? &pool : nullptr), expected) << threads << " threads";
+    StopWorkers(pool);
+  }
 }
 
 // A table that cannot grow says so, and the list is refused rather than short.
