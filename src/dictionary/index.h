@@ -134,14 +134,20 @@ inline const IndexEntry* FindEntry(const WordIndex& index, uint64_t a, uint64_t 
   return ProbeFrom(index, i, index.Slots[i], want, a, b, slot);
 }
 
-// FindDest for a probe that has come to slot I, which holds S (ProbeFrom).
-inline const char* FindDestFrom(const WordIndex& index, uint64_t i, uint64_t s, uint64_t want, uint64_t a, uint64_t b,
-                                size_t* dest_length) {
-  uint64_t slot;
-  const IndexEntry* e = ProbeFrom(index, i, s, want, a, b, &slot);
+// The destination term of entry E (nullptr for none), whose slot holds SLOT,
+// with its length in *DEST_LENGTH.
+inline const char* DestOf(const IndexEntry* e, uint64_t slot, size_t* dest_length) {
   if (e == nullptr) return nullptr;
   *dest_length = (slot >> kSlotDestShift) & 31;
   return e->Dest;
+}
+
+// FindDest for a probe that has come to slot I, which holds S (ProbeFrom).
+inline const char* FindDestFrom(const WordIndex& index, uint64_t i, uint64_t s, uint64_t want, uint64_t a, uint64_t b,
+                                size_t* dest_length) {
+  uint64_t slot = 0;
+  const IndexEntry* e = ProbeFrom(index, i, s, want, a, b, &slot);
+  return DestOf(e, slot, dest_length);
 }
 
 // The destination term of the row a key matches in INDEX: the key's 16 bytes
@@ -149,9 +155,9 @@ inline const char* FindDestFrom(const WordIndex& index, uint64_t i, uint64_t s, 
 // offers it; else 16 readable bytes, the term zero padded, with its length in
 // *DEST_LENGTH.
 inline const char* FindDest(const WordIndex& index, uint64_t a, uint64_t b, size_t length, size_t* dest_length) {
-  uint64_t want;
-  const uint64_t i = WordSlot(WordHash(a, b, length), index.SlotCount, length, &want);
-  return FindDestFrom(index, i, index.Slots[i], want, a, b, dest_length);
+  uint64_t slot = 0;
+  const IndexEntry* e = FindEntry(index, a, b, length, &slot);
+  return DestOf(e, slot, dest_length);
 }
 
 // The row a key matches in INDEX (built by BuildWordIndex), or kNoRow.

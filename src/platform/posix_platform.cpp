@@ -58,14 +58,17 @@ void OnRepeat(int) {}
 // run cuts it where the writes ended, so that no old bytes stay after them.
 std::atomic<int> g_cut_fd{-1};
 
+// Cuts the file FD where its writes ended; false with errno set. Safe in a
+// signal handler.
+bool CutAtWritten(int fd) {
+  off_t end = lseek(fd, 0, SEEK_CUR);
+  return end >= 0 && ftruncate(fd, end) == 0;
+}
+
 // Cuts the output, then ends the process by SIG as it would have ended.
 void OnEnd(int sig) {
   int fd = g_cut_fd.load();
-  off_t end = fd >= 0 ? lseek(fd, 0, SEEK_CUR) : -1;
-  if (end >= 0) {
-    int cut = ftruncate(fd, end);  // nothing more can be done when it fails
-    (void)cut;
-  }
+  if (fd >= 0) CutAtWritten(fd);  // nothing more can be done when it fails
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -135,8 +138,7 @@ long PosixRead(File& f, char* buf, size_t n) {
 bool CutOldBytes(File& f) {
   if (!f.CutAtClose) return false;
   int saved = errno;
-  off_t at = lseek(f.Fd, 0, SEEK_CUR);
-  bool cut = at >= 0 && ftruncate(f.Fd, at) == 0;
+  bool cut = CutAtWritten(f.Fd);
   errno = saved;
   if (!cut) return false;
   f.CutAtClose = false;  // every byte written from now on goes past the end
@@ -227,8 +229,7 @@ bool PosixClose(File& f) {
   bool cut = true;
   int cut_error = 0;
   if (f.CutAtClose) {
-    off_t end = lseek(f.Fd, 0, SEEK_CUR);
-    cut = end >= 0 && ftruncate(f.Fd, end) == 0;
+    cut = CutAtWritten(f.Fd);
     cut_error = errno;
     f.CutAtClose = false;
     g_cut_fd.store(-1);  // before the descriptor can name another file

@@ -345,9 +345,8 @@ constexpr size_t kRunRoom = 512 * 1024;
 // Takes the pieces for the input and the helpers they keep busy, and only
 // then takes over a named output (written over from its start, cut at
 // close), so that a run without the memory leaves an existing output as it
-// was. Standard output is never emptied: ">" has done
-// that, and ">>" asks for the translation to be added. Gives 0 to go on, else
-// the exit status.
+// was. Standard output is never emptied: ">" has done that, and ">>" asks
+// for the translation to be added. Gives 0 to go on, else the exit status.
 int PrepareOutput(RunState& s) {
   TextPlan plan;
   // Helpers only pay for themselves on an input of several pieces; one of

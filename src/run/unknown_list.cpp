@@ -90,6 +90,7 @@ struct LinesJob {
   const SharedUnknown* Words = nullptr;
   UnknownStretch Stretch;
   BlockArray<char> Text;
+  bool Sized = false;        // it is formatted into room of its own, which must be measured
   size_t Need = 0;           // its lines' bytes, once measured
   uint64_t Occurrences = 0;  // its words' counts, summed
   bool Done = true;
@@ -103,7 +104,7 @@ void MeasureLines(void* arg) {
   for (size_t k = 0; k < SharedUnknown::kParts; ++k) {
     const UnknownWord* part = RankedPart(*job.Words, k);
     for (size_t i = job.Stretch.Lo[k]; i < job.Stretch.Hi[k]; ++i) {
-      job.Need += LineLength(part[i]);
+      if (job.Sized) job.Need += LineLength(part[i]);
       job.Occurrences += part[i].Count;
     }
   }
@@ -164,6 +165,7 @@ ListResult WriteUnknownText(SharedUnknown& words, WorkerPool* pool, LangId sourc
   for (size_t j = 0; j < stretches; ++j) {
     jobs[j].Words = &words;
     jobs[j].Stretch = cuts[j];
+    jobs[j].Sized = stretches > 1;  // one stretch streams
   }
   RunEach(pool, MeasureLines, jobs, stretches);
   uint64_t occurrences = 0;

@@ -148,7 +148,8 @@ constexpr size_t kParts = SharedUnknown::kParts;
 // The fewest words a stretch of the list is worth a helper for.
 constexpr size_t kFewestPerStretch = 1024;
 
-bool Ranks(const UnknownWord& x, const UnknownWord& y) { return RanksBefore(x, y); }
+// RanksBefore as a callable the sorts and searches can inline.
+constexpr auto kRanks = [](const UnknownWord& x, const UnknownWord& y) { return RanksBefore(x, y); };
 
 struct RankJob {
   UnknownWords* Part = nullptr;
@@ -168,13 +169,13 @@ void RankPart(void* arg) {
       if (table[i].Length != 0) table[kept++] = table[i];
     part.Ranked = true;
   }
-  std::sort(table, table + n, [](const UnknownWord& x, const UnknownWord& y) { return Ranks(x, y); });
+  std::sort(table, table + n, kRanks);
   // The words' places, for whoever reads the part in the order they came.
   for (size_t i = 0; i < n; ++i) part.Used[i] = static_cast<uint32_t>(i);
 }
 
 // True when run X's next word ranks after run Y's: the heap's order.
-bool After(const RankedCursor::Run& x, const RankedCursor::Run& y) { return Ranks(*y.At, *x.At); }
+bool After(const RankedCursor::Run& x, const RankedCursor::Run& y) { return kRanks(*y.At, *x.At); }
 
 // Moves the run at HEAP[AT] down to its place in the heap of N runs.
 void SiftDown(RankedCursor::Run* heap, size_t n, size_t at) {
@@ -220,7 +221,7 @@ void CutRanked(const SharedUnknown& shared, size_t n, UnknownStretch* stretches)
     const UnknownWord& cut = RankedPart(shared, biggest)[biggest_size * j / n];
     for (size_t k = 0; k < kParts; ++k) {
       const UnknownWord* part = RankedPart(shared, k);
-      size_t at = static_cast<size_t>(std::lower_bound(part, part + shared.Parts[k].Used.size(), cut, Ranks) - part);
+      size_t at = static_cast<size_t>(std::lower_bound(part, part + shared.Parts[k].Used.size(), cut, kRanks) - part);
       stretches[j - 1].Hi[k] = stretches[j].Lo[k] = at;
     }
   }
