@@ -4,11 +4,16 @@
 
 namespace {
 // Slots for KEYS keys. The sparser the table, the sooner a word that no row
-// offers meets a free slot: three slots a key while they take at most 8 MiB,
+// offers meets a free slot: six slots a key while they take at most 8 MiB,
 // and never fewer than one and a half, so that a big dictionary stays small.
+// Six against three, paired runs on one processor: 0.93 to 0.95 times the
+// time on prose (half its words found) and 0.92 to 1.02 on the generated
+// text with 10,000 rows, 0.94 with 100,000; the peak with 10,000 rows on
+// all processors goes from 7.3 to 7.5 MB. Eight was no better, twelve worse.
+constexpr uint64_t kSparseFactor = 6;
 constexpr uint64_t kSparseSlots = uint64_t{1} << 20;
 constexpr uint64_t SlotsFor(uint64_t keys) {
-  uint64_t sparse = 3 * keys < kSparseSlots ? 3 * keys : kSparseSlots;
+  uint64_t sparse = kSparseFactor * keys < kSparseSlots ? kSparseFactor * keys : kSparseSlots;
   uint64_t dense = keys + keys / 2;
   uint64_t slots = sparse > dense ? sparse : dense;
   return slots < 16 ? 16 : slots;
