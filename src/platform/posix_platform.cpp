@@ -65,6 +65,13 @@ bool CutAtWritten(int fd) {
   return end >= 0 && ftruncate(fd, end) == 0;
 }
 
+// Marks F as written over (cut where its writes end when it is closed), or
+// no longer, with the signal handler's copy of its descriptor kept beside it.
+void SetCutAtClose(File& f, bool cut) {
+  f.CutAtClose = cut;
+  g_cut_fd.store(cut ? f.Fd : -1);  // cleared before the descriptor can name another file
+}
+
 // Cuts the output, then ends the process by SIG as it would have ended.
 void OnEnd(int sig) {
   int fd = g_cut_fd.load();
@@ -141,8 +148,7 @@ bool CutOldBytes(File& f) {
   bool cut = CutAtWritten(f.Fd);
   errno = saved;
   if (!cut) return false;
-  f.CutAtClose = false;  // every byte written from now on goes past the end
-  g_cut_fd.store(-1);
+  SetCutAtClose(f, false);  // every byte written from now on goes past the end
   return true;
 }
 
@@ -206,8 +212,7 @@ int PosixTruncate(File& f) {
   // (30 to 50 ms for 100 MB): the old bytes are written over instead, and the
   // rest cut off when the file is closed.
   if (lseek(f.Fd, 0, SEEK_SET) != 0) return DosCodeFromErrno(errno);
-  f.CutAtClose = true;
-  g_cut_fd.store(f.Fd);
+  SetCutAtClose(f, true);
   return 0;
 }
 
@@ -231,8 +236,7 @@ bool PosixClose(File& f) {
   if (f.CutAtClose) {
     cut = CutAtWritten(f.Fd);
     cut_error = errno;
-    f.CutAtClose = false;
-    g_cut_fd.store(-1);  // before the descriptor can name another file
+    SetCutAtClose(f, false);
   }
   int rc = close(f.Fd);
   f.Fd = -1;

@@ -199,8 +199,8 @@ TEST(RunLexivert, Faults) {
         if (c.Output == "<all>")
           EXPECT_EQ(r.Output, big) << c.Name;
         else if (c.Output == "<old>")
-        EXPECT_EQ(r.Output, old != nullptr ? *old : "") << c.Name;
-      else if (c.Output == "<one block>")
+          EXPECT_EQ(r.Output, old != nullptr ? *old : "") << c.Name;
+        else if (c.Output == "<one block>")
           EXPECT_EQ(r.Output, big.substr(0, 256 * 1024)) << c.Name;
         else
           EXPECT_EQ(r.Output, c.Output) << c.Name;

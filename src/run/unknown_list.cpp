@@ -153,8 +153,7 @@ ListResult WriteUnknownText(SharedUnknown& words, WorkerPool* pool, LangId sourc
                             const std::string& input_name, const ListSink& sink) {
   if (words.NoMemory) return ListResult::kNoMemory;
   RankParts(words, pool);
-  size_t n = 0;
-  for (const UnknownWords& part : words.Parts) n += part.Used.size();
+  const size_t n = DistinctUnknown(words);
   // The stretches are measured side by side, then each formatted into room of
   // its own just the size of its lines (and the 16 bytes a word's copy may
   // write past them), then written in order. A list on one thread streams.

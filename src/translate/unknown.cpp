@@ -134,9 +134,7 @@ void ShareUnknown(SharedUnknown& shared, PieceUnknown& piece, uint64_t piece_num
 }
 
 bool UnknownInOrder(const SharedUnknown& shared, BlockArray<UnknownWord>& all) {
-  size_t n = 0;
-  for (const UnknownWords& part : shared.Parts) n += part.Used.size();
-  if (!all.Reserve(n)) return false;
+  if (!all.Reserve(DistinctUnknown(shared))) return false;
   for (const UnknownWords& part : shared.Parts)
     for (uint32_t at : part.Used) all.push_back(part.Table[at]);
   std::sort(all.begin(), all.end(), [](const UnknownWord& x, const UnknownWord& y) { return x.First < y.First; });

@@ -175,6 +175,13 @@ inline bool RanksBefore(const UnknownWord& x, const UnknownWord& y) {
 // nothing; an empty part stays a table that may take words.
 void RankParts(SharedUnknown& shared, WorkerPool* pool);
 
+// The distinct words SHARED holds, over all its parts.
+inline size_t DistinctUnknown(const SharedUnknown& shared) {
+  size_t n = 0;
+  for (const UnknownWords& part : shared.Parts) n += part.Used.size();
+  return n;
+}
+
 // The words of ranked part K of SHARED, in the list's order.
 inline const UnknownWord* RankedPart(const SharedUnknown& shared, size_t k) { return shared.Parts[k].Table.data(); }
 

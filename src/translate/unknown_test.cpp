@@ -28,8 +28,7 @@ std::string InOrder(const SharedUnknown& shared) {
 // as many stretches as they would take, one after another.
 std::string Ranked(SharedUnknown& shared, WorkerPool* pool = nullptr) {
   RankParts(shared, pool);
-  size_t n = 0;
-  for (const UnknownWords& part : shared.Parts) n += part.Used.size();
+  const size_t n = DistinctUnknown(shared);
   UnknownStretch cuts[kMostStretches];
   const size_t stretches = StretchesFor(n, pool);
   CutRanked(shared, stretches, cuts);
