@@ -18,6 +18,23 @@ constexpr uint64_t SlotsFor(uint64_t keys) {
   uint64_t slots = sparse > dense ? sparse : dense;
   return slots < 16 ? 16 : slots;
 }
+// The filter's bits: sixteen a key, so that about one word in sixteen that
+// no row offers passes it, but at most 16 KiB, half of a core's first-level
+// data cache, which the streaming text shares (32 KiB did no better). Paired
+// runs on one processor against no filter: 0.87 to 0.92 times the time on
+// prose (half its words found) and 0.97 to 0.99 on the generated text (three
+// quarters found) with 10,000 rows; 0.92 and 0.94 with 100 or 1,001 rows;
+// 0.97 with 100,000, where it lets half of all words through. Past that it
+// lets nearly all through, and costs a load from the nearest cache a word.
+constexpr unsigned kFilterBitsMost = 17, kFilterBitsLeast = 9;
+constexpr unsigned FilterBitsFor(uint64_t keys) {
+  unsigned bits = kFilterBitsLeast;
+  while (bits < kFilterBitsMost && (uint64_t{1} << bits) < 16 * keys) ++bits;
+  return bits;
+}
+static_assert(FilterBitsFor(0) >= 6 && FilterBitsFor(UINT64_MAX / 32) <= 63,
+              "a whole word of bits, and a shift below 64");
+
 // Slots past the last one a probe starts at, so that a probe never wraps; a
 // run of taken slots that reaches them makes more.
 constexpr uint64_t kTailSlots = 64;
@@ -37,6 +54,12 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
     return index;
   }
   index.SlotCount = count;
+  const unsigned filter_bits = FilterBitsFor(keys);
+  if (!index.Filter.assign(size_t{1} << (filter_bits - 6), 0)) {
+    index.NoMemory = true;
+    return index;
+  }
+  index.FilterShift = 64 - filter_bits;
   // The keys go in blocks: the first slots of a whole block are asked for
   // before any is probed, so that the misses of the random stores overlap.
   constexpr uint64_t kBlock = 32;
@@ -47,7 +70,10 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
     for (uint64_t j = 0; j < n; ++j) {
       const IndexEntry& e = index.Entries[first + j];
       uint64_t length = lengths[first + j] & 31;
-      starts[j] = WordSlot(WordHash(e.A, e.B, length), count, length, &wants[j]);
+      const uint64_t hash = WordHash(e.A, e.B, length);
+      const uint64_t bit = hash >> index.FilterShift;
+      index.Filter[bit >> 6] |= uint64_t{1} << (bit & 63);
+      starts[j] = WordSlot(hash, count, length, &wants[j]);
       __builtin_prefetch(&index.Slots[starts[j]], 1);
     }
     for (uint64_t j = 0; j < n; ++j) {

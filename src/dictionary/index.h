@@ -36,13 +36,18 @@ struct WordIndex {
   BlockArray<uint64_t> Slots;
   BlockArray<IndexEntry> Entries;  // one a key, in the order of the first rows that offer them
   BlockArray<uint64_t> Rows;       // each entry's row; kept only by BuildWordIndex, for FindKey
-  uint64_t SlotCount = 0;          // at least 16, and one and a half a key, once built
-  bool NoMemory = false;           // a block could not be had: the index is not whole
+  // A bit for the top bits of each key's hash (MayHold): most words that no
+  // row offers are told by it alone, from a few KiB that stay in the
+  // processor's nearest cache, without a slot that waits on a farther one.
+  BlockArray<uint64_t> Filter;
+  unsigned FilterShift = 63;  // a hash's bit in Filter is hash >> FilterShift
+  uint64_t SlotCount = 0;     // at least 16, and one and a half a key, once built
+  bool NoMemory = false;      // a block could not be had: the index is not whole
 };
 
 // Has INDEX take its memory from BLOCKS.
 inline void SetIndexBlocks(WordIndex& index, const BlockSource& blocks) {
-  index.Slots.Source = index.Entries.Source = index.Rows.Source = blocks;
+  index.Slots.Source = index.Entries.Source = index.Rows.Source = index.Filter.Source = blocks;
 }
 
 // An index being filled row by row: every key's entry in row order, a key
@@ -108,6 +113,13 @@ inline uint64_t WordSlot(uint64_t hash, uint64_t slots, uint64_t length, uint64_
   unsigned __int128 p = static_cast<unsigned __int128>(hash) * slots;
   *want = (static_cast<uint64_t>(p) >> kSlotTagShift) << (kSlotTagShift - kSlotKeyShift) | length;
   return static_cast<uint64_t>(p >> 64);
+}
+
+// Whether a built index may hold a key of hash HASH (WordHash), told by its
+// FILTER and FILTER_SHIFT: false only for a key it does not hold.
+inline bool MayHold(const uint64_t* filter, unsigned filter_shift, uint64_t hash) {
+  const uint64_t bit = hash >> filter_shift;
+  return (filter[bit >> 6] >> (bit & 63) & 1) != 0;
 }
 
 // The entry of a key, its 16 bytes as two words A and B (zero padded), whose

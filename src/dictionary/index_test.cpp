@@ -105,6 +105,8 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
         const char* term = FindDest(index, k.A, k.B, word.size(), &dest_length);
         ASSERT_EQ(term == nullptr, want == kNoRow);
         if (want == kNoRow) continue;
+        // The filter never turns away a word that a row offers.
+        ASSERT_TRUE(MayHold(index.Filter.data(), index.FilterShift, WordHash(k.A, k.B, word.size()))) << word;
         const TermText& row_term = d.Rows[want].Term(dest);
         EXPECT_EQ(dest_length, row_term.Length);
         EXPECT_EQ(std::memcmp(term, row_term.Bytes, kTermCapacity), 0);

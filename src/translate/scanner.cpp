@@ -152,6 +152,10 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   const uint64_t* const slots = index.Slots.data();
   const IndexEntry* const entries = index.Entries.data();
   const uint64_t slot_count = index.SlotCount;
+  const uint64_t* const filter = index.Filter.data();
+  const unsigned filter_shift = index.FilterShift;
+  // MayHold reads the word of a hash's top 64 - FilterShift bits.
+  assert(filter_shift <= 58 && index.Filter.size() * 64 == uint64_t{1} << (64 - filter_shift));
   // Unknown words are only noted here, and the run stops when the room is
   // full: a call in the loop would make it keep its state in memory for
   // every word.
@@ -262,7 +266,14 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     ByteClass after = classes[p[word.Length]];
     if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
     size_t dest_length = 0;
-    const char* dest = FindDest(index, word.A, word.B, word.Length, &dest_length);
+    const char* dest = nullptr;
+    // Most words that no row offers end here, long before their slot would be read.
+    const uint64_t hash = WordHash(word.A, word.B, word.Length);
+    if (MayHold(filter, filter_shift, hash)) {
+      uint64_t want;
+      const uint64_t i = WordSlot(hash, slot_count, word.Length, &want);
+      dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
+    }
     out = EmitLookedUp<M>(out, dest, dest_length, StyleOf<M>(word), word.A, word.B, word.Length, p, pending, found);
     ++words;
     p += word.Length;
