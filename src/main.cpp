@@ -8,9 +8,10 @@
 #include "run/settings.h"
 
 int main(int argc, char** argv) {
-  StartPosixProcess();
+  unsigned closed = StartPosixProcess();
   RunSettings settings = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   PosixHost state;
+  state.ClosedAtStart = closed;
   // Standard output holds the translation and nothing else.
   if (TranslatesToStdout(settings)) state.ConsoleFd = STDERR_FILENO;
   Platform host = PosixPlatform(state);

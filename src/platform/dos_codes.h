@@ -6,6 +6,7 @@ enum DosCode {
   kDosPathNotFound = 3,
   kDosTooManyOpenFiles = 4,
   kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
   kDosNotEnoughMemory = 8,
   kDosWriteProtected = 150,
   kDosDriveNotReady = 152,

@@ -50,6 +50,7 @@ struct File {
   FileId Id;
   std::string Name;
   bool Regular = false;  // a regular file: its size and position mean something
+  bool Pipe = false;     // a pipe or FIFO: what is written into it goes to whoever reads it
   // Its reads may be made by a helper thread, which takes no signals: a
   // keyboard break still cuts them short. A terminal is read by the thread
   // that takes them, so that a run in the background stops when it reads.

@@ -39,12 +39,15 @@ struct Platform {
   bool (*ConsoleOut)(void* ctx, const char* text, size_t n);
   // Writes N bytes of a message to standard error; failures are ignored.
   void (*ErrorOut)(void* ctx, const char* text, size_t n);
-  // Creates a new, empty file in NAME's folder, to take NAME's place once it
-  // is complete; its name goes to TEMP_NAME. A DOS code, 0 on success.
-  int (*OpenTemp)(void* ctx, const std::string& name, File* out, std::string* temp_name);
+  // Opens where a file NAME is to be written whole: a new, empty file beside
+  // the file NAME names (through links), to take its place once complete,
+  // its name in TEMP_NAME and the name it takes in FINAL_NAME; or NAME itself
+  // when it is no regular file (a device, a pipe), with TEMP_NAME empty. A
+  // DOS code, 0 on success.
+  int (*OpenTemp)(void* ctx, const std::string& name, File* out, std::string* temp_name, std::string* final_name);
   // Puts the file FROM in TO's place; false with *ERR set to the reason.
   bool (*Rename)(void* ctx, const std::string& from, const std::string& to, int* err);
-  // Removes the file NAME, if it can.
+  // Removes the file NAME, if it can; a temporary file from OpenTemp is then forgotten.
   void (*Remove)(void* ctx, const std::string& name);
 };
 

@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "platform/dos_codes.h"
@@ -51,9 +53,6 @@ void OnBreak(int) {
   }
 }
 
-// Only there to cut a blocked call short (no SA_RESTART).
-void OnRepeat(int) {}
-
 // The output being written over (CutAtClose), or -1: a signal that ends the
 // run cuts it where the writes ended, so that no old bytes stay after them.
 std::atomic<int> g_cut_fd{-1};
@@ -72,12 +71,38 @@ void SetCutAtClose(File& f, bool cut) {
   g_cut_fd.store(cut ? f.Fd : -1);  // cleared before the descriptor can name another file
 }
 
-// Cuts the output, then ends the process by SIG as it would have ended.
+// The temporary file that OpenTemp made, while it is neither in its place
+// nor removed: a signal that ends the run removes it.
+char g_temp_path[PATH_MAX] = "";
+std::atomic<bool> g_temp_held{false};
+
+// Notes TEMP as the temporary file for a signal that ends the run to remove.
+void HoldTemp(const std::string& temp) {
+  g_temp_held.store(false);
+  if (temp.size() >= sizeof g_temp_path) return;  // the open would have failed
+  std::memcpy(g_temp_path, temp.c_str(), temp.size() + 1);
+  g_temp_held.store(true);
+}
+
+// Cuts the output and removes a temporary file, then ends the process by SIG
+// as it would have ended.
 void OnEnd(int sig) {
   int fd = g_cut_fd.load();
   if (fd >= 0) CutAtWritten(fd);  // nothing more can be done when it fails
+  if (g_temp_held.load()) unlink(g_temp_path);
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// Whether SIGALRM was left to its default when the run started: then one
+// that another process sends ends the run as it would have.
+volatile sig_atomic_t g_alarm_ends = 0;
+
+// The repeat timer's SIGALRM only cuts a blocked call short (no
+// SA_RESTART); one sent from elsewhere ends the run, unless it was ignored.
+void OnAlarm(int sig, siginfo_t* info, void*) {
+  if (info != nullptr && info->si_code == SI_TIMER) return;
+  if (g_alarm_ends) OnEnd(sig);
 }
 
 // The signals whose default ends the process and that the run does not
@@ -266,6 +291,7 @@ void BindFile(int fd, const struct stat& st, const std::string& name, File* out)
   out->Id = IdOf(st);
   out->Name = name;
   out->Regular = S_ISREG(st.st_mode);
+  out->Pipe = S_ISFIFO(st.st_mode);
   out->ReadsAnywhere = !S_ISCHR(st.st_mode);
 }
 
@@ -330,8 +356,10 @@ int PosixOpenWrite(void*, const std::string& name, File* out) {
   return Adopt(fd, name, false, false, out);
 }
 
-int PosixOpenStandard(void*, bool output, const std::string& name, File* out) {
+int PosixOpenStandard(void* ctx, bool output, const std::string& name, File* out) {
   int fd = output ? STDOUT_FILENO : STDIN_FILENO;
+  // Closed when the run began: the /dev/null in its place is no place for data.
+  if ((static_cast<PosixHost*>(ctx)->ClosedAtStart >> fd & 1) != 0) return kDosInvalidHandle;
   struct stat st;
   if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return DosCodeFromErrno(EACCES);
@@ -399,25 +427,58 @@ bool PosixConsoleOut(void* ctx, const char* text, size_t n) {
   return true;
 }
 
-int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_name) {
-  // Beside the final name, so that the rename stays on one file system.
+int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_name, std::string* final_name) {
+  *final_name = name;
+  temp_name->clear();
+  struct stat st;
+  if (stat(name.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      // A device or a pipe is written as it is: a rename would put a regular
+      // file in place of the node itself.
+      int fd = OpenFile(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+      if (fd < 0) return OpenFailure(errno, name);
+      return Adopt(fd, name, false, false, out);
+    }
+    // The file a link names takes the new one's place, and the link stays.
+    struct stat link;
+    if (lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      if (char* real = realpath(name.c_str(), nullptr)) {
+        *final_name = real;
+        std::free(real);
+      }
+    }
+  }
+  // Beside the final name, so that the rename stays on one file system; a
+  // name too long for a suffix gets a short one of its own.
+  const std::string& target = *final_name;
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   for (unsigned attempt = 0;; ++attempt) {
-    std::string temp = name + ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    std::string suffix = ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    std::string temp = folder + (base.size() + suffix.size() > NAME_MAX ? std::string() : base) + suffix;
     int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;
     if (fd < 0) return OpenFailure(errno, name);
     *temp_name = temp;
+    HoldTemp(temp);
     return Adopt(fd, temp, false, false, out);
   }
 }
 
 bool PosixRename(void*, const std::string& from, const std::string& to, int* err) {
-  if (rename(from.c_str(), to.c_str()) == 0) return true;
-  *err = errno;
-  return false;
+  if (rename(from.c_str(), to.c_str()) != 0) {
+    *err = errno;
+    return false;
+  }
+  if (from == g_temp_path) g_temp_held.store(false);  // after: a signal in between finds nothing to remove
+  return true;
 }
 
-void PosixRemove(void*, const std::string& name) { unlink(name.c_str()); }
+void PosixRemove(void*, const std::string& name) {
+  unlink(name.c_str());
+  if (name == g_temp_path) g_temp_held.store(false);
+}
 
 void PosixErrorOut(void*, const char* text, size_t n) {
   while (n > 0) {
@@ -450,11 +511,15 @@ Platform PosixPlatform(PosixHost& state) {
   return p;
 }
 
-void StartPosixProcess() {
+unsigned StartPosixProcess() {
   // A descriptor 0 to 2 that was closed at start would be taken by the first
   // file opened, and console text would be written into it.
-  for (int fd = 0; fd <= 2; ++fd)
-    if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) std::abort();
+  unsigned closed = 0;
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0) continue;
+    if (open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY) != fd) std::abort();
+    closed |= 1u << fd;
+  }
   // A console that went away (a pipe whose reader exited, a terminal that
   // hung up) loses only console text; a file-size limit fails the write
   // that meets it, with EFBIG, like a full disk.
@@ -463,8 +528,13 @@ void StartPosixProcess() {
   signal(SIGXFSZ, SIG_IGN);
   struct sigaction sa = {};
   sigemptyset(&sa.sa_mask);
-  sa.sa_handler = OnRepeat;
+  struct sigaction was = {};
+  g_alarm_ends =
+      sigaction(SIGALRM, nullptr, &was) == 0 && (was.sa_flags & SA_SIGINFO) == 0 && was.sa_handler == SIG_DFL;
+  sa.sa_sigaction = OnAlarm;
+  sa.sa_flags = SA_SIGINFO;
   sigaction(SIGALRM, &sa, nullptr);
+  sa.sa_flags = 0;
   struct sigevent ev = {};
   ev.sigev_notify = SIGEV_SIGNAL;
   ev.sigev_signo = SIGALRM;
@@ -476,6 +546,7 @@ void StartPosixProcess() {
   sa.sa_flags = SA_RESTART;
   for (int sig : kEndSignals) TakeEndSignal(sig, sa);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) TakeEndSignal(sig, sa);
+  return closed;
 }
 
 Console PosixConsole(Platform& host, const PosixHost& state) {

@@ -44,8 +44,9 @@ struct RunState {
   FileId DictId;
   File InputFile;
   File OutputFile;
-  File UnknownFile;             // the unknown-word list while it is written, under a temporary name
-  std::string UnknownTempName;  // empty when there is no temporary file to remove
+  File UnknownFile;              // the unknown-word list while it is written, under a temporary name
+  std::string UnknownTempName;   // empty when there is no temporary file to remove
+  std::string UnknownFinalName;  // the file the temporary one takes the place of
   Fault Failure;
   // What the translation works with, had before the output is emptied.
   WordIndex Index;
@@ -101,7 +102,8 @@ int EndOpenFailed(RunState& s, std::string_view what, int code) {
 
 // Writes "lexivert: MESSAGE" to standard error.
 void Diagnose(Platform& host, const std::string& message) {
-  std::string text = "lexivert: " + message + "\n";
+  // Names in it are shown as on the console, escapes and all as '?'.
+  std::string text = "lexivert: " + PrintableName(message) + "\n";
   host.ErrorOut(host.Ctx, text.data(), text.size());
 }
 
@@ -119,7 +121,7 @@ void CloseOrFault(RunState& s, File& f, int code) {
 // Tells on standard error that the dictionary was read as one line.
 void WarnLfDictionary(RunState& s) {
   ConsoleFlush(s.Con);  // the console may be standard error too: keep the order
-  std::string text = "lexivert: " + s.Settings.DictFileName +
+  std::string text = "lexivert: " + PrintableName(s.Settings.DictFileName) +
                      " has LF line ends and no CR; it is read as one line (convert it to CR LF)\n";
   s.Host.ErrorOut(s.Host.Ctx, text.data(), text.size());
 }
@@ -188,9 +190,11 @@ int ChooseLanguages(RunState& s) {
 
 // The refusal when the output is the input or the dictionary, or nullptr.
 const char* SameFileRefusal(const RunState& s, const FileId& out) {
-  // Only a regular input is a file to protect: a terminal on standard input
-  // may well be the output too.
-  if (out == s.InputFile.Id && s.InputFile.Regular) return "Abort: Input and output are the same file !";
+  // A regular input is a file to protect, and a pipe written into would feed
+  // the run its own output and never end; a terminal on standard input may
+  // well be the output too.
+  if (out == s.InputFile.Id && (s.InputFile.Regular || s.InputFile.Pipe))
+    return "Abort: Input and output are the same file !";
   if (out == s.DictId) return "Abort: Output would overwrite the dictionary !";
   return nullptr;
 }
@@ -199,23 +203,32 @@ const char* SameFileRefusal(const RunState& s, const FileId& out) {
 // would replace the input, the output or the dictionary, else begun under a
 // temporary name that takes its place only once the run has succeeded.
 // Gives 0 to go on, else the exit status.
-int OpenUnknownList(RunState& s) {
+// The file the unknown-word list would replace that it must not, or nullptr:
+// OUTPUT is the output's, when it has one yet.
+const char* UnknownListClash(const RunState& s, const FileId* output) {
+  const std::string& name = s.Settings.UnknownFileName;
+  FileId id;
+  if (s.Host.Identify(s.Host.Ctx, name, &id)) {
+    if (id == s.DictId) return "the dictionary";
+    if (output != nullptr && id == *output) return "the output";
+    if (id == s.InputFile.Id) return "the input";
+  }
+  if (name == s.Settings.OutputFileName) return "the output";
+  return nullptr;
+}
+
+// Refuses the run for the unknown-word list, which would replace CLASH.
+int RefuseUnknownList(RunState& s, const char* clash) {
+  ConsoleEndLine(s.Info);
+  Diagnose(s.Host, "the unknown-word list " + s.Settings.UnknownFileName + " would replace " + clash);
+  return kExitUsage;
+}
+
+int OpenUnknownList(RunState& s, const FileId* output) {
   const std::string& name = s.Settings.UnknownFileName;
   if (name.empty()) return 0;
-  FileId id;
-  const char* clash = nullptr;
-  if (s.Host.Identify(s.Host.Ctx, name, &id)) {
-    if (id == s.InputFile.Id) clash = "the input";
-    if (id == s.OutputFile.Id) clash = "the output";
-    if (id == s.DictId) clash = "the dictionary";
-  }
-  if (clash == nullptr && name == s.Settings.OutputFileName) clash = "the output";
-  if (clash != nullptr) {
-    ConsoleEndLine(s.Info);
-    Diagnose(s.Host, "the unknown-word list " + name + " would replace " + clash);
-    return kExitUsage;
-  }
-  int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName);
+  if (const char* clash = UnknownListClash(s, output)) return RefuseUnknownList(s, clash);
+  int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName, &s.UnknownFinalName);
   if (code != 0) {
     ConsoleEndLine(s.Info);
     Diagnose(s.Host, "cannot write the unknown-word list " + name + ": " + DosCodeReason(code));
@@ -249,7 +262,9 @@ bool WriteUnknownList(RunState& s, SharedUnknown& words) {
   CloseOrFault(s, f, kExitWriteError);
   if (s.Failure.Code != 0) return false;
   int err = 0;
-  if (!s.Host.Rename(s.Host.Ctx, s.UnknownTempName, s.Settings.UnknownFileName, &err)) {
+  // A device or a pipe was written as it is: there is nothing to put in place.
+  if (s.UnknownTempName.empty()) return true;
+  if (!s.Host.Rename(s.Host.Ctx, s.UnknownTempName, s.UnknownFinalName, &err)) {
     f.Error = err;
     SetIoFault(s.Failure, f, kExitWriteError, "rename");
     return false;
@@ -292,7 +307,7 @@ int OpenInput(RunState& s) {
 int OpenStandardOutput(RunState& s) {
   int code = s.Host.OpenStandard(s.Host.Ctx, true, "standard output", &s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
-  const char* refusal = s.OutputFile.Regular ? SameFileRefusal(s, s.OutputFile.Id) : nullptr;
+  const char* refusal = s.OutputFile.Regular || s.OutputFile.Pipe ? SameFileRefusal(s, s.OutputFile.Id) : nullptr;
   if (refusal != nullptr) return EndRefused(s, refusal, true);
   return 0;
 }
@@ -314,21 +329,30 @@ int OpenFiles(RunState& s) {
   ConsoleWrite(s.Info, "Output: " + PrintableName(output_name));
   if (IsStdStream(output_name)) {
     if (int status = OpenStandardOutput(s)) return status;
-    return OpenUnknownList(s);
+    return OpenUnknownList(s, &s.OutputFile.Id);
   }
   // Compared before the open, which a read-only input would refuse, and after
   // it, in case the name was changed in between; it is emptied only later,
   // once the translation has its memory.
   FileId out;
-  const char* refusal = nullptr;
-  if (s.Host.Identify(s.Host.Ctx, output_name, &out)) refusal = SameFileRefusal(s, out);
-  if (refusal == nullptr) {
-    code = s.Host.OpenWrite(s.Host.Ctx, output_name, &s.OutputFile);
-    if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
-    refusal = SameFileRefusal(s, s.OutputFile.Id);
-  }
+  const bool existed = s.Host.Identify(s.Host.Ctx, output_name, &out);
+  const char* refusal = existed ? SameFileRefusal(s, out) : nullptr;
   if (refusal != nullptr) return EndRefused(s, refusal, true);
-  return OpenUnknownList(s);
+  // The unknown-word list is refused or begun before the output is created,
+  // so that a run it stops leaves no new output behind.
+  if (int status = OpenUnknownList(s, existed ? &out : nullptr)) return status;
+  code = s.Host.OpenWrite(s.Host.Ctx, output_name, &s.OutputFile);
+  if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
+  refusal = SameFileRefusal(s, s.OutputFile.Id);
+  if (refusal != nullptr) return EndRefused(s, refusal, true);
+  // A list named another way than a new output may be that output.
+  if (!s.Settings.UnknownFileName.empty()) {
+    if (const char* clash = UnknownListClash(s, &s.OutputFile.Id)) {
+      if (!existed) s.Host.Remove(s.Host.Ctx, output_name);
+      return RefuseUnknownList(s, clash);
+    }
+  }
+  return 0;
 }
 
 // Takes the memory the writing needs whatever the input: the output buffer
@@ -465,6 +489,16 @@ int RunTranslation(RunState& s) {
 
 // Checks the dictionary and writes what it finds to the console: status 0
 // when nothing was found, 1 when something was, 2 when it cannot be read.
+// Hands over the console text that is the command's data (help, version, a
+// dictionary's check): 0 when all of it was taken, else the exit status,
+// told on standard error.
+int EndDataWritten(Platform& host, Console& console) {
+  ConsoleFlush(console);
+  if (!console.Broken) return 0;
+  Diagnose(host, "write error: standard output did not take the text");
+  return kExitWriteError;
+}
+
 int RunCheck(const RunSettings& settings, Platform& host, Console& console) {
   const std::string& name = settings.DictFileName;
   File file;
@@ -495,14 +529,15 @@ int RunCheck(const RunSettings& settings, Platform& host, Console& console) {
   }
   file.Ops->Close(file);
   std::string report;
-  CheckSummary summary = CheckDictionary(text, name, &report);
+  CheckSummary summary = CheckDictionary(text, PrintableName(name), &report);
   ConsoleWrite(console, report);
+  if (int status = EndDataWritten(host, console)) return status;
   return summary.Warnings == 0 ? kExitOk : kExitFailure;
 }
 
 // Writes a refused command line's message to standard error.
 int EndUsageError(Platform& host, const std::string& message) {
-  std::string text = "lexivert: " + message + "\nTry 'lexivert --help'.\n";
+  std::string text = "lexivert: " + PrintableName(message) + "\nTry 'lexivert --help'.\n";
   host.ErrorOut(host.Ctx, text.data(), text.size());
   return kExitUsage;
 }
@@ -512,10 +547,10 @@ int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
   switch (settings.Action) {
     case RunAction::kHelp:
       WriteUsage(console);
-      return kExitOk;
+      return EndDataWritten(host, console);
     case RunAction::kVersion:
       WriteVersion(console);
-      return kExitOk;
+      return EndDataWritten(host, console);
     case RunAction::kUsageError:
       return EndUsageError(host, settings.UsageError);
     case RunAction::kCheck:

@@ -40,4 +40,18 @@ for sig in $signals; do
   grep -q '#' out.txt && fail "$sig: old bytes left after the new ones"
   cmp -s out.txt <(head -c "$size" want.txt) || fail "$sig: not the start of the translation"
 done
+
+# SIGALRM from another process ends the run as it would any process: the
+# timer the run keeps for itself must not swallow it.
+mkfifo alarm.fifo
+{ printf 'The house.\r\n'; exec sleep 30; } >alarm.fifo &
+holder=$!
+"$BIN" -q EN NL - alarm_out.txt <alarm.fifo &
+pid=$!
+sleep 0.5
+kill -ALRM "$pid"
+wait_at_most 10 "$pid" "ALRM"
+expect_status 142 $? "ALRM"
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
 finish

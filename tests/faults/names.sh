@@ -39,4 +39,14 @@ NO_COLOR=1 script -qec "'$BIN' EN NL '$name' out.txt; '$BIN' EN NL '$name.missin
 grep -aq $'[\e\a]' tty.txt && fail "terminal: an escape or bell byte was written"
 grep -aq 'Input File: x?]0;owned??\[2J' tty.txt || fail "terminal: the input's name is not shown"
 grep -aq 'File not found (exist) ! x?]0;owned??\[2J.missing' tty.txt || fail "terminal: the missing input is not named"
+
+# The messages on standard error show names the same way.
+name=$'in\e[2J.txt'
+printf 'The house.\n' >"$name"
+cp "$FIXTURES/dictiona.txt" dictiona.txt
+"$BIN" -q EN NL "$name" out.txt 2>err.txt
+grep -q 'in?\[2J.txt has line ends without CR' err.txt || fail "LF hint: the input is not named"
+"$BIN" -q --unknown=$'missing/\e[2Ju.txt' EN NL "$name" out.txt 2>err.txt
+"$BIN" --eol=$'\e[2J' EN NL "$name" out.txt 2>>err.txt
+grep -aq $'\e' err.txt && fail "standard error: an escape byte of a name or an argument was written"
 finish

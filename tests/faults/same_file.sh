@@ -53,4 +53,12 @@ done
 kill "$flipper"
 wait "$flipper" 2>/dev/null
 [ "$refused" -gt 0 ] && [ "$translated" -gt 0 ] || fail "flipped name: $refused refused, $translated translated"
+
+# An output that is the input's own pipe is refused too: the run would feed
+# itself its own translation and wait for the end of its input for ever.
+cat in.txt | { "$BIN" -q EN NL - /proc/self/fd/0 >err.txt 2>&1 & wait_at_most 10 $! "output /proc/self/fd/0 of a piped input"; }
+expect_status 2 $? "output /proc/self/fd/0 of a piped input"
+cat in.txt | { "$BIN" -q EN NL - - >/proc/self/fd/0 2>err.txt & wait_at_most 10 $! "standard output into the input's pipe"; }
+expect_status 2 $? "standard output into the input's pipe"
+grep -q 'Abort: Input and output are the same file !' err.txt || fail "standard output into the input's pipe: no refusal shown"
 finish

@@ -94,4 +94,24 @@ for blocks in 300 700; do
   expect_status 101 $? "lone CRs, limit of $blocks blocks"
   lines_fit "lone CRs, limit of $blocks blocks" out.txt
 done
+
+# Help, version and a dictionary's check are data on standard output: a
+# write of them that fails is a failure, told on standard error.
+printf 'huis            maison          house\r\n' >clean.txt
+for args in "--help" "--version" "--check -d clean.txt"; do
+  # shellcheck disable=SC2086
+  "$BIN" $args >/dev/full 2>err.txt
+  expect_status 101 $? "$args to a full disk"
+  grep -q '^lexivert: write error' err.txt || fail "$args to a full disk: no message"
+done
+
+# A standard stream closed when the run starts is no place for data: the
+# translation is not written into the /dev/null put in its place.
+printf 'The house.\r\n' >small.txt
+"$BIN" -q EN NL small.txt - >&- 2>err.txt
+expect_status 1 $? "standard output closed"
+grep -q 'Invalid handle' err.txt || fail "standard output closed: no reason shown"
+"$BIN" -q EN NL - out.txt <&- >console.txt
+expect_status 1 $? "standard input closed"
+grep -q 'Invalid handle' console.txt || fail "standard input closed: no reason shown"
 finish

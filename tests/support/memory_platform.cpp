@@ -196,9 +196,10 @@ void MemFree(void* ctx, char* block) {
 
 void MemErrorOut(void* ctx, const char* text, size_t n) { M(ctx).Errors.append(text, n); }
 
-int MemOpenTemp(void* ctx, const std::string& name, File* out, std::string* temp_name) {
+int MemOpenTemp(void* ctx, const std::string& name, File* out, std::string* temp_name, std::string* final_name) {
   if (name.find("missing/") == 0) return kDosPathNotFound;
   *temp_name = name + ".tmp";
+  *final_name = name;
   M(ctx).Files.erase(*temp_name);
   return MemOpenWrite(ctx, *temp_name, out);
 }

@@ -1,0 +1,66 @@
+# The unknown-word list takes its place whole, and only its own: a device or
+# a pipe it names is written as it is, a link keeps pointing at the file that
+# the list replaces, a run refused for the list leaves no new output, and a
+# run ended by a signal leaves no temporary list.
+source "$(dirname "$0")/lib.sh"
+cp "$FIXTURES/../../examples/dictiona.txt" .
+printf 'The zebra and the house.\r\n' >in.txt
+
+# A device node is written to, never replaced by a regular file.
+if mknod full.dev c 1 7 2>/dev/null; then
+  "$BIN" -q --unknown=full.dev EN NL in.txt out.txt 2>err.txt
+  expect_status 101 $? "list on a full device"
+  [ -c full.dev ] || fail "list on a device: the node was replaced by a regular file"
+else
+  echo "skipped: mknod needs root; the device node was not tried"
+fi
+
+# A link to standard output: the list goes down the pipe and the link stays.
+ln -s /proc/self/fd/1 stdout.lnk
+"$BIN" -q --unknown=stdout.lnk EN NL in.txt out.txt >list.txt 2>err.txt
+expect_status 0 $? "list on a link to standard output"
+[ -L stdout.lnk ] || fail "list on a link to standard output: the link was replaced"
+grep -q '^zebra' list.txt || fail "list on a link to standard output: the list did not come down the pipe"
+
+# A link to a regular file: that file is replaced and the link still names it.
+echo old >target.txt
+ln -s target.txt file.lnk
+"$BIN" -q --unknown=file.lnk EN NL in.txt out.txt 2>err.txt
+expect_status 0 $? "list on a link to a file"
+[ -L file.lnk ] || fail "list on a link to a file: the link was replaced"
+grep -q '^zebra' target.txt || fail "list on a link to a file: the file it names does not hold the list"
+
+# A name as long as a name may be still has room for the temporary one.
+long=$(printf 'u%.0s' $(seq 250))
+"$BIN" -q --unknown="$long" EN NL in.txt out.txt 2>err.txt
+expect_status 0 $? "list with a 250-byte name"
+grep -q '^zebra' "$long" || fail "list with a 250-byte name: not written"
+
+# Refused, or not writable: no new output is left behind.
+for list in in.txt ./new.txt missing/u.txt; do
+  rm -f new.txt
+  "$BIN" -q --unknown="$list" EN NL in.txt new.txt 2>err.txt
+  status=$?
+  [ "$status" = 0 ] && fail "list $list: status 0"
+  [ -e new.txt ] && fail "list $list: a new output was left (status $status)"
+done
+expect_status 2 "$(
+  "$BIN" -q --unknown=in.txt EN NL in.txt new.txt 2>/dev/null
+  echo $?
+)" "list that is the input"
+
+# A signal that ends the run removes the temporary list.
+mkfifo in.fifo
+for sig in TERM USR1; do
+  { cat in.txt; exec sleep 30; } >in.fifo &
+  holder=$!
+  "$BIN" -q --unknown=list.txt EN NL - out.txt <in.fifo &
+  pid=$!
+  sleep 0.5
+  kill -"$sig" "$pid"
+  wait_at_most 10 "$pid" "$sig with a list"
+  kill "$holder" 2>/dev/null
+  wait "$holder" 2>/dev/null
+  ls list.txt.lexivert-* >/dev/null 2>&1 && fail "$sig with a list: the temporary list was left"
+done
+finish
