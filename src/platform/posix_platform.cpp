@@ -363,6 +363,9 @@ int PosixOpenStandard(void* ctx, bool output, const std::string& name, File* out
   struct stat st;
   if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return DosCodeFromErrno(EACCES);
+  // A pipe or a terminal given as input the wrong way round (0>fifo): the
+  // wait for bytes to read would never end. (A regular file fails its read.)
+  if (!output && !S_ISREG(st.st_mode) && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) return DosCodeFromErrno(EACCES);
   // A pipe of a megabyte, the most an ordinary user may ask for: the process
   // at the other end is woken less often. A refusal changes nothing.
   if (S_ISFIFO(st.st_mode)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);

@@ -1,5 +1,6 @@
 #include "run/run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -507,14 +508,19 @@ int RunCheck(const RunSettings& settings, Platform& host, Console& console) {
     Diagnose(host, "cannot read " + name + ": " + DosCodeReason(code));
     return kExitUsage;
   }
-  std::string text;
+  // In blocks that say when memory runs out, so that a file with no end
+  // (/dev/zero) ends the check with its runtime error.
+  BlockArray<char> text(BlocksOf(host));
   constexpr size_t kChunk = 1 << 20;
   for (;;) {
     size_t have = text.size();
-    text.resize(have + kChunk);
-    long got = file.Ops->Read(file, &text[have], kChunk);
+    if (have + kChunk > text.Capacity && !text.Reserve(std::max(2 * text.Capacity, have + kChunk))) {
+      file.Ops->Close(file);
+      Diagnose(host, "cannot read " + name + ": not enough memory");
+      return kExitNoMemory;
+    }
+    long got = file.Ops->Read(file, text.data() + have, kChunk);
     if (got <= 0) {
-      text.resize(have);
       if (got < 0) {
         Fault fault;
         SetIoFault(fault, file, kExitReadError, "read");
@@ -525,11 +531,11 @@ int RunCheck(const RunSettings& settings, Platform& host, Console& console) {
       }
       break;
     }
-    text.resize(have + static_cast<size_t>(got));
+    text.Count = have + static_cast<size_t>(got);
   }
   file.Ops->Close(file);
   std::string report;
-  CheckSummary summary = CheckDictionary(text, PrintableName(name), &report);
+  CheckSummary summary = CheckDictionary(std::string_view(text.data(), text.size()), PrintableName(name), &report);
   ConsoleWrite(console, report);
   if (int status = EndDataWritten(host, console)) return status;
   return summary.Warnings == 0 ? kExitOk : kExitFailure;

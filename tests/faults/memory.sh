@@ -57,4 +57,10 @@ short=0 whole=0
 all=$(taskset -pc $$ | awk '{print $NF}')
 for kb in $(seq "$least" 500 12000) 20000 40000 60000 100000; do run_limited "$all" "$kb"; done
 [ "$short" -gt 0 ] && [ "$whole" -gt 0 ] || fail "all processors ($all): $short short runs and $whole whole ones"
+
+# A dictionary to check that never ends ends the check with its runtime
+# error, not an abort.
+(ulimit -v 300000 && exec "$BIN" --check -d /dev/zero) >/dev/null 2>err.txt
+expect_status 203 $? "--check of /dev/zero"
+grep -q '^lexivert: cannot read /dev/zero: not enough memory' err.txt || fail "--check of /dev/zero: no message"
 finish

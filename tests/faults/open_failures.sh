@@ -56,4 +56,15 @@ as_nobody >console.txt
 expect_status 1 $? "unreadable dictionary"
 expect_tail console.txt 'Error opening Dictionary file !\r\nAccess denied' "unreadable dictionary"
 [ -e output.txt ] && fail "an output was created"
+
+# Standard input that is the write end of a FIFO can never be read: refused
+# at once, not waited on for ever.
+rm -f output.txt
+mkfifo wrong.fifo
+{ sleep 0.3; exec cat wrong.fifo >/dev/null; } &
+reader=$!
+{ "$BIN" EN NL - output.txt 0>wrong.fifo >console.txt & wait_at_most 10 $! "standard input the write end of a FIFO"; }
+expect_status 1 $? "standard input the write end of a FIFO"
+expect_tail console.txt 'Error opening Input file !\r\nAccess denied' "standard input the write end of a FIFO"
+wait "$reader" 2>/dev/null
 finish
