@@ -103,8 +103,9 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
 
   RunSettings s;
   bool from_given = false, to_given = false, output_given = false, check = false;
-  optind = 0;  // a fresh scan, whatever an earlier call left
-  opterr = 0;  // the messages are ours
+  std::string translation_only;  // the first option given that only a translation uses
+  optind = 0;                    // a fresh scan, whatever an earlier call left
+  opterr = 0;                    // the messages are ours
   for (;;) {
     // The word being read: getopt moves past it only once it is used up.
     size_t at = optind < 1 ? 1 : static_cast<size_t>(optind);
@@ -114,6 +115,10 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
     int opt = getopt_long(static_cast<int>(words.size()), argv.data(), kShortOptions, kLongOptions, &long_index);
     if (opt == -1) break;
     std::string value = optarg != nullptr ? optarg : "";
+    // --check translates nothing: an option that only a translation uses is refused with it.
+    const bool translates =
+        opt == 'f' || opt == 't' || opt == 'o' || opt == kOptEol || opt == kOptCase || opt == kOptUnknown;
+    if (translates && translation_only.empty()) translation_only = OptionName(opt, long_index);
     switch (opt) {
       case 'd':
         if (value.empty()) return Refused("the dictionary name is empty");
@@ -170,6 +175,8 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
 
   if (check) {
     if (!operands.empty()) return Refused("--check takes no operand, but got '" + operands[0] + "'");
+    if (!translation_only.empty())
+      return Refused("--check translates nothing: " + translation_only + " does not go with it");
     s.Action = RunAction::kCheck;
     return s;
   }

@@ -72,6 +72,9 @@ TEST(ParseCommandLine, FormsOptionsAndRefusals) {
       {{"-f", "FR", "-o", "x", "a", "b"}, "error: both -o and an OUTPUT operand were given"},
       {{"-o", "x", "EN", "NL", "a", "b"}, "error: both -o and an OUTPUT operand were given"},
       {{"--check", "x"}, "error: --check takes no operand, but got 'x'"},
+      {{"--check", "-t", "FR"}, "error: --check translates nothing: -t does not go with it"},
+      {{"--unknown=u.txt", "--check"}, "error: --check translates nothing: --unknown does not go with it"},
+      {{"--check", "--eol", "lf", "-o", "x"}, "error: --check translates nothing: --eol does not go with it"},
       {{"-d", ""}, "error: the dictionary name is empty"},
   };
   for (const Case& c : cases) {
