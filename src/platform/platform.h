@@ -32,7 +32,10 @@ struct Platform {
   size_t (*Processors)(void* ctx);
   // A block of N bytes, or nullptr when it cannot be had.
   char* (*AllocBlock)(void* ctx, size_t n);
-  // Gives back a block from AllocBlock.
+  // The same for a table read at random all over (the index): a big one is
+  // laid on huge pages where the system allows it.
+  char* (*AllocTableBlock)(void* ctx, size_t n);
+  // Gives back a block from AllocBlock or AllocTableBlock.
   void (*FreeBlock)(void* ctx, char* block);
   // Hands N bytes of console text over; false once the console is gone for
   // good (closed, or a pipe nobody reads), so that no more is sent.
@@ -53,3 +56,6 @@ struct Platform {
 
 // The platform's blocks as a source for arrays.
 inline BlockSource BlocksOf(const Platform& p) { return BlockSource{p.Ctx, p.AllocBlock, p.FreeBlock}; }
+
+// The platform's table blocks as a source for arrays.
+inline BlockSource TableBlocksOf(const Platform& p) { return BlockSource{p.Ctx, p.AllocTableBlock, p.FreeBlock}; }

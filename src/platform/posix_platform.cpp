@@ -394,12 +394,16 @@ size_t PosixProcessors(void*) {
   return sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 1;
 }
 
-// A block this big is laid on huge pages where the system allows it: the
-// index of a 1,000,000-row dictionary takes 44 MB, and taking that from the
-// system 4 KiB at a time cost a third of its load.
+// A table block this big is laid on huge pages where the system allows it:
+// the index of a 1,000,000-row dictionary takes 44 MB, and taking that from
+// the system 4 KiB at a time cost a third of its load. Other blocks (a
+// piece's output, touched only as far as it is written) are not: a huge page
+// is all taken at its first touch.
 constexpr size_t kHugeFrom = 4u << 20, kHugePage = 2u << 20;
 
-char* PosixAllocBlock(void* ctx, size_t n) {
+char* PosixAllocBlock(void* ctx, size_t n) { return HeapAlloc(ctx, n); }
+
+char* PosixAllocTableBlock(void* ctx, size_t n) {
   if (n < kHugeFrom) return HeapAlloc(ctx, n);
   size_t rounded = (n + kHugePage - 1) / kHugePage * kHugePage;
   void* block = std::aligned_alloc(kHugePage, rounded);
@@ -505,6 +509,7 @@ Platform PosixPlatform(PosixHost& state) {
   p.BreakRequested = PosixBreakRequested;
   p.Processors = PosixProcessors;
   p.AllocBlock = PosixAllocBlock;
+  p.AllocTableBlock = PosixAllocTableBlock;
   p.FreeBlock = PosixFreeBlock;
   p.ConsoleOut = PosixConsoleOut;
   p.ErrorOut = PosixErrorOut;

@@ -379,7 +379,10 @@ int PrepareOutput(RunState& s) {
   bool unknown_size = s.InputSize == kUnknownInputSize;
   if (unknown_size || static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes)
     plan.Workers = HelpersFor(s.Host.Processors(s.Host.Ctx), !s.Settings.UnknownFileName.empty());
-  if (plan.Workers >= kManyHelpers) plan.PieceBytes = kSmallPieceBytes;
+  if (plan.Workers >= kManyHelpers)
+    plan.PieceBytes = kSmallPieceBytes;
+  else if (plan.Workers > 0)
+    plan.PieceBytes = kLargePieceBytes;
   uint64_t size = unknown_size ? UINT64_MAX : static_cast<uint64_t>(s.InputSize);
   // Under an address-space limit the pieces take memory to the last block
   // that can be had. Room is kept back from them and from the helpers'
@@ -469,7 +472,7 @@ int RunTranslation(RunState& s) {
   SetConsoleAttr(s.Info, NormalAttr);
   s.StartNanos = host.ClockNanos(host.Ctx);
 
-  SetIndexBlocks(s.Index, BlocksOf(host));
+  SetIndexBlocks(s.Index, TableBlocksOf(host));
   if (int status = LoadDictionaryFile(s, s.Index)) return status;
   if (int status = ChooseLanguages(s)) return status;
   if (int status = PrepareLookups(s)) return status;

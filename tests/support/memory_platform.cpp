@@ -234,7 +234,7 @@ Platform MakeMemoryPlatform(MemoryPlatform& mem) {
   p.ClockNanos = MemClock;
   p.BreakRequested = MemBreakRequested;
   p.Processors = MemProcessors;
-  p.AllocBlock = MemAlloc;
+  p.AllocBlock = p.AllocTableBlock = MemAlloc;
   p.FreeBlock = MemFree;
   p.ConsoleOut = nullptr;  // the console keeps its text for the test to read
   p.ErrorOut = MemErrorOut;
