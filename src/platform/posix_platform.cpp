@@ -363,9 +363,10 @@ int PosixOpenStandard(void* ctx, bool output, const std::string& name, File* out
   struct stat st;
   if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
   if (S_ISDIR(st.st_mode)) return DosCodeFromErrno(EACCES);
-  // A pipe or a terminal given as input the wrong way round (0>fifo): the
-  // wait for bytes to read would never end. (A regular file fails its read.)
-  if (!output && !S_ISREG(st.st_mode) && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) return DosCodeFromErrno(EACCES);
+  // A pipe or a socket given as input the wrong way round (0>fifo): the wait
+  // for bytes to read would never end. (Anything else fails its first read.)
+  if (!output && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY)
+    return DosCodeFromErrno(EACCES);
   // A pipe of a megabyte, the most an ordinary user may ask for: the process
   // at the other end is woken less often. A refusal changes nothing.
   if (S_ISFIFO(st.st_mode)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
@@ -453,6 +454,16 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
         *final_name = real;
         std::free(real);
       }
+    }
+  } else if (errno == ENOENT) {
+    // A link to a file not there yet: that file is made, and the link stays.
+    char to[PATH_MAX];
+    ssize_t n = readlink(name.c_str(), to, sizeof to - 1);
+    if (n > 0) {
+      std::string target(to, static_cast<size_t>(n));
+      size_t slash = name.rfind('/');
+      if (target[0] != '/' && slash != std::string::npos) target = name.substr(0, slash + 1) + target;
+      *final_name = target;
     }
   }
   // Beside the final name, so that the rename stays on one file system; a

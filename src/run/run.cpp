@@ -200,10 +200,6 @@ const char* SameFileRefusal(const RunState& s, const FileId& out) {
   return nullptr;
 }
 
-// Makes ready the unknown-word list, when one is asked for: refused when it
-// would replace the input, the output or the dictionary, else begun under a
-// temporary name that takes its place only once the run has succeeded.
-// Gives 0 to go on, else the exit status.
 // The file the unknown-word list would replace that it must not, or nullptr:
 // OUTPUT is the output's, when it has one yet.
 const char* UnknownListClash(const RunState& s, const FileId* output) {
@@ -225,6 +221,10 @@ int RefuseUnknownList(RunState& s, const char* clash) {
   return kExitUsage;
 }
 
+// Makes ready the unknown-word list, when one is asked for: refused when it
+// would replace the input, the output (OUTPUT's, when it has one yet) or the
+// dictionary, else begun under a temporary name that takes its place only
+// once the run has succeeded. Gives 0 to go on, else the exit status.
 int OpenUnknownList(RunState& s, const FileId* output) {
   const std::string& name = s.Settings.UnknownFileName;
   if (name.empty()) return 0;
@@ -346,12 +346,11 @@ int OpenFiles(RunState& s) {
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
   refusal = SameFileRefusal(s, s.OutputFile.Id);
   if (refusal != nullptr) return EndRefused(s, refusal, true);
-  // A list named another way than a new output may be that output.
+  // A list named another way than a new output may be that output. The new
+  // output is left as it is: through a link, or made by someone else in the
+  // meantime, its name may not be the file this run created.
   if (!s.Settings.UnknownFileName.empty()) {
-    if (const char* clash = UnknownListClash(s, &s.OutputFile.Id)) {
-      if (!existed) s.Host.Remove(s.Host.Ctx, output_name);
-      return RefuseUnknownList(s, clash);
-    }
+    if (const char* clash = UnknownListClash(s, &s.OutputFile.Id)) return RefuseUnknownList(s, clash);
   }
   return 0;
 }
@@ -392,6 +391,12 @@ int PrepareOutput(RunState& s) {
   char* room = blocks.Alloc(blocks.Ctx, kRunRoom);
   if (room == nullptr) SetFault(s.Failure, kExitNoMemory, "allocation of the input block");
   bool had = room != nullptr && PrepareText(s.Work, plan, size, blocks, s.Failure);
+  if (!had && room != nullptr && plan.PieceBytes > TextPlan{}.PieceBytes) {
+    // Short of memory for one large piece: the usual ones may still fit.
+    s.Failure = Fault{};
+    plan.PieceBytes = TextPlan{}.PieceBytes;
+    had = PrepareText(s.Work, plan, size, blocks, s.Failure);
+  }
   if (had) StartWorkers(s.Pool, TextThreads(s.Work, s.InputFile));
   if (room != nullptr) blocks.Free(blocks.Ctx, room);
   if (!had) return EndFatal(s);
@@ -491,8 +496,6 @@ int RunTranslation(RunState& s) {
   return counts.EndNotReached ? kExitFailure : kExitOk;
 }
 
-// Checks the dictionary and writes what it finds to the console: status 0
-// when nothing was found, 1 when something was, 2 when it cannot be read.
 // Hands over the console text that is the command's data (help, version, a
 // dictionary's check): 0 when all of it was taken, else the exit status,
 // told on standard error.
@@ -503,6 +506,9 @@ int EndDataWritten(Platform& host, Console& console) {
   return kExitWriteError;
 }
 
+// Checks the dictionary and writes what it finds to the console: status 0
+// when nothing was found, 1 when something was, 2 when it cannot be read,
+// 203 when it does not fit in memory, 101 when the findings cannot be written.
 int RunCheck(const RunSettings& settings, Platform& host, Console& console) {
   const std::string& name = settings.DictFileName;
   File file;

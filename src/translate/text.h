@@ -48,7 +48,7 @@ constexpr size_t kManyHelpers = 4;
 // The pieces of a plan with fewer helpers than that, but some: twice the
 // size. On two processors, paired runs took 0.94 times the time on the text
 // and 0.95 on the prose (four times the size was slower again), for a peak
-// of 10.7 MB instead of 7.5 with 10,000 rows. Without helpers the size made
+// of 10.5 MB instead of 7.5 with 10,000 rows. Without helpers the size made
 // no difference.
 constexpr size_t kLargePieceBytes = 16 * InputBlockSize;
 

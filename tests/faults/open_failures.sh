@@ -67,4 +67,7 @@ reader=$!
 expect_status 1 $? "standard input the write end of a FIFO"
 expect_tail console.txt 'Error opening Input file !\r\nAccess denied' "standard input the write end of a FIFO"
 wait "$reader" 2>/dev/null
+# A device opened the wrong way round fails its first read, as it always did.
+"$BIN" EN NL - output.txt 0>/dev/null >console.txt
+expect_status 100 $? "standard input /dev/null opened for writing"
 finish
