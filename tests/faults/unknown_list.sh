@@ -36,8 +36,25 @@ long=$(printf 'u%.0s' $(seq 250))
 expect_status 0 $? "list with a 250-byte name"
 grep -q '^zebra' "$long" || fail "list with a 250-byte name: not written"
 
+# A link to a file not there yet: the file is made and the link stays.
+ln -s later.txt later.lnk
+"$BIN" -q --unknown=later.lnk EN NL in.txt out.txt 2>err.txt
+expect_status 0 $? "list on a link to a file not there yet"
+[ -L later.lnk ] || fail "list on a link to a file not there yet: the link was replaced"
+grep -q '^zebra' later.txt || fail "list on a link to a file not there yet: the file it names does not hold the list"
+
+# A list that turns out to be a new output by another name is refused once
+# the output is made; the output's name, a link here, is left alone.
+rm -f made.txt
+ln -s made.txt out.lnk
+"$BIN" -q -f EN -t NL -o out.lnk --unknown=made.txt in.txt 2>err.txt
+expect_status 2 $? "list that is the output made through a link"
+[ -L out.lnk ] || fail "list that is the output made through a link: the link was removed"
+"$BIN" -q --unknown=./new2.txt EN NL in.txt new2.txt 2>err.txt
+expect_status 2 $? "list that is the new output by another name"
+
 # Refused, or not writable: no new output is left behind.
-for list in in.txt ./new.txt missing/u.txt; do
+for list in in.txt missing/u.txt; do
   rm -f new.txt
   "$BIN" -q --unknown="$list" EN NL in.txt new.txt 2>err.txt
   status=$?
