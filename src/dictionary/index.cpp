@@ -19,7 +19,7 @@ constexpr uint64_t SlotsFor(uint64_t keys) {
   return slots < 16 ? 16 : slots;
 }
 // The filter's bits: sixteen a key, so that about one word in sixteen that
-// no row offers passes it, but at most 16 KiB, half of a core's first-level
+// no row offers passes it (one in twelve with 10,000 rows), but at most 16 KiB, half of a core's first-level
 // data cache, which the streaming text shares (32 KiB did no better). Paired
 // runs on one processor against no filter: 0.87 to 0.92 times the time on
 // prose (half its words found) and 0.97 to 0.99 on the generated text (three
