@@ -71,8 +71,7 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
       const IndexEntry& e = index.Entries[first + j];
       uint64_t length = lengths[first + j] & 31;
       const uint64_t hash = WordHash(e.A, e.B, length);
-      const uint64_t bit = hash >> index.FilterShift;
-      index.Filter[bit >> 6] |= uint64_t{1} << (bit & 63);
+      AddToFilter(index.Filter.data(), index.FilterShift, hash);
       starts[j] = WordSlot(hash, count, length, &wants[j]);
       __builtin_prefetch(&index.Slots[starts[j]], 1);
     }

@@ -122,6 +122,12 @@ inline bool MayHold(const uint64_t* filter, unsigned filter_shift, uint64_t hash
   return (filter[bit >> 6] >> (bit & 63) & 1) != 0;
 }
 
+// Sets the bit of a key of hash HASH in FILTER, whose shift is FILTER_SHIFT (MayHold).
+inline void AddToFilter(uint64_t* filter, unsigned filter_shift, uint64_t hash) {
+  const uint64_t bit = hash >> filter_shift;
+  filter[bit >> 6] |= uint64_t{1} << (bit & 63);
+}
+
 // The entry of a key, its 16 bytes as two words A and B (zero padded), whose
 // probe has come to slot I, which holds S, and whose slots have WANT as their
 // top bits (WordSlot): found at I or further along, with the value of its

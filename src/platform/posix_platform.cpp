@@ -402,8 +402,6 @@ size_t PosixProcessors(void*) {
 // is all taken at its first touch.
 constexpr size_t kHugeFrom = 4u << 20, kHugePage = 2u << 20;
 
-char* PosixAllocBlock(void* ctx, size_t n) { return HeapAlloc(ctx, n); }
-
 char* PosixAllocTableBlock(void* ctx, size_t n) {
   if (n < kHugeFrom) return HeapAlloc(ctx, n);
   size_t rounded = (n + kHugePage - 1) / kHugePage * kHugePage;
@@ -413,8 +411,6 @@ char* PosixAllocTableBlock(void* ctx, size_t n) {
 #endif
   return static_cast<char*>(block);
 }
-
-void PosixFreeBlock(void* ctx, char* block) { HeapFree(ctx, block); }
 
 bool PosixConsoleOut(void* ctx, const char* text, size_t n) {
   int fd = static_cast<PosixHost*>(ctx)->ConsoleFd;
@@ -433,6 +429,12 @@ bool PosixConsoleOut(void* ctx, const char* text, size_t n) {
     }
   }
   return true;
+}
+
+// The folder part of PATH, up to and with its last '/'; empty for none.
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_name, std::string* final_name) {
@@ -461,17 +463,13 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
     ssize_t n = readlink(name.c_str(), to, sizeof to - 1);
     if (n > 0) {
       std::string target(to, static_cast<size_t>(n));
-      size_t slash = name.rfind('/');
-      if (target[0] != '/' && slash != std::string::npos) target = name.substr(0, slash + 1) + target;
-      *final_name = target;
+      *final_name = target[0] == '/' ? target : FolderOf(name) + target;
     }
   }
   // Beside the final name, so that the rename stays on one file system; a
   // name too long for a suffix gets a short one of its own.
-  const std::string& target = *final_name;
-  size_t slash = target.rfind('/');
-  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string folder = FolderOf(*final_name);
+  const std::string base = final_name->substr(folder.size());
   for (unsigned attempt = 0;; ++attempt) {
     std::string suffix = ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     std::string temp = folder + (base.size() + suffix.size() > NAME_MAX ? std::string() : base) + suffix;
@@ -519,9 +517,9 @@ Platform PosixPlatform(PosixHost& state) {
   p.ClockNanos = PosixClockNanos;
   p.BreakRequested = PosixBreakRequested;
   p.Processors = PosixProcessors;
-  p.AllocBlock = PosixAllocBlock;
+  p.AllocBlock = HeapAlloc;
   p.AllocTableBlock = PosixAllocTableBlock;
-  p.FreeBlock = PosixFreeBlock;
+  p.FreeBlock = HeapFree;  // std::free, for a table block's aligned_alloc too
   p.ConsoleOut = PosixConsoleOut;
   p.ErrorOut = PosixErrorOut;
   p.OpenTemp = PosixOpenTemp;

@@ -122,9 +122,8 @@ void CloseOrFault(RunState& s, File& f, int code) {
 // Tells on standard error that the dictionary was read as one line.
 void WarnLfDictionary(RunState& s) {
   ConsoleFlush(s.Con);  // the console may be standard error too: keep the order
-  std::string text = "lexivert: " + PrintableName(s.Settings.DictFileName) +
-                     " has LF line ends and no CR; it is read as one line (convert it to CR LF)\n";
-  s.Host.ErrorOut(s.Host.Ctx, text.data(), text.size());
+  Diagnose(s.Host,
+           s.Settings.DictFileName + " has LF line ends and no CR; it is read as one line (convert it to CR LF)");
 }
 
 // The language CODE names, FALLBACK when it is empty, or 0 when it names none.
@@ -262,9 +261,9 @@ bool WriteUnknownList(RunState& s, SharedUnknown& words) {
   }
   CloseOrFault(s, f, kExitWriteError);
   if (s.Failure.Code != 0) return false;
-  int err = 0;
   // A device or a pipe was written as it is: there is nothing to put in place.
   if (s.UnknownTempName.empty()) return true;
+  int err = 0;
   if (!s.Host.Rename(s.Host.Ctx, s.UnknownTempName, s.UnknownFinalName, &err)) {
     f.Error = err;
     SetIoFault(s.Failure, f, kExitWriteError, "rename");
@@ -308,7 +307,8 @@ int OpenInput(RunState& s) {
 int OpenStandardOutput(RunState& s) {
   int code = s.Host.OpenStandard(s.Host.Ctx, true, "standard output", &s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
-  const char* refusal = s.OutputFile.Regular || s.OutputFile.Pipe ? SameFileRefusal(s, s.OutputFile.Id) : nullptr;
+  // A terminal that is standard input too is let through by SameFileRefusal itself.
+  const char* refusal = SameFileRefusal(s, s.OutputFile.Id);
   if (refusal != nullptr) return EndRefused(s, refusal, true);
   return 0;
 }
