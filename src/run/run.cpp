@@ -418,6 +418,8 @@ void ShowLoneCr(void* ctx, uint64_t line) {
 void HintBareLf(void* ctx) {
   RunState& s = *static_cast<RunState*>(ctx);
   const std::string& input = s.Settings.InputFileName;
+  // The console's lines before it go first, for when both reach one stream.
+  ConsoleFlush(s.Con);
   Diagnose(s.Host, (IsStdStream(input) ? std::string("standard input") : input) +
                        " has line ends without CR; they are read as letters (use --eol=lf)");
 }

@@ -382,7 +382,11 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
     if (k == kWordChar) {
       const unsigned char* q = p + 1;
       while (q < end && classes[*q] == kWordChar) ++q;
-      if (!lf_text && !t.BareLf && std::memchr(p, kLf, static_cast<size_t>(q - p)) != nullptr) t.BareLf = true;
+      if (!lf_text && !t.BareLf && std::memchr(p, kLf, static_cast<size_t>(q - p)) != nullptr) {
+        t.BareLf = true;
+        t.BareLfOutOffset = t.Out->Length;
+        t.BareLfAfterCrs = t.LoneCrs->Count;
+      }
       AppendWordRun(t, p, static_cast<size_t>(q - p));
       p = q;
     } else if (k == kDelimiter) {

@@ -145,8 +145,9 @@ constexpr size_t kHeldReports = 1024;
 
 struct HeldReports {
   struct Report {
-    uint64_t Offset;  // output bytes before the CR
+    uint64_t Offset;  // output bytes before the CR (or the LF)
     uint64_t Line;
+    bool BareLf;  // the hint of an LF without a CR, not a lone CR's line
   };
   OutputWriter& Out;
   const TextSink& Sink;
@@ -158,44 +159,65 @@ struct HeldReports {
 // Shows every held line whose output bytes the file has taken.
 void ShowWritten(HeldReports& h) {
   while (h.Count > 0 && h.Items[h.Head].Offset <= h.Out.Written) {
-    h.Sink.LoneCr(h.Sink.Ctx, h.Items[h.Head].Line);
+    const HeldReports::Report& r = h.Items[h.Head];
+    if (r.BareLf) {
+      h.Sink.BareLf(h.Sink.Ctx);
+    } else {
+      h.Sink.LoneCr(h.Sink.Ctx, r.Line);
+    }
     h.Head = (h.Head + 1) % kHeldReports;
     --h.Count;
   }
 }
 
-// Holds the line of a lone CR after LINE CR LF pairs, at the output's end.
-void Hold(HeldReports& h, uint64_t line) {
+// Holds the line of a lone CR after LINE CR LF pairs, or with BARE_LF the
+// hint of an LF without a CR, at the output's end.
+void Hold(HeldReports& h, uint64_t line, bool bare_lf = false) {
   if (h.Count == kHeldReports) {
     ShowWritten(h);
     if (h.Count == kHeldReports && !FlushOutput(h.Out)) return;
     ShowWritten(h);
   }
-  h.Items[(h.Head + h.Count) % kHeldReports] = HeldReports::Report{h.Out.Written + OutPending(h.Out), line};
+  h.Items[(h.Head + h.Count) % kHeldReports] = HeldReports::Report{h.Out.Written + OutPending(h.Out), line, bare_lf};
   ++h.Count;
   ShowWritten(h);
 }
 
+// Lends the bytes of a piece's output BYTES from *DONE up to OFFSET, then
+// holds there the line of a lone CR after LINE CR LF pairs, or with BARE_LF
+// the hint; false, with the lines shown as far as written, when the output
+// has failed.
+bool LendAndHold(HeldReports& held, const char* bytes, size_t* done, size_t offset, uint64_t line, bool bare_lf) {
+  OutLend(held.Out, bytes + *done, offset - *done);
+  *done = offset;
+  if (held.Out.Failure->Code != 0) {
+    ShowWritten(held);
+    return false;
+  }
+  Hold(held, line, bare_lf);
+  return true;
+}
+
 // Writes P's translation after what came before, with its lone CRs held in
-// their places, and adds its counts to COUNTS. Its bytes are lent to the
-// output: P must be kept until the output has written or settled them.
+// their places, and the hint of the text's first LF without a CR in its own,
+// and adds its counts to COUNTS. Its bytes are lent to the output: P must be
+// kept until the output has written or settled them.
 void MergePiece(HeldReports& held, TextCounts& counts, const TextPiece& p) {
-  OutputWriter& out = held.Out;
   const char* bytes = p.Out.Buffer.get();
   size_t done = 0;
-  for (const LoneCr& cr : p.LoneCrs) {
-    OutLend(out, bytes + done, cr.OutOffset - done);
-    done = cr.OutOffset;
-    if (out.Failure->Code != 0) return ShowWritten(held);
-    Hold(held, counts.LinesProcessed + cr.Line);
+  const bool tell_bare_lf = p.T.BareLf && !held.BareLfTold && held.Sink.BareLf != nullptr;
+  if (p.T.BareLf) held.BareLfTold = true;
+  const LoneCr* crs = p.LoneCrs.begin();
+  for (size_t i = 0; i <= p.LoneCrs.Count; ++i) {
+    if (tell_bare_lf && i == p.T.BareLfAfterCrs && !LendAndHold(held, bytes, &done, p.T.BareLfOutOffset, 0, true))
+      return;
+    if (i < p.LoneCrs.Count &&
+        !LendAndHold(held, bytes, &done, crs[i].OutOffset, counts.LinesProcessed + crs[i].Line, false))
+      return;
   }
-  OutLend(out, bytes + done, p.Out.Length - done);
+  OutLend(held.Out, bytes + done, p.Out.Length - done);
   ShowWritten(held);
   AddCounts(counts, p.T.Counts);
-  if (p.T.BareLf && !held.BareLfTold) {
-    held.BareLfTold = true;
-    if (held.Sink.BareLf != nullptr) held.Sink.BareLf(held.Sink.Ctx);
-  }
 }
 
 // The writing side: pieces written in input order, and let go of once the

@@ -81,8 +81,9 @@ struct TextSink {
   // A CR that no LF follows came after LINE CR LF pairs; called in input
   // order, once the output bytes before it have been written.
   void (*LoneCr)(void* ctx, uint64_t line) = nullptr;
-  // Read as CR LF text, an LF came without a CR before it; called once, at
-  // the first piece that holds one.
+  // Read as CR LF text, an LF came without a CR before it; called once, for
+  // the first, in input order among the LoneCr calls and, like them, once the
+  // output bytes before it have been written.
   void (*BareLf)(void* ctx) = nullptr;
 };
 

@@ -111,6 +111,10 @@ struct Translation {
   WordState Word;
   TextCounts Counts;
   bool BareLf = false;  // read as CR LF text, an LF came without a CR before it
+  // Where the first such LF came, so that its hint takes its place among the
+  // lone CRs' lines: the output bytes before its word, and the lone CRs before it.
+  size_t BareLfOutOffset = 0;
+  size_t BareLfAfterCrs = 0;
 };
 
 // How a found word's term is written.

@@ -1,7 +1,7 @@
 # Large and odd inputs: no crash, no hang, nothing of the input lost.
 #   bash large_inputs.sh BINARY CASE   (CASE: one of the functions below)
 #   bash large_inputs.sh --list        the cases, one a line (CTest runs each)
-cases=(million_rows megabyte_line ten_megabyte_word only_cr every_byte helpers_change_nothing)
+cases=(million_rows megabyte_line ten_megabyte_word only_cr every_byte helpers_change_nothing bare_lf_hint_in_place)
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${cases[@]}"
   exit 0
@@ -74,6 +74,29 @@ helpers_change_nothing() {
   cmp -s <(mask_time console.txt) <(mask_time alone.txt) || fail "helpers: console differs"
   cmp -s shared.txt output.txt || fail "helpers: output differs"
   [ "$(grep -c 'Error: linefeed' console.txt)" -gt 10000 ] || fail "helpers: too few linefeed errors"
+}
+
+# The hint of an LF without a CR comes in its place among the lone CRs'
+# lines, pieces in, whole and the same with helper threads as without, also
+# when it shares a stream with them.
+bare_lf_hint_in_place() {
+  cp "$FIXTURES/dictiona.txt" .
+  awk 'BEGIN { for (i = 0; i < 300000; i++) printf "c\r"; printf "a\nb "; for (i = 0; i < 200000; i++) printf "c\r"; printf "x\ny\r\n" }' >input.txt
+  local cpus stream
+  for cpus in 0 "0-$(($(nproc) - 1))"; do
+    taskset -c "$cpus" "$BIN" -q EN NL input.txt - >/dev/null 2>"err.$cpus"
+    expect_status 0 $? "bare LF hint, console on standard error, cpus $cpus"
+    taskset -c "$cpus" "$BIN" >"both.$cpus" 2>&1
+    expect_status 0 $? "bare LF hint, 2>&1, cpus $cpus"
+    for stream in "err.$cpus" "both.$cpus"; do
+      [ "$(grep -c 'line ends without CR' "$stream")" = 1 ] || fail "bare LF hint: not once in $stream"
+      grep -aq 'linefeed lexivert' "$stream" && fail "bare LF hint: a line cut in $stream"
+    done
+    [ "$(grep -an 'line ends without CR' "err.$cpus" | cut -d: -f1)" = 300001 ] ||
+      fail "bare LF hint: not after the 300000 lone CRs before it (cpus $cpus)"
+  done
+  cmp -s err.0 "err.0-$(($(nproc) - 1))" || fail "bare LF hint: standard error differs with helpers"
+  cmp -s <(mask_time both.0) <(mask_time "both.0-$(($(nproc) - 1))") || fail "bare LF hint: console differs with helpers"
 }
 
 for name in "${cases[@]}"; do
