@@ -336,6 +336,19 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
     };
     const size_t at = from + alts.At[k] + 1;
     if (!CanMatch(alt)) {
+      // The byte after a CR without its LF begins a word whatever it is, so
+      // a term kept from matching by its first byte alone matches there.
+      if ((FlagsOf(alt.substr(0, 1)) & (kBlankByte | kNotInWord)) != 0 &&
+          (FlagsOf(alt.substr(1)) & (kCapital | kBlankByte | kNotInWord)) == 0) {
+        std::string& s = subject(at);
+        if (alt[0] == ' ') {
+          s += " starts with a blank";
+        } else {
+          AppendQuoted(s += " starts with ", alt.substr(0, 1));
+        }
+        s += ", which is part of a word only right after a CR without its LF";
+        continue;
+      }
       size_t i = FirstWith(alt, kCapital);
       if (i != kNone) subject(at + i) += " has a capital letter and can never match";
       i = FirstWith(alt, kBlankByte);

@@ -97,6 +97,18 @@ TEST(CheckDictionary, Cases) {
            "French term \"e/f/g\": alternative \"f/g\" has \"/\", which is never part of a word, and can never "
            "match\n" +
            "d: 2 rows, 2 warnings\n"},
+      // A blank, digit or delimiter first, and nothing else in the way: such
+      // a term matches just after a CR without its LF; with more, never.
+      {",                cat            5x\r\nx                a,b            y\r\n",
+       "d:1:1: " + w +
+           "Dutch term \",\" starts with \",\", which is part of a word only right after a CR without its LF\n" +
+           "d:1:17: " + w +
+           "French term \" cat\" starts with a blank, which is part of a word only right after a CR without its LF\n" +
+           "d:1:33: " + w +
+           "English term \"5x\" starts with \"5\", which is part of a word only right after a CR without its LF\n" +
+           "d:2:17: " + w + "French term \" a,b\" starts with a blank and can never match\n" + "d:2:19: " + w +
+           "French term \" a,b\" has \",\", which is never part of a word, and can never match\n" +
+           "d: 2 rows, 5 warnings\n"},
       // Control bytes and quotes are shown escaped; a TAB is a word character.
       {"A\tb             x\"y             z\r\n",
        "d:1:1: " + w + "Dutch term \"A\\x09b\" has a capital letter and can never match\n" + "d:1:18: " + w +
