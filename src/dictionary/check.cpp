@@ -377,12 +377,15 @@ void CheckRow(Checker& c, std::string_view line) {
   std::string_view first = counted.substr(0, kTermCapacity);
   size_t blank = first.find(kBlank);
   if (blank == kNone) {
-    AppendTerm(Note(c, 1), 0, first) += " has no blank after it within bytes 1 to 16, so the row has no Dutch term";
+    AppendTerm(Note(c, 1), 0, first) +=
+        " has no blank after it within bytes 1 to 16, so the row has no Dutch term and translating into Dutch deletes "
+        "the word";
     told_empty[0] = true;
   } else if (first.find_first_not_of(kBlank, blank) != kNone) {
     std::string_view written = TrimEnd(first);
     if (blank == 0) {
-      AppendTerm(Note(c, 1), 0, written) += " starts with a blank, so the row has no Dutch term";
+      AppendTerm(Note(c, 1), 0, written) +=
+          " starts with a blank, so the row has no Dutch term and translating into Dutch deletes the word";
       told_empty[0] = true;
     } else {
       AppendQuoted(AppendTerm(Note(c, blank + 1), 0, written) += " has a blank inside, so only ", terms[0]) +=
