@@ -73,6 +73,7 @@ void ExpectSame(const Translated& got, const Translated& want, const std::string
   EXPECT_EQ(got.Found, want.Found) << what;
   EXPECT_EQ(got.FaultCode, want.FaultCode) << what;
   EXPECT_EQ(got.BareLf, want.BareLf) << what;
+  EXPECT_EQ(got.BareLfAfterCrs, want.BareLfAfterCrs) << what << ": the LF hint out of its place";
   EXPECT_EQ(got.Unknown, want.Unknown) << what;
   EXPECT_EQ(got.LongUnknown, want.LongUnknown) << what;
 }

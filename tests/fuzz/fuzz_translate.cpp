@@ -92,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Translated plain_way = ReferenceTranslate(dict, source, dest, input, setup.Modes);
   if (r.Output != plain_way.Output || r.Console != plain_way.Console || r.Words != plain_way.Words ||
       r.Found != plain_way.Found || r.Lines != plain_way.Lines || r.BareLf != plain_way.BareLf ||
-      r.Unknown != plain_way.Unknown || r.LongUnknown != plain_way.LongUnknown)
+      r.BareLfAfterCrs != plain_way.BareLfAfterCrs || r.Unknown != plain_way.Unknown ||
+      r.LongUnknown != plain_way.LongUnknown)
     std::abort();
 
   // Every word of the input, and every term of the dictionary, finds the row the scan finds.

@@ -18,6 +18,7 @@ struct Translated {
   uint64_t Lines = 0, Words = 0, Found = 0;
   int FaultCode = 0;
   bool BareLf = false;
+  size_t BareLfAfterCrs = 0;  // the lone CRs whose lines came before the LF hint
   // The unknown words as "word=count " in order of first appearance, and the long ones.
   std::string Unknown;
   uint64_t LongUnknown = 0;
@@ -100,16 +101,20 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   struct Reports {
     std::string Console;
     bool* BareLf;
+    size_t LoneCrs = 0, BareLfAfterCrs = 0;
   } reports{"", &bare_lf};
   TextSink sink;
   sink.Ctx = &reports;
   sink.LoneCr = [](void* ctx, uint64_t line) {
-    static_cast<Reports*>(ctx)->Console += "Error: linefeed " + std::to_string(line) + "\r\n";
+    Reports& r = *static_cast<Reports*>(ctx);
+    r.Console += "Error: linefeed " + std::to_string(line) + "\r\n";
+    ++r.LoneCrs;
   };
   sink.BareLf = [](void* ctx) {
-    bool& seen = *static_cast<Reports*>(ctx)->BareLf;
-    if (seen) std::abort();  // told once only
-    seen = true;
+    Reports& r = *static_cast<Reports*>(ctx);
+    if (*r.BareLf) std::abort();  // told once only
+    *r.BareLf = true;
+    r.BareLfAfterCrs = r.LoneCrs;
   };
   TextWork work;
   PrepareText(work, setup.Plan, input.size(), BlocksOf(host), fault);
@@ -131,6 +136,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   r.Found = counts.WordsFound;
   r.FaultCode = fault.Code;
   r.BareLf = bare_lf;
+  r.BareLfAfterCrs = reports.BareLfAfterCrs;
   r.Unknown = DescribeUnknown(unknown);
   r.LongUnknown = unknown.LongWords;
   return r;
@@ -178,7 +184,10 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
   };
   auto append = [&](char c) {
     original += c;
-    if (c == '\n' && !lf_text) r.BareLf = true;
+    if (c == '\n' && !lf_text && !r.BareLf) {
+      r.BareLf = true;
+      r.BareLfAfterCrs = r.LoneCrAt.size();
+    }
     word += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
   };
   auto lone_cr = [&] {
