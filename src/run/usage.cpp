@@ -10,7 +10,7 @@ constexpr const char* kUsageLines[] = {
     "",
     "  SOURCE, DEST            languages, NL, FR or EN in capitals (default EN NL)",
     "  INPUT                   file to translate (default input.txt); - reads standard input",
-    "  OUTPUT                  file to write, emptied first (default output.txt);",
+    "  OUTPUT                  file to write, over anything it held (default output.txt);",
     "                          - writes standard output, and the report goes to standard error",
     "",
     "  -d, --dictionary=FILE   the dictionary (default dictiona.txt)",
