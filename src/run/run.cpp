@@ -454,7 +454,6 @@ int Translate(RunState& s, RunCounts& counts) {
   // for the disk would cost more than the translation.
   CloseOrFault(s, s.OutputFile, kExitWriteError);
   if (s.Failure.Code != 0) return EndFatal(s);
-  if (IsOpen(s.UnknownFile) && !WriteUnknownList(s, unknown)) return EndFatal(s);
   counts.LinesProcessed = text.LinesProcessed;
   counts.WordsProcessed = text.WordsProcessed;
   counts.WordsFound = text.WordsFound;
@@ -468,6 +467,9 @@ int Translate(RunState& s, RunCounts& counts) {
     if (s.Failure.Code != 0) return EndFatal(s);
     counts.EndNotReached = counts.EndNotReached || read_to < size;
   }
+  // A run that did not read its input to the end fails, and a failed run
+  // leaves no list: its temporary file is removed as the run ends.
+  if (IsOpen(s.UnknownFile) && !counts.EndNotReached && !WriteUnknownList(s, unknown)) return EndFatal(s);
   return 0;
 }
 

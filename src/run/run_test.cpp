@@ -235,6 +235,18 @@ TEST(RunLexivert, AnInputThatChangesIsNotReadToItsEnd) {
     EXPECT_NE(r.Console.find("Translated %"), std::string::npos) << c.Name;
     EXPECT_EQ(r.Console.substr(r.Console.size() - 25), "End of file not reached\r\n") << c.Name;
   }
+  // Such a run has failed, so it leaves an older list as it was, and no new one.
+  for (const Case& c : cases) {
+    MemoryPlatform mem = TwoFiles(kDict, "The house.\r\n");
+    mem.Files["input.txt"].ReadChunk = 4;
+    mem.Files["input.txt"].BeforeRead = c.Change;
+    mem.Files["old.txt"].Data = "old list\n";
+    MemoryRun r = RunInMemory(mem, {"-q", "--unknown=old.txt"});
+    EXPECT_EQ(r.Status, kExitFailure) << c.Name;
+    EXPECT_EQ(mem.Files["old.txt"].Data, "old list\n") << c.Name;
+    for (const auto& file : mem.Files)
+      EXPECT_TRUE(file.first == "old.txt" || file.first.find("old.txt") == std::string::npos) << file.first;
+  }
 }
 
 TEST(RunLexivert, EmptyInputAndEmptyDictionary) {
