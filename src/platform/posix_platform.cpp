@@ -470,6 +470,10 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
   // name too long for a suffix gets a short one of its own.
   const std::string folder = FolderOf(*final_name);
   const std::string base = final_name->substr(folder.size());
+  // A name longer than its folder takes would fail only at the rename, once
+  // the output is written: it fails here, as an open of it would.
+  const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  if (base.size() > static_cast<size_t>(most > 0 ? most : NAME_MAX)) return OpenFailure(ENAMETOOLONG, name);
   for (unsigned attempt = 0;; ++attempt) {
     std::string suffix = ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     std::string temp = folder + (base.size() + suffix.size() > NAME_MAX ? std::string() : base) + suffix;

@@ -53,8 +53,10 @@ expect_status 2 $? "list that is the output made through a link"
 "$BIN" -q --unknown=./new2.txt EN NL in.txt new2.txt 2>err.txt
 expect_status 2 $? "list that is the new output by another name"
 
-# Refused, or not writable: no new output is left behind.
-for list in in.txt missing/u.txt; do
+# Refused, or not writable: no new output is left behind. A name too long
+# for its folder is told before the output is made, not at the rename.
+too_long=$(printf 'v%.0s' $(seq 256))
+for list in in.txt missing/u.txt "$too_long"; do
   rm -f new.txt
   "$BIN" -q --unknown="$list" EN NL in.txt new.txt 2>err.txt
   status=$?
