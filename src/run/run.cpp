@@ -209,7 +209,8 @@ const char* UnknownListClash(const RunState& s, const FileId* output) {
     if (output != nullptr && id == *output) return "the output";
     if (id == s.InputFile.Id) return "the input";
   }
-  if (name == s.Settings.OutputFileName) return "the output";
+  // Standard output, named "-", is no file of that name: its own id tells.
+  if (name == s.Settings.OutputFileName && !IsStdStream(name)) return "the output";
   return nullptr;
 }
 

@@ -53,6 +53,16 @@ expect_status 2 $? "list that is the output made through a link"
 "$BIN" -q --unknown=./new2.txt EN NL in.txt new2.txt 2>err.txt
 expect_status 2 $? "list that is the new output by another name"
 
+# A list named - is a file of that name, beside an output on standard output;
+# with standard output sent to that same file, it is refused.
+"$BIN" -q --unknown=- EN NL in.txt - >out.txt 2>err.txt
+expect_status 0 $? "list named - beside standard output"
+grep -q '^zebra' ./- || fail "list named -: not written to the file -"
+grep -q 'zebra' out.txt || fail "list named -: the translation did not reach standard output"
+"$BIN" -q --unknown=- EN NL in.txt - >./- 2>err.txt
+expect_status 2 $? "list named - that is standard output's file"
+rm -f ./-
+
 # Refused, or not writable: no new output is left behind. A name too long
 # for its folder is told before the output is made, not at the rename.
 too_long=$(printf 'v%.0s' $(seq 256))
