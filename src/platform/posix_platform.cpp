@@ -473,10 +473,11 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
   // A name longer than its folder takes would fail only at the rename, once
   // the output is written: it fails here, as an open of it would.
   const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-  if (base.size() > static_cast<size_t>(most > 0 ? most : NAME_MAX)) return OpenFailure(ENAMETOOLONG, name);
+  const size_t name_max = most > 0 ? static_cast<size_t>(most) : NAME_MAX;
+  if (base.size() > name_max) return OpenFailure(ENAMETOOLONG, name);
   for (unsigned attempt = 0;; ++attempt) {
     std::string suffix = ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    std::string temp = folder + (base.size() + suffix.size() > NAME_MAX ? std::string() : base) + suffix;
+    std::string temp = folder + (base.size() + suffix.size() > name_max ? std::string() : base) + suffix;
     int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;
     if (fd < 0) return OpenFailure(errno, name);

@@ -108,6 +108,13 @@ void Diagnose(Platform& host, const std::string& message) {
   host.ErrorOut(host.Ctx, text.data(), text.size());
 }
 
+// Diagnose for a run under way: the console's text so far is handed over
+// first, since the console may be standard error too.
+void Tell(RunState& s, const std::string& message) {
+  ConsoleFlush(s.Con);
+  Diagnose(s.Host, message);
+}
+
 // Writes a refusal that ends the run: TEXT, with a line end when LINE_END.
 int EndRefused(RunState& s, std::string_view text, bool line_end) {
   ConsoleWrite(s.Con, text);
@@ -121,9 +128,7 @@ void CloseOrFault(RunState& s, File& f, int code) {
 
 // Tells on standard error that the dictionary was read as one line.
 void WarnLfDictionary(RunState& s) {
-  ConsoleFlush(s.Con);  // the console may be standard error too: keep the order
-  Diagnose(s.Host,
-           s.Settings.DictFileName + " has LF line ends and no CR; it is read as one line (convert it to CR LF)");
+  Tell(s, s.Settings.DictFileName + " has LF line ends and no CR; it is read as one line (convert it to CR LF)");
 }
 
 // The language CODE names, FALLBACK when it is empty, or 0 when it names none.
@@ -419,10 +424,8 @@ void ShowLoneCr(void* ctx, uint64_t line) {
 void HintBareLf(void* ctx) {
   RunState& s = *static_cast<RunState*>(ctx);
   const std::string& input = s.Settings.InputFileName;
-  // The console's lines before it go first, for when both reach one stream.
-  ConsoleFlush(s.Con);
-  Diagnose(s.Host, (IsStdStream(input) ? std::string("standard input") : input) +
-                       " has line ends without CR; they are read as letters (use --eol=lf)");
+  Tell(s, (IsStdStream(input) ? std::string("standard input") : input) +
+              " has line ends without CR; they are read as letters (use --eol=lf)");
 }
 
 // Shows a CR that no LF follows, through the run's console.

@@ -172,7 +172,7 @@ void ShowWritten(HeldReports& h) {
 
 // Holds the line of a lone CR after LINE CR LF pairs, or with BARE_LF the
 // hint of an LF without a CR, at the output's end.
-void Hold(HeldReports& h, uint64_t line, bool bare_lf = false) {
+void Hold(HeldReports& h, uint64_t line, bool bare_lf) {
   if (h.Count == kHeldReports) {
     ShowWritten(h);
     if (h.Count == kHeldReports && !FlushOutput(h.Out)) return;
