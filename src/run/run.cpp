@@ -222,7 +222,7 @@ const char* UnknownListClash(const RunState& s, const FileId* output) {
 // Refuses the run for the unknown-word list, which would replace CLASH.
 int RefuseUnknownList(RunState& s, const char* clash) {
   ConsoleEndLine(s.Info);
-  Diagnose(s.Host, "the unknown-word list " + s.Settings.UnknownFileName + " would replace " + clash);
+  Tell(s, "the unknown-word list " + s.Settings.UnknownFileName + " would replace " + clash);
   return kExitUsage;
 }
 
@@ -237,7 +237,7 @@ int OpenUnknownList(RunState& s, const FileId* output) {
   int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName, &s.UnknownFinalName);
   if (code != 0) {
     ConsoleEndLine(s.Info);
-    Diagnose(s.Host, "cannot write the unknown-word list " + name + ": " + DosCodeReason(code));
+    Tell(s, "cannot write the unknown-word list " + name + ": " + DosCodeReason(code));
     return kExitFailure;
   }
   return 0;

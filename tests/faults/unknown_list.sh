@@ -63,6 +63,13 @@ grep -q 'zebra' out.txt || fail "list named -: the translation did not reach sta
 expect_status 2 $? "list named - that is standard output's file"
 rm -f ./-
 
+# With the console on standard error (the output on standard output), a
+# refusal or failure of the list comes after the console lines before it.
+for list in in.txt missing/u.txt; do
+  "$BIN" --unknown="$list" EN NL in.txt - 2>&1 >/dev/null | tail -n 1 | grep -q "^lexivert: .*unknown-word list $list" ||
+    fail "list $list: its message came before the console lines in a shared stream"
+done
+
 # Refused, or not writable: no new output is left behind. A name too long
 # for its folder is told before the output is made, not at the rename.
 too_long=$(printf 'v%.0s' $(seq 256))
