@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 
+// What a check of a dictionary found: its rows and its warnings.
 struct CheckSummary {
   uint64_t Rows = 0;      // the rows the loader makes of the same bytes
   uint64_t Warnings = 0;  // the finding lines written

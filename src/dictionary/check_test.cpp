@@ -81,7 +81,8 @@ TEST(CheckDictionary, Cases) {
       // Only the first bare LF is told; a line of a LF alone is a row.
       {"de              le              the\r\n\n\r\nhuis            maison          house\n\r\n",
        "d:2:1: " + w + "LF without CR does not end a line, so the text after it stays on this line\n" + "d:2:1: " + w +
-           "Dutch term \"\\x0A\" has no blank after it within bytes 1 to 16, so the row has no Dutch term and translating into Dutch deletes the word\n" +
+           "Dutch term \"\\x0A\" has no blank after it within bytes 1 to 16, so the row has no Dutch term and "
+           "translating into Dutch deletes the word\n" +
            "d: 3 rows, 2 warnings\n"},
       // Ctrl-Z: last byte, or in a line, or before any.
       {kClean + "\x1a", "d: 2 rows, 0 warnings\n"},

@@ -12,6 +12,7 @@
 #include "dictionary/table.h"
 #include "platform/blocks.h"
 
+// FindKey's answer for a key that no row offers.
 constexpr uint64_t kNoRow = UINT64_MAX;
 
 // A key and the destination term of its first row, in one 32-byte block, so
@@ -29,6 +30,7 @@ static_assert(sizeof(IndexEntry) == 32, "two entries a cache line, none across o
 constexpr unsigned kSlotDestShift = 40, kSlotKeyShift = 45, kSlotTagShift = 50;
 constexpr uint64_t kSlotEntryMask = (1ull << kSlotDestShift) - 1;
 
+// The index of one source and destination language: slots, entries and filter.
 struct WordIndex {
   // Open addressing: a key's probe starts at one of the first SlotCount
   // slots, given by its hash, and goes up to its own or a free slot; the last
@@ -96,7 +98,8 @@ inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::
 WordIndex FinishWordIndex(WordIndexBuilder& builder);
 
 // Indexes the SOURCE terms of DICT, with their rows' DEST terms; on a key
-// that several rows offer, the earliest row wins.
+// that several rows offer, the earliest row wins. The plain form of
+// LoadWordIndex's index, kept for the tests that compare the two.
 WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest);
 
 // A hash of a key given as its 16 bytes in two words A and B, and its LENGTH:

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string_view>
 
+// A language, as the columns of a row are numbered.
 using LangId = uint8_t;  // 1 Dutch, 2 French, 3 English
 
 enum : LangId { kDutch = 1, kFrench = 2, kEnglish = 3 };

@@ -22,7 +22,8 @@ struct DictLineEnds {
 
 // Reads FILE to the end of its text (end of file or byte 26) and appends a row
 // for every line that is neither empty nor a comment; notes its line ends in
-// ENDS when given. False, with FAULT set, when a read fails.
+// ENDS when given. False, with FAULT set, when a read fails. A run loads
+// with LoadWordIndex; this is the plain form that tests and fuzzers hold it to.
 bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends = nullptr);
 
 // Reads FILE as LoadDictionary does and gives in ROWS the count of its rows,

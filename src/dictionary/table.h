@@ -28,12 +28,14 @@ inline void SetTerm(TermText& term, std::string_view text) {
   if (term.Length > 0) std::memcpy(term.Bytes, text.data(), term.Length);
 }
 
+// One row of the dictionary: a term in each language.
 struct DictEntry {
   TermText Terms[kLangCount];  // in LangId order: Dutch, French, English
 
   const TermText& Term(LangId lang) const { return Terms[lang - 1]; }
 };
 
+// Every row of a dictionary file.
 struct Dictionary {
   // In the order of their lines in the file; the index takes its memory from
   // the same source.

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
+// The two colours the console shows: bright white for the banner, the usual grey.
 enum : uint8_t { BannerAttr = 15, NormalAttr = 7 };
 
+// The console: its text held until handed over, in its colour.
 struct Console {
   std::string Pending;  // bytes not yet handed over
   // Where the text goes (the platform's ConsoleOut); null keeps everything

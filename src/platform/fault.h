@@ -13,6 +13,7 @@
 
 #include "platform/file.h"
 
+// The first failure of a run, its exit code and where it happened.
 struct Fault {
   int Code = 0;          // 0 while nothing has failed; else an exit code
   std::string Location;  // operation and file, for "Runtime error NNN at LOCATION."

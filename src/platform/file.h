@@ -21,6 +21,7 @@ struct ByteSpan {
   size_t Size;
 };
 
+// What can be done with an open file; tests put in their own.
 struct FileOps {
   // Reads up to n bytes; the count read, 0 at the end, -1 with File::Error set.
   long (*Read)(File& f, char* buf, size_t n);
@@ -42,6 +43,7 @@ struct FileOps {
   bool (*Close)(File& f);
 };
 
+// An open file, the operations on it and its first error.
 struct File {
   const FileOps* Ops = nullptr;
   void* Ctx = nullptr;  // state of the backing, owned by Ops

@@ -9,6 +9,7 @@
 #include "platform/blocks.h"
 #include "platform/file.h"
 
+// Everything a run asks of the operating system, as a table of functions.
 struct Platform {
   void* Ctx = nullptr;
   // Opens an existing file for reading only; REGULAR_ONLY refuses pipes and

@@ -14,12 +14,14 @@ constexpr size_t kMostHelpers = 14;
 // The most jobs that wait at once; a job posted to a full queue waits for room.
 constexpr size_t kJobQueueSize = kMostHelpers + 2;
 
+// A job for a helper thread: a function and what it is handed.
 struct WorkerJob {
   void (*Run)(void* arg) = nullptr;
   void* Arg = nullptr;
   bool* Done = nullptr;  // set, atomically and under the lock, when Run has returned
 };
 
+// Helper threads that take jobs from one queue.
 struct WorkerPool {
   bool Ready = false;  // the lock and conditions are set up
   pthread_mutex_t Lock;

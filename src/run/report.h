@@ -30,6 +30,7 @@ inline uint64_t NanosAtTick(uint64_t tick) {
 // at the first decimal, blanks ahead up to WIDTH characters.
 std::string FormatFixed(double v, int width);
 
+// What the closing report tells: the clock at both ends and the counts.
 struct RunCounts {
   uint64_t StartNanos = 0;  // clock readings at the start and at the report
   uint64_t EndNanos = 0;

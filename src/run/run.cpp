@@ -69,7 +69,7 @@ void ReleaseTranslationMemory(RunState& s) {
   s.Index = WordIndex{};
 }
 
-// Ends the helpers too.
+// Stops the helpers first: they work in the memory that goes with them.
 void ReleaseTranslation(RunState& s) {
   StopWorkers(s.Pool);
   ReleaseTranslationMemory(s);

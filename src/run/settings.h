@@ -19,6 +19,7 @@ enum class RunAction : uint8_t {
 // The name that stands for standard input or standard output.
 constexpr const char* kStdStreamName = "-";
 
+// What the command line asks of a run.
 struct RunSettings {
   RunAction Action = RunAction::kTranslate;
   std::string UsageError;  // for kUsageError: what was wrong, one line

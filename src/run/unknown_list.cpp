@@ -57,9 +57,9 @@ char* AppendCount(char* out, uint64_t n) {
   return out;
 }
 
-// The most one line of the list takes: a word of 16 bytes, each escaped as
-// four, a TAB, a count of 20 digits and the LF.
-constexpr size_t kMostLine = 16 * 4 + 1 + 20 + 1;
+// The most one line of the list takes: a word of a full term's bytes, each
+// escaped as four, a TAB, a count of 20 digits and the LF.
+constexpr size_t kMostLine = kTermCapacity * 4 + 1 + 20 + 1;
 
 // Appends W's line to OUT (room for kMostLine); gives the new end.
 char* AppendLine(char* out, const UnknownWord& w) {
@@ -96,7 +96,8 @@ struct LinesJob {
   bool Done = true;
 };
 
-// A stretch's lines in any order have the bytes of its lines in order.
+// Sums the bytes and counts of a stretch's lines, part by part: neither
+// depends on the lines' order, so they need no merge.
 void MeasureLines(void* arg) {
   LinesJob& job = *static_cast<LinesJob*>(arg);
   job.Need = 0;

@@ -14,6 +14,7 @@ struct ListSink {
   void* Ctx = nullptr;
 };
 
+// How writing the list ended.
 enum class ListResult { kWritten, kWriteFailed, kNoMemory };
 
 // Writes the list's text, LF lines, to SINK a stretch at a time: "# lexivert

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 
+// The first line of the console, and of --help and --version.
 constexpr std::string_view kBanner = "Lexivert V1.1";
 
 // Writes the banner and the usage text, LF lines.

@@ -8,11 +8,13 @@
 #include "platform/fault.h"
 #include "platform/file.h"
 
+// The bytes one read of the input asks for.
 constexpr uint32_t InputBlockSize = 32768;
 
 // The input size of a file that has none to tell (a pipe, a terminal).
 constexpr int64_t kUnknownInputSize = -1;
 
+// The input read a block at a time, with what is left of its size.
 struct InputReader {
   File* Input = nullptr;
   // Counted down; with an unknown size it stays above any count, so that

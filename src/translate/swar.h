@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+// Byte B in each of the eight bytes.
 constexpr uint64_t kEach(uint8_t b) { return 0x0101010101010101ull * b; }
 
 // The bytes below 0x40: every byte that can end a word is one, and so are a
@@ -30,6 +31,7 @@ inline uint64_t SmallBytes(uint64_t x) {
 // X with every a..z raised to A..Z.
 inline uint64_t RaiseBytes(uint64_t x) { return x - (SmallBytes(x) >> 2); }
 
+// The eight bytes at P, wherever they are aligned.
 inline uint64_t Load8(const unsigned char* p) {
   uint64_t x;
   std::memcpy(&x, p, 8);

@@ -44,6 +44,7 @@ constexpr size_t kMostInputs = kMostHelpers + 2;
 // few helpers, that share their processors with the threads that read and
 // write, larger pieces are handed over half as often, which pays more.
 constexpr size_t kSmallPieceBytes = 4 * InputBlockSize;
+// From this many helpers on, pieces are small.
 constexpr size_t kManyHelpers = 4;
 // The pieces of a plan with fewer helpers than that, but some: twice the
 // size. On two processors, paired runs took 0.94 times the time on the text
@@ -69,6 +70,7 @@ inline size_t HelpersFor(size_t cpus, bool collect_unknown) {
   return collect_unknown && more > plain ? more : plain;
 }
 
+// How a translation is cut into pieces and shared among helpers.
 struct TextPlan {
   size_t PieceBytes = 8 * InputBlockSize;  // input gathered before a piece is handed on
   size_t CutWindow = kCutWindow;

@@ -35,7 +35,7 @@ struct UnknownWord {
 static_assert(sizeof(UnknownWord) == 32, "two words to a cache line");
 constexpr uint64_t kMostUnknownCount = (uint64_t{1} << 59) - 1;
 
-// W's bytes, as the text held them (folded).
+// W's bytes, as the text held them (folded); for tests, which compare lists as text.
 inline std::string UnknownText(const UnknownWord& w) {
   char bytes[16];
   std::memcpy(bytes, &w.A, 8);
@@ -98,6 +98,7 @@ inline void AddUnknown(PieceUnknown& u, uint64_t hash, uint64_t a, uint64_t b, s
     }
   }
 }
+// The same, the hash taken here.
 inline void AddUnknown(PieceUnknown& u, uint64_t a, uint64_t b, size_t length) {
   AddUnknown(u, WordHash(a, b, length), a, b, length);
 }

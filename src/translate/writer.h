@@ -29,6 +29,7 @@ struct OutputRelease {
   }
 };
 
+// Output gathered in a buffer and written when full, the first failure kept.
 struct OutputWriter {
   File* Output = nullptr;
   Fault* Failure = nullptr;
