@@ -50,6 +50,26 @@ TEST(WriteRunReport, Lines) {
             "End of file not reached\r\n");
 }
 
+// The seconds shown are ticks over 18.204, not over the timer's true 18.2065:
+// the two part on long runs.
+TEST(WriteRunReport, SecondsAreTicksOver18204) {
+  struct Case {
+    uint64_t Ticks;
+    const char* Want;
+  } cases[] = {
+      {40000, "Time elapsed: 2197.3 sec\r\n"},  // 2197.0 over 18.2065
+      {65535, "Time elapsed: 3600.0 sec\r\n"},  // 3599.5
+  };
+  for (const Case& c : cases) {
+    Console console;
+    RunCounts counts;
+    counts.StartNanos = NanosAtTick(100);
+    counts.EndNanos = NanosAtTick(100 + c.Ticks);
+    WriteRunReport(console, counts);
+    EXPECT_EQ(console.Pending.substr(2, console.Pending.find('\n', 2) - 1), c.Want) << c.Ticks;
+  }
+}
+
 // The share is found / words * 100, rounded: taken in the other order some
 // shares differ in their last digit.
 TEST(WriteRunReport, TheShareDividesFirst) {
