@@ -132,50 +132,37 @@ struct BatchWord {
   TermStyle Style;  // of its term, when a row has it
 };
 
-// Translates from P for as long as the input is short words, delimiters and
-// line ends, each word read, folded and looked up eight bytes at a time;
-// stops at a CR without its LF in CR LF text, a long or unusual word, near
-// the block's end or a full output buffer. No word may be pending. The state
-// lives in locals, so that the stores into the output cannot make the
-// compiler fetch it again. Gives where it stopped. Always inlined: it is
-// built once for each kind of processor (FastRunFor).
-template <EolMode kEol, CaseMode kCase, bool kCollect>
-LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
-  using M = Mode<kEol, kCase, kCollect>;
-  if (!kWordAtOnce || end - p < 17) return p;
-  const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
-  OutputWriter& w = *t.Out;
-  char* const buffer = w.Buffer.get();
-  char* out = buffer + w.Length;
-  char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
-  const WordIndex& index = *t.Config->Index;
+// Where a fast run is, carried from word to word: the input, the output, the
+// unknown words noted and the counts. Only ever a local of FastRun's, so
+// that the stores into the output cannot make the compiler fetch it again.
+struct FastCursor {
+  const unsigned char* P;
+  char* Out;
+  PendingWord* Pending;
+  uint64_t Words = 0, Found = 0, Lines = 0;
+};
+
+// Translates batches from C for as long as the input before END and the
+// output before OUT_LIMIT have room for one, and, when unknown words are
+// collected, the room before PENDING_END has room for a batch's: each batch
+// up to kBatchWords words read first and their slots and entries asked of
+// memory, so that their waits overlap, then each word's output in turn.
+// Stops early where the plain run must go on: a CR without its LF, a long
+// or unusual word.
+template <typename M>
+LEXIVERT_HOT void BatchRun(FastCursor& c, const unsigned char* end, const char* out_limit,
+                           const PendingWord* pending_end, const WordIndex& index) {
+  const std::array<ByteClass, 256>& classes = ByteClasses(M::kLfText ? EolMode::kLf : EolMode::kCrLf);
   const uint64_t* const slots = index.Slots.data();
   const IndexEntry* const entries = index.Entries.data();
   const uint64_t slot_count = index.SlotCount;
-  const uint64_t* const filter = index.Filter.data();
-  const unsigned filter_shift = index.FilterShift;
-  // MayHold reads the word of a hash's top 64 - FilterShift bits.
-  assert(filter_shift <= 58 && index.Filter.size() * 64 == uint64_t{1} << (64 - filter_shift));
-  // Unknown words are only noted here, and the run stops when the room is
-  // full: a call in the loop would make it keep its state in memory for
-  // every word.
-  constexpr size_t kPendingRoom = kCollect ? kMostPendingWords : 1;
-  PendingWord noted[kPendingRoom];
-  PendingWord* pending = noted;
-  PendingWord* const pending_end = noted + kPendingRoom;
-  const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
-  uint64_t words = 0, found = 0, lines = 0;
-  // Batches first, when they pay, for as long as the input and output have
-  // room for one.
-  const bool batched = t.Config->Batched && w.Capacity >= kBatchOut;
-  char* const batch_out_limit = batched ? buffer + w.Capacity - kBatchOut : nullptr;
-  while (batched && static_cast<size_t>(end - p) >= kBatchIn && out <= batch_out_limit &&
-         (!kCollect || static_cast<size_t>(pending_end - pending) >= kBatchWords)) {
+  while (static_cast<size_t>(end - c.P) >= kBatchIn && c.Out <= out_limit &&
+         (!M::kCollect || static_cast<size_t>(pending_end - c.Pending) >= kBatchWords)) {
     BatchWord batch[kBatchWords];
     size_t n = 0;
     bool stopped = false;
-    const unsigned char* q = p;
-    const unsigned char* const span_end = p + kBatchSpan;
+    const unsigned char* q = c.P;
+    const unsigned char* const span_end = c.P + kBatchSpan;
     // The words and line ends first, each word's slot asked of memory at once.
     while (n < kBatchWords && q < span_end) {
       ByteClass k = classes[*q];
@@ -186,7 +173,7 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       if (k == kLineEnd) {
         if (M::kLfText || q[1] == kLf) {
           q += M::kLfText ? 1 : 2;
-          ++lines;
+          ++c.Lines;
           continue;
         }
         stopped = true;  // a CR without its LF: the byte path notes it
@@ -213,7 +200,7 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       q += word.Length;
       // The delimiter that ends the word is taken in the same step.
       if (M::kLfText) {
-        lines += after == kLineEnd;
+        c.Lines += after == kLineEnd;
         ++q;
       } else if (after == kDelimiter) {
         ++q;
@@ -226,20 +213,60 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       if (b.Value >> kSlotKeyShift == b.Want) __builtin_prefetch(&entries[b.Value & kSlotEntryMask]);
     }
     // Then every word's term or the word itself, each after the bytes before it.
-    const unsigned char* from = p;
+    const unsigned char* from = c.P;
+    char* out = c.Out;
     for (size_t i = 0; i < n; ++i) {
       const BatchWord& b = batch[i];
       out = CopyGap(out, from, b.At);
       size_t dest_length = 0;
       const char* dest = FindDestFrom(index, b.Slot, b.Value, b.Want, b.A, b.B, &dest_length);
-      out = EmitLookedUp<M>(out, dest, dest_length, b.Style, b.A, b.B, b.Length, b.At, pending, found);
+      out = EmitLookedUp<M>(out, dest, dest_length, b.Style, b.A, b.B, b.Length, b.At, c.Pending, c.Found);
       from = b.At + b.Length;
     }
-    out = CopyGap(out, from, q);
-    words += n;
-    p = q;
+    c.Out = CopyGap(out, from, q);
+    c.Words += n;
+    c.P = q;
     if (stopped) break;
   }
+}
+
+// Translates from P for as long as the input is short words, delimiters and
+// line ends, each word read, folded and looked up eight bytes at a time;
+// stops at a CR without its LF in CR LF text, a long or unusual word, near
+// the block's end or a full output buffer. No word may be pending. Gives
+// where it stopped. Always inlined: it is built once for each kind of
+// processor (FastRunFor).
+template <EolMode kEol, CaseMode kCase, bool kCollect>
+LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
+  using M = Mode<kEol, kCase, kCollect>;
+  if (!kWordAtOnce || end - p < 17) return p;
+  const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
+  OutputWriter& w = *t.Out;
+  char* const buffer = w.Buffer.get();
+  char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
+  const WordIndex& index = *t.Config->Index;
+  const uint64_t* const slots = index.Slots.data();
+  const uint64_t slot_count = index.SlotCount;
+  const uint64_t* const filter = index.Filter.data();
+  const unsigned filter_shift = index.FilterShift;
+  // MayHold reads the word of a hash's top 64 - FilterShift bits.
+  assert(filter_shift <= 58 && index.Filter.size() * 64 == uint64_t{1} << (64 - filter_shift));
+  // Unknown words are only noted here, and the run stops when the room is
+  // full: a call in the loop would make it keep its state in memory for
+  // every word.
+  constexpr size_t kPendingRoom = kCollect ? kMostPendingWords : 1;
+  PendingWord noted[kPendingRoom];
+  PendingWord* const pending_end = noted + kPendingRoom;
+  FastCursor c{p, buffer + w.Length, noted};
+  // Batches first, when they pay, for as long as the input and output have
+  // room for one.
+  if (t.Config->Batched && w.Capacity >= kBatchOut)
+    BatchRun<M>(c, end, buffer + w.Capacity - kBatchOut, pending_end, index);
+  const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
+  p = c.P;
+  char* out = c.Out;
+  PendingWord* pending = c.Pending;
+  uint64_t words = c.Words, found = c.Found, lines = c.Lines;
   while (p <= last && out <= out_limit && (!kCollect || pending != pending_end)) {
     ByteClass k = classes[*p];
     if (k == kDelimiter) {
