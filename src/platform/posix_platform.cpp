@@ -460,13 +460,19 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
       }
     }
   } else if (errno == ENOENT) {
-    // A link to a file not there yet: that file is made, and the link stays.
+    // A link to a file not there yet, through as many links as it takes
+    // (fewer than the system's limit, or stat would have said ELOOP): that
+    // file is made, and the links stay.
     char to[PATH_MAX];
-    ssize_t n = readlink(name.c_str(), to, sizeof to - 1);
-    if (n > 0) {
+    for (ssize_t n; (n = readlink(final_name->c_str(), to, sizeof to - 1)) > 0;) {
       std::string target(to, static_cast<size_t>(n));
-      *final_name = target[0] == '/' ? target : FolderOf(name) + target;
+      *final_name = target[0] == '/' ? target : FolderOf(*final_name) + target;
     }
+  } else {
+    // A loop of links, a link through a file or into a folder not to be
+    // searched: the list fails as an open of it would, and no link is
+    // replaced by a file.
+    return OpenFailure(errno, name);
   }
   // Beside the final name, so that the rename stays on one file system; a
   // name too long for a suffix gets a short one of its own.
