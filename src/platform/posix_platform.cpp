@@ -493,6 +493,8 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
     int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;
     if (fd < 0) return OpenFailure(errno, name);
+    *temp_name = temp;
+    HoldTemp(temp);  // first: a signal from now on removes it
     if (replaces) {
       // A list kept private (0600) stays so once replaced. An owner that
       // cannot be given (not root) leaves the group to try; a refusal
@@ -501,8 +503,6 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
       (void)owned;
       fchmod(fd, st.st_mode & 0777);
     }
-    *temp_name = temp;
-    HoldTemp(temp);
     return Adopt(fd, temp, false, false, out);
   }
 }
