@@ -441,7 +441,9 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
   *final_name = name;
   temp_name->clear();
   struct stat st;
+  bool replaces = false;  // a regular file is there, whose owner and mode the new one takes
   if (stat(name.c_str(), &st) == 0) {
+    replaces = S_ISREG(st.st_mode);
     if (!S_ISREG(st.st_mode)) {
       // A device or a pipe is written as it is: a rename would put a regular
       // file in place of the node itself.
@@ -458,31 +460,49 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
       }
     }
   } else if (errno == ENOENT) {
-    // A link to a file not there yet: that file is made, and the link stays.
+    // A link to a file not there yet, through as many links as it takes
+    // (fewer than the system's limit, or stat would have said ELOOP): that
+    // file is made, and the links stay.
     char to[PATH_MAX];
-    ssize_t n = readlink(name.c_str(), to, sizeof to - 1);
-    if (n > 0) {
+    for (ssize_t n; (n = readlink(final_name->c_str(), to, sizeof to - 1)) > 0;) {
       std::string target(to, static_cast<size_t>(n));
-      *final_name = target[0] == '/' ? target : FolderOf(name) + target;
+      *final_name = target[0] == '/' ? target : FolderOf(*final_name) + target;
     }
+  } else {
+    // A loop of links, a link through a file or into a folder not to be
+    // searched: the list fails as an open of it would, and no link is
+    // replaced by a file.
+    return OpenFailure(errno, name);
   }
   // Beside the final name, so that the rename stays on one file system; a
   // name too long for a suffix gets a short one of its own.
   const std::string folder = FolderOf(*final_name);
   const std::string base = final_name->substr(folder.size());
-  // A name longer than its folder takes would fail only at the rename, once
-  // the output is written: it fails here, as an open of it would.
+  // A name longer than its folder takes, or a path longer than the system
+  // takes, would fail only at the rename, once the output is written: it
+  // fails here, as an open of it would.
   const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   const size_t name_max = most > 0 ? static_cast<size_t>(most) : NAME_MAX;
-  if (base.size() > name_max) return OpenFailure(ENAMETOOLONG, name);
+  if (base.size() > name_max || final_name->size() >= PATH_MAX) return OpenFailure(ENAMETOOLONG, name);
   for (unsigned attempt = 0;; ++attempt) {
     std::string suffix = ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    std::string temp = folder + (base.size() + suffix.size() > name_max ? std::string() : base) + suffix;
+    // The whole path must fit too, when the final one only just does.
+    const bool short_name =
+        base.size() + suffix.size() > name_max || folder.size() + base.size() + suffix.size() >= PATH_MAX;
+    std::string temp = folder + (short_name ? std::string() : base) + suffix;
     int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;
     if (fd < 0) return OpenFailure(errno, name);
     *temp_name = temp;
-    HoldTemp(temp);
+    HoldTemp(temp);  // first: a signal from now on removes it
+    if (replaces) {
+      // A list kept private (0600) stays so once replaced. An owner that
+      // cannot be given (not root) leaves the group to try; a refusal
+      // changes nothing else.
+      bool owned = fchown(fd, st.st_uid, st.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
+      (void)owned;
+      fchmod(fd, st.st_mode & 0777);
+    }
     return Adopt(fd, temp, false, false, out);
   }
 }

@@ -182,7 +182,9 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
   }
   s.OptionForm = from_given || to_given;
   if (!s.OptionForm) {
-    if (output_given && operands.size() >= 4) return Refused("both -o and an OUTPUT operand were given");
+    // An empty OUTPUT counts as one not given, here as everywhere in this form.
+    if (output_given && operands.size() >= 4 && !operands[3].empty())
+      return Refused("both -o and an OUTPUT operand were given");
     TakePositional(s, operands, output_given);
     return s;
   }

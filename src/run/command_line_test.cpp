@@ -83,4 +83,10 @@ TEST(ParseCommandLine, FormsOptionsAndRefusals) {
     EXPECT_EQ(Describe(ParseCommandLine(c.Args)), c.Want) << args;
   }
 }
+// In the positional form an empty argument counts as one not given, an
+// empty OUTPUT beside -o too.
+TEST(ParseCommandLine, AnEmptyOutputOperandBesideDashO) {
+  EXPECT_EQ(Describe(ParseCommandLine({"-o", "x", "EN", "NL", "in", ""})), "[EN|NL] dictiona.txt in x");
+  EXPECT_EQ(Describe(ParseCommandLine({"-o", "x", "EN", "NL", "in", "", "fifth"})), "[EN|NL] dictiona.txt in x");
+}
 }  // namespace

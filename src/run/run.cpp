@@ -470,6 +470,10 @@ int Translate(RunState& s, RunCounts& counts) {
     if (size < 0) SetIoFault(s.Failure, in, kExitReadError, "size");
     if (s.Failure.Code != 0) return EndFatal(s);
     counts.EndNotReached = counts.EndNotReached || read_to < size;
+    // A file whose size tells less than it holds (those of /proc tell 0)
+    // has bytes after it; a read that fails here finds none.
+    char past = 0;
+    if (!counts.EndNotReached && in.Ops->Read(in, &past, 1) > 0) counts.EndNotReached = true;
   }
   // A run that did not read its input to the end fails, and a failed run
   // leaves no list: its temporary file is removed as the run ends.

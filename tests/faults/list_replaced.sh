@@ -1,0 +1,61 @@
+# An unknown-word list that replaces an older one keeps its permissions (and,
+# for root, its owner and group): a list kept private stays private. It
+# replaces no link. A list
+# whose path is as long as a path may be (4095 bytes) still has room for its
+# temporary name, and one a byte longer fails before any output is made.
+source "$(dirname "$0")/lib.sh"
+cp "$FIXTURES/../../examples/dictiona.txt" .
+printf 'The zebra and the house.\r\n' >in.txt
+
+for mode in 600 640 444; do
+  echo old >list.txt
+  chmod "$mode" list.txt
+  "$BIN" -q --unknown=list.txt EN NL in.txt out.txt 2>err.txt
+  expect_status 0 $? "list of mode $mode"
+  grep -q '^zebra' list.txt || fail "list of mode $mode: not written"
+  [ "$(stat -c %a list.txt)" = "$mode" ] || fail "list of mode $mode: now $(stat -c %a list.txt)"
+done
+if [ "$(id -u)" = 0 ]; then
+  echo old >theirs.txt
+  chown 65534:65534 theirs.txt
+  "$BIN" -q --unknown=theirs.txt EN NL in.txt out.txt 2>err.txt
+  expect_status 0 $? "list of another owner"
+  [ "$(stat -c %u:%g theirs.txt)" = 65534:65534 ] || fail "list of another owner: now $(stat -c %u:%g theirs.txt)"
+fi
+
+# A link is never replaced by the list: through a chain of links to a file
+# not there yet, that file is made; a loop of links, or a link through a
+# file, fails as an output of that name does.
+ln -s chain2.lnk chain1.lnk
+ln -s chain.txt chain2.lnk
+"$BIN" -q --unknown=chain1.lnk EN NL in.txt out.txt 2>err.txt
+expect_status 0 $? "list through a chain of links"
+[ -L chain1.lnk ] && [ -L chain2.lnk ] || fail "list through a chain of links: a link was replaced"
+grep -q '^zebra' chain.txt || fail "list through a chain of links: the file they lead to does not hold it"
+ln -s loop2.lnk loop1.lnk
+ln -s loop1.lnk loop2.lnk
+ln -s in.txt/x through.lnk
+for link in loop1.lnk through.lnk; do
+  "$BIN" -q --unknown=$link EN NL in.txt out.txt 2>err.txt
+  expect_status 1 $? "list on $link"
+  [ -L $link ] || fail "list on $link: the link was replaced"
+done
+
+# PATH, a relative path of exactly LENGTH bytes under folders of 200 bytes.
+long_path() {
+  local length=$1 folder='' part
+  part=$(printf 'd%.0s' $(seq 200))
+  while [ $((${#folder} + 201 + 60)) -lt "$length" ]; do folder=$folder$part/; done
+  mkdir -p "$folder"
+  PATH_OF_LENGTH=$folder$(printf 'x%.0s' $(seq $((length - ${#folder}))))
+}
+long_path 4095
+"$BIN" -q --unknown="$PATH_OF_LENGTH" EN NL in.txt out.txt 2>err.txt
+expect_status 0 $? "list with a 4095-byte path"
+grep -q "^zebra" "$PATH_OF_LENGTH" 2>/dev/null || fail "list with a 4095-byte path: not written"
+long_path 4096
+"$BIN" -q --unknown="$PATH_OF_LENGTH" EN NL in.txt new.txt 2>err.txt
+expect_status 1 $? "list with a 4096-byte path"
+[ -e new.txt ] && fail "list with a 4096-byte path: an output was made"
+[ -z "$(find . -name '*.lexivert-*')" ] || fail "a temporary list was left"
+finish
