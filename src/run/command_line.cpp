@@ -83,6 +83,35 @@ void TakePositional(RunSettings& s, const std::vector<std::string>& operands, bo
   if (!arg(2).empty()) s.InputFileName = arg(2);
   if (!output_given && !arg(3).empty()) s.OutputFileName = arg(3);
 }
+
+// --check on S, given OPERANDS and the first option given that only a
+// translation uses (TRANSLATION_ONLY, empty for none): S, or the refusal.
+RunSettings TakeCheck(RunSettings s, const std::vector<std::string>& operands, const std::string& translation_only) {
+  if (!operands.empty()) return Refused("--check takes no operand, but got '" + operands[0] + "'");
+  if (!translation_only.empty())
+    return Refused("--check translates nothing: " + translation_only + " does not go with it");
+  s.Action = RunAction::kCheck;
+  return s;
+}
+
+// The option form's [INPUT [OUTPUT]] OPERANDS taken into S, whose -o was
+// given when OUTPUT_GIVEN: S, or the refusal.
+RunSettings TakeOptionForm(RunSettings s, const std::vector<std::string>& operands, bool output_given) {
+  if (s.SourceLang == s.DestLang)
+    return Refused(std::string("the source and destination languages are the same (") +
+                   std::string(LangCode(s.SourceLang)) + ")");
+  if (operands.size() > 2) return Refused("extra operand '" + operands[2] + "'");
+  if (output_given && operands.size() == 2) return Refused("both -o and an OUTPUT operand were given");
+  if (!operands.empty()) {
+    if (operands[0].empty()) return Refused("the input name is empty");
+    s.InputFileName = operands[0];
+  }
+  if (operands.size() == 2) {
+    if (operands[1].empty()) return Refused("the output name is empty");
+    s.OutputFileName = operands[1];
+  }
+  return s;
+}
 }  // namespace
 
 RunSettings ParseCommandLine(const std::vector<std::string>& args) {
@@ -172,14 +201,7 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   std::vector<std::string> operands(words.begin() + optind, words.end());
-
-  if (check) {
-    if (!operands.empty()) return Refused("--check takes no operand, but got '" + operands[0] + "'");
-    if (!translation_only.empty())
-      return Refused("--check translates nothing: " + translation_only + " does not go with it");
-    s.Action = RunAction::kCheck;
-    return s;
-  }
+  if (check) return TakeCheck(std::move(s), operands, translation_only);
   s.OptionForm = from_given || to_given;
   if (!s.OptionForm) {
     // An empty OUTPUT counts as one not given, here as everywhere in this form.
@@ -188,18 +210,5 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
     TakePositional(s, operands, output_given);
     return s;
   }
-  if (s.SourceLang == s.DestLang)
-    return Refused(std::string("the source and destination languages are the same (") +
-                   std::string(LangCode(s.SourceLang)) + ")");
-  if (operands.size() > 2) return Refused("extra operand '" + operands[2] + "'");
-  if (output_given && operands.size() == 2) return Refused("both -o and an OUTPUT operand were given");
-  if (!operands.empty()) {
-    if (operands[0].empty()) return Refused("the input name is empty");
-    s.InputFileName = operands[0];
-  }
-  if (operands.size() == 2) {
-    if (operands[1].empty()) return Refused("the output name is empty");
-    s.OutputFileName = operands[1];
-  }
-  return s;
+  return TakeOptionForm(std::move(s), operands, output_given);
 }
