@@ -557,6 +557,8 @@ int RunCheck(const RunSettings& settings, Platform& host, Console& console) {
   file.Ops->Close(file);
   std::string report;
   CheckSummary summary = CheckDictionary(std::string_view(text.data(), text.size()), PrintableName(name), &report);
+  // A break during the check ends it as one during the read does: no findings.
+  if (host.BreakRequested(host.Ctx)) return kExitBreak;
   ConsoleWrite(console, report);
   if (int status = EndDataWritten(host, console)) return status;
   return summary.Warnings == 0 ? kExitOk : kExitFailure;

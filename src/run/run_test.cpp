@@ -651,4 +651,13 @@ TEST(RunLexivert, ADictionaryWithLfEndsOnlyIsWarnedOfOnStandardError) {
     EXPECT_EQ(r.Output, c.Output);  // an LF-only file is one line: "the\nhuis" is no term for "the"
   }
 }
+// A keyboard break ends --check with status 255 and no findings, even one
+// that comes once the file is read.
+TEST(RunLexivert, ABreakEndsACheckWithoutFindings) {
+  MemoryPlatform mem = TwoFiles(kDict + "x/y/z   bad\r\n", "");
+  mem.Break = true;
+  MemoryRun r = RunInMemory(mem, {"--check"});
+  EXPECT_EQ(r.Status, kExitBreak);
+  EXPECT_EQ(r.Console, "");
+}
 }  // namespace
