@@ -437,6 +437,24 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// Follows the links that the last part of *PATH names, as an open would, to
+// the name of the file they lead to. False, with errno ELOOP, past the most
+// links the system follows (only links changed meanwhile get there).
+bool FollowLinks(std::string* path) {
+  constexpr int kMostLinks = 40;  // Linux's
+  char to[PATH_MAX];
+  for (int links = 0;; ++links) {
+    ssize_t n = readlink(path->c_str(), to, sizeof to - 1);
+    if (n <= 0) return true;
+    if (links == kMostLinks) {
+      errno = ELOOP;
+      return false;
+    }
+    std::string target(to, static_cast<size_t>(n));
+    *path = target[0] == '/' ? target : FolderOf(*path) + target;
+  }
+}
+
 int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_name, std::string* final_name) {
   *final_name = name;
   temp_name->clear();
@@ -457,17 +475,15 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
       if (char* real = realpath(name.c_str(), nullptr)) {
         *final_name = real;
         std::free(real);
+      } else if (!FollowLinks(final_name)) {  // realpath fails below a folder deeper than PATH_MAX
+        return OpenFailure(errno, name);
       }
     }
   } else if (errno == ENOENT) {
     // A link to a file not there yet, through as many links as it takes
     // (fewer than the system's limit, or stat would have said ELOOP): that
     // file is made, and the links stay.
-    char to[PATH_MAX];
-    for (ssize_t n; (n = readlink(final_name->c_str(), to, sizeof to - 1)) > 0;) {
-      std::string target(to, static_cast<size_t>(n));
-      *final_name = target[0] == '/' ? target : FolderOf(*final_name) + target;
-    }
+    if (!FollowLinks(final_name)) return OpenFailure(errno, name);
   } else {
     // A loop of links, a link through a file or into a folder not to be
     // searched: the list fails as an open of it would, and no link is

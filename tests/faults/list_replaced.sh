@@ -40,6 +40,17 @@ for link in loop1.lnk through.lnk; do
   expect_status 1 $? "list on $link"
   [ -L $link ] || fail "list on $link: the link was replaced"
 done
+# Nor is a link in a folder deeper than a whole path may be (4,500 bytes
+# from /), where the link's target cannot be named from the root.
+deep=$(printf 'd%.0s' $(seq 250))
+for level in $(seq 18); do mkdir "$deep" && cd "$deep" || exit 1; done
+echo old >deep.txt
+ln -s deep.txt deep.lnk
+"$BIN" -q -d "$WORK/dictiona.txt" --unknown=deep.lnk EN NL "$WORK/in.txt" "$WORK/out.txt" 2>"$WORK/err.txt"
+expect_status 0 $? "list on a link in a deep folder"
+[ -L deep.lnk ] || fail "list on a link in a deep folder: the link was replaced"
+grep -q '^zebra' deep.txt || fail "list on a link in a deep folder: the file it leads to does not hold it"
+cd "$WORK" || exit 1
 
 # PATH, a relative path of exactly LENGTH bytes under folders of 200 bytes.
 long_path() {
