@@ -330,14 +330,15 @@ int OpenFailure(int err, const std::string& path) {
   return DosCodeFromErrno(err);
 }
 
-// open(2), tried again when a signal other than a break interrupts it.
-int OpenFile(const std::string& name, int flags) {
+// open(2), tried again when a signal other than a break interrupts it; a
+// file it makes has MODE, less the umask.
+int OpenFile(const std::string& name, int flags, mode_t mode = 0666) {
   for (;;) {
     if (g_break) {
       errno = EINTR;
       return -1;
     }
-    int fd = open(name.c_str(), flags, 0666);
+    int fd = open(name.c_str(), flags, mode);
     if (fd >= 0 || errno != EINTR) return fd;
   }
 }
@@ -506,7 +507,9 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
     const bool short_name =
         base.size() + suffix.size() > name_max || folder.size() + base.size() + suffix.size() >= PATH_MAX;
     std::string temp = folder + (short_name ? std::string() : base) + suffix;
-    int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC);
+    // Made with no more permissions than the old list's, so that nobody
+    // opens a private one's successor before fchmod below.
+    int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? st.st_mode & 0777 : 0666);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;
     if (fd < 0) return OpenFailure(errno, name);
     *temp_name = temp;
