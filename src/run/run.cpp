@@ -510,17 +510,20 @@ int RunTranslation(RunState& s) {
 
 // Hands over the console text that is the command's data (help, version, a
 // dictionary's check): 0 when all of it was taken, else the exit status,
-// told on standard error.
+// told on standard error (255 after a break, not told).
 int EndDataWritten(Platform& host, Console& console) {
   ConsoleFlush(console);
   if (!console.Broken) return 0;
+  // A break gives up the text it cuts short: the status is the break's.
+  if (host.BreakRequested(host.Ctx)) return kExitBreak;
   Diagnose(host, "write error: standard output did not take the text");
   return kExitWriteError;
 }
 
 // Checks the dictionary and writes what it finds to the console: status 0
 // when nothing was found, 1 when something was, 2 when it cannot be read,
-// 203 when it does not fit in memory, 101 when the findings cannot be written.
+// 203 when it does not fit in memory, 101 when the findings cannot be
+// written, 255 after a break.
 int RunCheck(const RunSettings& settings, Platform& host, Console& console) {
   const std::string& name = settings.DictFileName;
   File file;

@@ -66,6 +66,9 @@ for round in $(seq 6); do
   break_run "blocked reading the dictionary, round $round" console.txt -d dict.fifo EN NL in.txt out.txt
   STDIN=stdin.fifo break_run "blocked reading standard input, round $round" console.txt EN NL - out.txt
 done
+# --check blocked writing its findings: the break's status, not a write error.
+for row in $(seq 3000); do printf 'x/y/z %-10s%-16s%s\r\n' "$row" "$row" "$row"; done >bad.txt
+break_run "--check blocked writing its findings" console.fifo --check -d bad.txt
 # The output's open that a break cut short says so after the output's name.
 break_run "blocked opening the output" console.txt EN NL in.txt unread.fifo
 expect_tail console.txt 'unread.fifo^C\r\n' "blocked opening the output"
