@@ -468,27 +468,30 @@ bool MayActAsOwner() {
   return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
 }
 
-// Whether the rename of a new file over FINAL (a regular file, of status
-// ST) would be refused, told before anything is written: an immutable or
-// append-only file, a file mounted over, or another user's file in a sticky
-// folder. False with errno set then.
-bool MayReplace(const std::string& final_name, const struct stat& st) {
+// Whether the statx attributes of PATH hold any of ATTRS.
+bool HasAttributes(const char* path, uint64_t attrs) {
   struct statx sx;
-  if (statx(AT_FDCWD, final_name.c_str(), 0, STATX_BASIC_STATS, &sx) == 0) {
-    const uint64_t refused = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND | STATX_ATTR_MOUNT_ROOT;
-    if ((sx.stx_attributes & sx.stx_attributes_mask & refused) != 0) {
-      errno = EPERM;
-      return false;
-    }
-  }
+  return statx(AT_FDCWD, path, 0, STATX_BASIC_STATS, &sx) == 0 &&
+         (sx.stx_attributes & sx.stx_attributes_mask & attrs) != 0;
+}
+
+// Whether the rename of a new file to FINAL (a regular file of status ST when
+// REPLACES) would be refused, told before anything is written: a folder that
+// is append-only (its temporary file could not be renamed nor removed), an
+// immutable or append-only file, a file mounted over, or another user's file
+// in a sticky folder. False with errno set then.
+bool MayReplace(const std::string& final_name, bool replaces, const struct stat& st) {
   const std::string folder = FolderOf(final_name);
-  struct stat dir;
-  if (stat(folder.empty() ? "." : folder.c_str(), &dir) != 0) return true;  // the temporary file's open tells
-  if ((dir.st_mode & S_ISVTX) != 0 && st.st_uid != geteuid() && dir.st_uid != geteuid() && !MayActAsOwner()) {
-    errno = EPERM;
-    return false;
+  const char* dir_name = folder.empty() ? "." : folder.c_str();
+  bool may = !HasAttributes(dir_name, STATX_ATTR_APPEND);
+  if (may && replaces) {
+    may = !HasAttributes(final_name.c_str(), STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND | STATX_ATTR_MOUNT_ROOT);
+    struct stat dir;  // one that cannot be had is told by the temporary file's open
+    if (may && stat(dir_name, &dir) == 0 && (dir.st_mode & S_ISVTX) != 0)
+      may = st.st_uid == geteuid() || dir.st_uid == geteuid() || MayActAsOwner();
   }
-  return true;
+  if (!may) errno = EPERM;
+  return may;
 }
 
 int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_name, std::string* final_name) {
@@ -536,7 +539,7 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
   const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   const size_t name_max = most > 0 ? static_cast<size_t>(most) : NAME_MAX;
   if (base.size() > name_max || final_name->size() >= PATH_MAX) return OpenFailure(ENAMETOOLONG, name);
-  if (replaces && !MayReplace(*final_name, st)) return OpenFailure(errno, name);
+  if (!MayReplace(*final_name, replaces, st)) return OpenFailure(errno, name);
   // An access list (ACL) of the old list is set on the new one before its
   // mode, which is made owner-only until then: a group the list denied does
   // not gain it through the mode's group bits, which hold only the list's mask.

@@ -1,7 +1,7 @@
 # An unknown-word list whose rename into place the system would refuse (an
 # immutable or append-only list, a file mounted over the name, another user's
-# list in a sticky folder) fails before the output is made, status 1, and
-# leaves the old list and no temporary file. A list with an access list (ACL)
+# list in a sticky folder, a folder that is append-only) fails before the
+# output is made, status 1, and leaves the old list and no temporary file. A list with an access list (ACL)
 # keeps it when replaced, so that a group it denies does not gain the mask.
 # Needs root (chattr, mount, another user); what cannot be tried is skipped.
 source "$(dirname "$0")/lib.sh"
@@ -38,6 +38,15 @@ for flag in i a; do
     chattr -$flag list.txt
   fi
 done
+
+# In an append-only folder the temporary file could be made, but neither
+# renamed nor removed.
+mkdir appended && cp dictiona.txt in.txt appended/ && echo old >appended/list.txt
+if chattr +a appended 2>/dev/null; then
+  cd appended || exit 1
+  refused "list in an append-only folder"
+  cd "$WORK" && chattr -a appended
+fi
 
 echo old >list.txt
 echo other >mounted.txt
