@@ -1,12 +1,15 @@
 #include "platform/posix_platform.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -456,6 +459,41 @@ bool FollowLinks(std::string* path) {
   }
 }
 
+// Whether the run holds CAP_FOWNER, which lets it replace another user's
+// file in a sticky folder.
+bool MayActAsOwner() {
+  __user_cap_header_struct head{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &head, data) != 0) return false;
+  return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
+}
+
+// Whether the statx attributes of PATH hold any of ATTRS.
+bool HasAttributes(const char* path, uint64_t attrs) {
+  struct statx sx;
+  return statx(AT_FDCWD, path, 0, STATX_BASIC_STATS, &sx) == 0 &&
+         (sx.stx_attributes & sx.stx_attributes_mask & attrs) != 0;
+}
+
+// Whether the rename of a new file to FINAL (a regular file of status ST when
+// REPLACES) would be refused, told before anything is written: a folder that
+// is append-only (its temporary file could not be renamed nor removed), an
+// immutable or append-only file, a file mounted over, or another user's file
+// in a sticky folder. False with errno set then.
+bool MayReplace(const std::string& final_name, bool replaces, const struct stat& st) {
+  const std::string folder = FolderOf(final_name);
+  const char* dir_name = folder.empty() ? "." : folder.c_str();
+  bool may = !HasAttributes(dir_name, STATX_ATTR_APPEND);
+  if (may && replaces) {
+    may = !HasAttributes(final_name.c_str(), STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND | STATX_ATTR_MOUNT_ROOT);
+    struct stat dir;  // one that cannot be had is told by the temporary file's open
+    if (may && stat(dir_name, &dir) == 0 && (dir.st_mode & S_ISVTX) != 0)
+      may = st.st_uid == geteuid() || dir.st_uid == geteuid() || MayActAsOwner();
+  }
+  if (!may) errno = EPERM;
+  return may;
+}
+
 int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_name, std::string* final_name) {
   *final_name = name;
   temp_name->clear();
@@ -501,6 +539,12 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
   const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
   const size_t name_max = most > 0 ? static_cast<size_t>(most) : NAME_MAX;
   if (base.size() > name_max || final_name->size() >= PATH_MAX) return OpenFailure(ENAMETOOLONG, name);
+  if (!MayReplace(*final_name, replaces, st)) return OpenFailure(errno, name);
+  // An access list (ACL) of the old list is set on the new one before its
+  // mode, which is made owner-only until then: a group the list denied does
+  // not gain it through the mode's group bits, which hold only the list's mask.
+  char acl[4096];
+  const ssize_t acl_size = replaces ? getxattr(final_name->c_str(), "system.posix_acl_access", acl, sizeof acl) : -1;
   for (unsigned attempt = 0;; ++attempt) {
     std::string suffix = ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     // The whole path must fit too, when the final one only just does.
@@ -509,7 +553,8 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
     std::string temp = folder + (short_name ? std::string() : base) + suffix;
     // Made with no more permissions than the old list's, so that nobody
     // opens a private one's successor before fchmod below.
-    int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? st.st_mode & 0777 : 0666);
+    const mode_t first_mode = acl_size > 0 ? st.st_mode & 0700 : replaces ? st.st_mode & 0777 : 0666;
+    int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, first_mode);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;
     if (fd < 0) return OpenFailure(errno, name);
     *temp_name = temp;
@@ -520,6 +565,7 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
       // changes nothing else.
       bool owned = fchown(fd, st.st_uid, st.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
       (void)owned;
+      if (acl_size > 0) fsetxattr(fd, "system.posix_acl_access", acl, static_cast<size_t>(acl_size), 0);
       fchmod(fd, st.st_mode & 0777);
     }
     return Adopt(fd, temp, false, false, out);
