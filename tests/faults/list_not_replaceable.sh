@@ -57,7 +57,7 @@ if mount --bind mounted.txt list.txt 2>/dev/null; then
 fi
 
 # Another user's list in a folder open to all but sticky, as /tmp is.
-if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+if command -v setpriv >/dev/null && setpriv --reuid=65534 --regid=65534 --clear-groups "$BIN" --version >/dev/null 2>&1; then
   mkdir sticky && chmod 1777 sticky && cp dictiona.txt in.txt sticky/ && cd sticky || exit 1
   echo old >list.txt
   chown 65533:65533 list.txt
