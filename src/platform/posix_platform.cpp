@@ -442,7 +442,8 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Follows the links that the last part of *PATH names, as an open would, to
-// the name of the file they lead to. False, with errno ELOOP, past the most
+// the name of the file they lead to, there or not yet; a PATH that is no
+// link stays as it is. False, with errno ELOOP, past the most
 // links the system follows (only links changed meanwhile get there).
 bool FollowLinks(std::string* path) {
   constexpr int kMostLinks = 40;  // Linux's
@@ -475,19 +476,18 @@ bool HasAttributes(const char* path, uint64_t attrs) {
          (sx.stx_attributes & sx.stx_attributes_mask & attrs) != 0;
 }
 
-// Whether the rename of a new file to FINAL (a regular file of status ST when
-// REPLACES) would be refused, told before anything is written: a folder that
-// is append-only (its temporary file could not be renamed nor removed), an
-// immutable or append-only file, a file mounted over, or another user's file
-// in a sticky folder. False with errno set then.
-bool MayReplace(const std::string& final_name, bool replaces, const struct stat& st) {
-  const std::string folder = FolderOf(final_name);
-  const char* dir_name = folder.empty() ? "." : folder.c_str();
-  bool may = !HasAttributes(dir_name, STATX_ATTR_APPEND);
+// Whether the rename of a new file to FINAL_NAME in FOLDER (its folder, "."
+// for none; a regular file of status ST when REPLACES) would be refused,
+// told before anything is written: a folder that is append-only (its
+// temporary file could not be renamed nor removed), an immutable or
+// append-only file, a file mounted over, or another user's file in a sticky
+// folder. False with errno set then.
+bool MayReplace(const std::string& final_name, const char* folder, bool replaces, const struct stat& st) {
+  bool may = !HasAttributes(folder, STATX_ATTR_APPEND);
   if (may && replaces) {
     may = !HasAttributes(final_name.c_str(), STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND | STATX_ATTR_MOUNT_ROOT);
     struct stat dir;  // one that cannot be had is told by the temporary file's open
-    if (may && stat(dir_name, &dir) == 0 && (dir.st_mode & S_ISVTX) != 0)
+    if (may && stat(folder, &dir) == 0 && (dir.st_mode & S_ISVTX) != 0)
       may = st.st_uid == geteuid() || dir.st_uid == geteuid() || MayActAsOwner();
   }
   if (!may) errno = EPERM;
@@ -500,7 +500,6 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
   struct stat st;
   bool replaces = false;  // a regular file is there, whose owner and mode the new one takes
   if (stat(name.c_str(), &st) == 0) {
-    replaces = S_ISREG(st.st_mode);
     if (!S_ISREG(st.st_mode)) {
       // A device or a pipe is written as it is: a rename would put a regular
       // file in place of the node itself.
@@ -508,52 +507,42 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
       if (fd < 0) return OpenFailure(errno, name);
       return Adopt(fd, name, false, false, out);
     }
-    // The file a link names takes the new one's place, and the link stays.
-    struct stat link;
-    if (lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      if (char* real = realpath(name.c_str(), nullptr)) {
-        *final_name = real;
-        std::free(real);
-      } else if (!FollowLinks(final_name)) {  // realpath fails below a folder deeper than PATH_MAX
-        return OpenFailure(errno, name);
-      }
-    }
-  } else if (errno == ENOENT) {
-    // A link to a file not there yet, through as many links as it takes
-    // (fewer than the system's limit, or stat would have said ELOOP): that
-    // file is made, and the links stay.
-    if (!FollowLinks(final_name)) return OpenFailure(errno, name);
-  } else {
+    replaces = true;
+  } else if (errno != ENOENT) {
     // A loop of links, a link through a file or into a folder not to be
     // searched: the list fails as an open of it would, and no link is
     // replaced by a file.
     return OpenFailure(errno, name);
   }
+  // The file a link names takes the new one's place, made when it is not
+  // there yet, and the links stay.
+  if (!FollowLinks(final_name)) return OpenFailure(errno, name);
   // Beside the final name, so that the rename stays on one file system; a
   // name too long for a suffix gets a short one of its own.
   const std::string folder = FolderOf(*final_name);
+  const char* const folder_name = folder.empty() ? "." : folder.c_str();
   const std::string base = final_name->substr(folder.size());
   // A name longer than its folder takes, or a path longer than the system
   // takes, would fail only at the rename, once the output is written: it
   // fails here, as an open of it would.
-  const long most = pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  const long most = pathconf(folder_name, _PC_NAME_MAX);
   const size_t name_max = most > 0 ? static_cast<size_t>(most) : NAME_MAX;
   if (base.size() > name_max || final_name->size() >= PATH_MAX) return OpenFailure(ENAMETOOLONG, name);
-  if (!MayReplace(*final_name, replaces, st)) return OpenFailure(errno, name);
+  if (!MayReplace(*final_name, folder_name, replaces, st)) return OpenFailure(errno, name);
   // An access list (ACL) of the old list is set on the new one before its
   // mode, which is made owner-only until then: a group the list denied does
   // not gain it through the mode's group bits, which hold only the list's mask.
   char acl[4096];
   const ssize_t acl_size = replaces ? getxattr(final_name->c_str(), "system.posix_acl_access", acl, sizeof acl) : -1;
+  // Made with no more permissions than the old list's, so that nobody
+  // opens a private one's successor before fchmod below.
+  const mode_t first_mode = acl_size > 0 ? st.st_mode & 0700 : replaces ? st.st_mode & 0777 : 0666;
   for (unsigned attempt = 0;; ++attempt) {
     std::string suffix = ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     // The whole path must fit too, when the final one only just does.
     const bool short_name =
         base.size() + suffix.size() > name_max || folder.size() + base.size() + suffix.size() >= PATH_MAX;
     std::string temp = folder + (short_name ? std::string() : base) + suffix;
-    // Made with no more permissions than the old list's, so that nobody
-    // opens a private one's successor before fchmod below.
-    const mode_t first_mode = acl_size > 0 ? st.st_mode & 0700 : replaces ? st.st_mode & 0777 : 0666;
     int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, first_mode);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;
     if (fd < 0) return OpenFailure(errno, name);
@@ -561,10 +550,10 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
     HoldTemp(temp);  // first: a signal from now on removes it
     if (replaces) {
       // A list kept private (0600) stays so once replaced. An owner that
-      // cannot be given (not root) leaves the group to try; a refusal
-      // changes nothing else.
-      bool owned = fchown(fd, st.st_uid, st.st_gid) == 0 || fchown(fd, static_cast<uid_t>(-1), st.st_gid) == 0;
-      (void)owned;
+      // cannot be given (not root) leaves the group to try.
+      if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+        // Neither may be given: the list is the user's own, as a new one is.
+      }
       if (acl_size > 0) fsetxattr(fd, "system.posix_acl_access", acl, static_cast<size_t>(acl_size), 0);
       fchmod(fd, st.st_mode & 0777);
     }

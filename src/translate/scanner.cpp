@@ -56,6 +56,7 @@ constexpr bool kWordAtOnce = false;
 // carries no test for a mode it is not in.
 template <EolMode kEol, CaseMode kCase, bool kCollectUnknown>
 struct Mode {
+  static constexpr EolMode kEolMode = kEol;
   static constexpr bool kLfText = kEol == EolMode::kLf;
   static constexpr bool kKeep = kCase == CaseMode::kKeep;
   static constexpr bool kCollect = kCollectUnknown;
@@ -152,7 +153,7 @@ struct FastCursor {
 template <typename M>
 LEXIVERT_HOT void BatchRun(FastCursor& c, const unsigned char* end, const char* out_limit,
                            const PendingWord* pending_end, const WordIndex& index) {
-  const std::array<ByteClass, 256>& classes = ByteClasses(M::kLfText ? EolMode::kLf : EolMode::kCrLf);
+  const std::array<ByteClass, 256>& classes = ByteClasses(M::kEolMode);
   const uint64_t* const slots = index.Slots.data();
   const IndexEntry* const entries = index.Entries.data();
   const uint64_t slot_count = index.SlotCount;
