@@ -6,17 +6,20 @@
 #include "platform/posix_platform.h"
 #include "run/run.h"
 #include "run/settings.h"
+#include "run/streams.h"
 
 int main(int argc, char** argv) {
   unsigned closed = StartPosixProcess();
   RunSettings settings = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   PosixHost state;
   state.ClosedAtStart = closed;
-  // Standard output holds the translation and nothing else.
-  if (TranslatesToStdout(settings)) state.ConsoleFd = STDERR_FILENO;
   Platform host = PosixPlatform(state);
+  // A stream that holds the translation or the list holds nothing else.
+  StreamPlan plan = PlanStreams(settings, host);
+  state.ConsoleFd = plan.Console;
+  state.MessageFd = plan.Messages;
   Console console = PosixConsole(host, state);
-  int status = RunLexivert(settings, host, console);
+  int status = RunLexivert(settings, plan, host, console);
   ConsoleClose(console);
   // A break that only a console write met still ends the run as a break,
   // unless a fault was reported first.

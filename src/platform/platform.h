@@ -9,6 +9,16 @@
 #include "platform/blocks.h"
 #include "platform/file.h"
 
+// What a standard stream is, as far as names that lead to it and files it
+// must not be care.
+enum class StreamKind : uint8_t {
+  kNone,      // closed when the run began, or not to be had
+  kFile,      // a regular file
+  kPipe,      // a pipe, a FIFO or a socket
+  kTerminal,  // a terminal
+  kDevice,    // any other device (/dev/null): opened anew, it is the same
+};
+
 // Everything a run asks of the operating system, as a table of functions.
 struct Platform {
   void* Ctx = nullptr;
@@ -18,10 +28,12 @@ struct Platform {
   // Opens NAME for writing, creating it when absent and leaving what it holds.
   // A DOS code, 0 on success.
   int (*OpenWrite)(void* ctx, const std::string& name, File* out);
-  // Binds standard input (OUTPUT false) or standard output to OUT, whatever
-  // kind of file it is, but a folder; NAME names it in messages. Closing OUT
-  // closes the descriptor. A DOS code, 0 on success.
-  int (*OpenStandard)(void* ctx, bool output, const std::string& name, File* out);
+  // Binds standard stream STREAM (0 input, 1 output, 2 error) to OUT,
+  // whatever kind of file it is, but a folder; NAME names it in messages.
+  // Closing OUT closes the descriptor. A DOS code, 0 on success.
+  int (*OpenStandard)(void* ctx, int stream, const std::string& name, File* out);
+  // What standard stream STREAM is, and its identity in *ID when it is open.
+  StreamKind (*Stream)(void* ctx, int stream, FileId* id);
   // The identity of the file NAME leads to; false when there is none.
   bool (*Identify)(void* ctx, const std::string& name, FileId* id);
   // True once a keyboard break has come.
@@ -41,7 +53,8 @@ struct Platform {
   // Hands N bytes of console text over; false once the console is gone for
   // good (closed, or a pipe nobody reads), so that no more is sent.
   bool (*ConsoleOut)(void* ctx, const char* text, size_t n);
-  // Writes N bytes of a message to standard error; failures are ignored.
+  // Writes N bytes of a message to standard error (or the stream the run
+  // chose for messages); failures are ignored.
   void (*ErrorOut)(void* ctx, const char* text, size_t n);
   // Opens where a file NAME is to be written whole: a new, empty file beside
   // the file NAME names (through links), to take its place once complete,

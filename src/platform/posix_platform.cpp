@@ -360,8 +360,9 @@ int PosixOpenWrite(void*, const std::string& name, File* out) {
   return Adopt(fd, name, false, false, out);
 }
 
-int PosixOpenStandard(void* ctx, bool output, const std::string& name, File* out) {
-  int fd = output ? STDOUT_FILENO : STDIN_FILENO;
+int PosixOpenStandard(void* ctx, int stream, const std::string& name, File* out) {
+  const int fd = stream;
+  const bool output = stream != STDIN_FILENO;
   // Closed when the run began: the /dev/null in its place is no place for data.
   if ((static_cast<PosixHost*>(ctx)->ClosedAtStart >> fd & 1) != 0) return kDosInvalidHandle;
   struct stat st;
@@ -377,6 +378,16 @@ int PosixOpenStandard(void* ctx, bool output, const std::string& name, File* out
   // Its flags are left alone: other processes share them.
   BindFile(fd, st, name, out);
   return 0;
+}
+
+StreamKind PosixStream(void* ctx, int stream, FileId* id) {
+  if ((static_cast<PosixHost*>(ctx)->ClosedAtStart >> stream & 1) != 0) return StreamKind::kNone;
+  struct stat st;
+  if (fstat(stream, &st) != 0) return StreamKind::kNone;
+  *id = IdOf(st);
+  if (S_ISREG(st.st_mode)) return StreamKind::kFile;
+  if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return StreamKind::kPipe;
+  return isatty(stream) == 1 ? StreamKind::kTerminal : StreamKind::kDevice;
 }
 
 bool PosixIdentify(void*, const std::string& name, FileId* id) {
@@ -575,9 +586,10 @@ void PosixRemove(void*, const std::string& name) {
   if (name == g_temp_path) g_temp_held.store(false);
 }
 
-void PosixErrorOut(void*, const char* text, size_t n) {
-  while (n > 0) {
-    ssize_t put = write(STDERR_FILENO, text, n);
+void PosixErrorOut(void* ctx, const char* text, size_t n) {
+  const int fd = static_cast<PosixHost*>(ctx)->MessageFd;
+  while (fd >= 0 && n > 0) {
+    ssize_t put = write(fd, text, n);
     if (put < 0 && errno == EINTR && !g_break) continue;
     if (put <= 0) return;
     text += put;
@@ -593,6 +605,7 @@ Platform PosixPlatform(PosixHost& state) {
   p.OpenWrite = PosixOpenWrite;
   p.Identify = PosixIdentify;
   p.OpenStandard = PosixOpenStandard;
+  p.Stream = PosixStream;
   p.ClockNanos = PosixClockNanos;
   p.BreakRequested = PosixBreakRequested;
   p.Processors = PosixProcessors;

@@ -9,6 +9,7 @@
 // What the real platform keeps between calls.
 struct PosixHost {
   int ConsoleFd = STDOUT_FILENO;  // where console text goes
+  int MessageFd = STDERR_FILENO;  // where messages go; -1: nowhere
   unsigned ClosedAtStart = 0;     // bit FD for a descriptor 0 to 2 that was closed (StartPosixProcess)
 };
 

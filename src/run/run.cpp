@@ -26,13 +26,14 @@ bool DropText(void*, const char*, size_t) { return true; }
 
 // What one run holds besides its settings: the files and what went wrong.
 struct RunState {
-  RunState(const RunSettings& settings, Platform& host, Console& con)
-      : Settings(settings), Host(host), Con(con), Info(settings.Quiet ? Dropped : con) {
+  RunState(const RunSettings& settings, const StreamPlan& plan, Platform& host, Console& con)
+      : Settings(settings), Plan(plan), Host(host), Con(con), Info(settings.Quiet ? Dropped : con) {
     Dropped.Out = DropText;
     Dropped.LineFlush = true;
     if (settings.Quiet) con.Color = false;  // a quiet run that goes well writes not one byte
   }
   const RunSettings& Settings;
+  const StreamPlan& Plan;  // which of the output and the list are standard streams
   Platform& Host;
   Console& Con;     // errors, refusals and the lone CRs
   Console Dropped;  // nowhere
@@ -234,7 +235,10 @@ int OpenUnknownList(RunState& s, const FileId* output) {
   const std::string& name = s.Settings.UnknownFileName;
   if (name.empty()) return 0;
   if (const char* clash = UnknownListClash(s, output)) return RefuseUnknownList(s, clash);
-  int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName, &s.UnknownFinalName);
+  // A standard stream is written into as it stands, never replaced.
+  int code = s.Plan.List != 0
+                 ? s.Host.OpenStandard(s.Host.Ctx, s.Plan.List, name, &s.UnknownFile)
+                 : s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName, &s.UnknownFinalName);
   if (code != 0) {
     ConsoleEndLine(s.Info);
     Tell(s, "cannot write the unknown-word list " + name + ": " + DosCodeReason(code));
@@ -282,7 +286,7 @@ bool WriteUnknownList(RunState& s, SharedUnknown& words) {
 // Opens the input, a named regular file or standard input, and takes its
 // size. A DOS code, 0 on success.
 int OpenInput(RunState& s) {
-  int code = IsStdStream(s.InputFileName) ? s.Host.OpenStandard(s.Host.Ctx, false, "standard input", &s.InputFile)
+  int code = IsStdStream(s.InputFileName) ? s.Host.OpenStandard(s.Host.Ctx, 0, "standard input", &s.InputFile)
                                           : s.Host.OpenRead(s.Host.Ctx, s.InputFileName, true, &s.InputFile);
   if (code != 0) return code;
   // A regular file is read from where its offset stands (0 for a named one,
@@ -307,11 +311,13 @@ int OpenInput(RunState& s) {
   return 0;
 }
 
-// Binds standard output, refused as a named output is when it is the input or
-// the dictionary. It is never emptied: ">" has done that already, and ">>"
-// asks for the translation to be added. Gives 0 to go on, else the exit status.
+// Binds standard output (or standard error, when the output's name leads
+// there), refused as a named output is when it is the input or the
+// dictionary. It is never emptied: ">" has done that already, and ">>" asks
+// for the translation to be added. Gives 0 to go on, else the exit status.
 int OpenStandardOutput(RunState& s) {
-  int code = s.Host.OpenStandard(s.Host.Ctx, true, "standard output", &s.OutputFile);
+  const char* name = s.Plan.Output == 1 ? "standard output" : "standard error";
+  int code = s.Host.OpenStandard(s.Host.Ctx, s.Plan.Output, name, &s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
   // A terminal that is standard input too is let through by SameFileRefusal itself.
   const char* refusal = SameFileRefusal(s, s.OutputFile.Id);
@@ -334,7 +340,7 @@ int OpenFiles(RunState& s) {
     ConsoleWriteNumber(s.Info, static_cast<uint64_t>(s.InputSize));
   ConsoleEndLine(s.Info);
   ConsoleWrite(s.Info, "Output: " + PrintableName(output_name));
-  if (IsStdStream(output_name)) {
+  if (s.Plan.Output != 0) {
     if (int status = OpenStandardOutput(s)) return status;
     return OpenUnknownList(s, &s.OutputFile.Id);
   }
@@ -406,7 +412,7 @@ int PrepareOutput(RunState& s) {
   if (had) StartWorkers(s.Pool, TextThreads(s.Work, s.InputFile));
   if (room != nullptr) blocks.Free(blocks.Ctx, room);
   if (!had) return EndFatal(s);
-  if (IsStdStream(s.Settings.OutputFileName)) return 0;
+  if (s.Plan.Output != 0) return 0;
   int code = s.OutputFile.Ops->Truncate(s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
   return 0;
@@ -576,6 +582,15 @@ int EndUsageError(Platform& host, const std::string& message) {
 }  // namespace
 
 int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
+  return RunLexivert(settings, PlanStreams(settings, host), host, console);
+}
+
+int RunLexivert(const RunSettings& settings, const StreamPlan& plan, Platform& host, Console& console) {
+  // Refused before a byte is written anywhere.
+  if (!plan.Refusal.empty()) {
+    Diagnose(host, plan.Refusal);
+    return kExitUsage;
+  }
   switch (settings.Action) {
     case RunAction::kHelp:
       WriteUsage(console);
@@ -590,7 +605,7 @@ int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
     case RunAction::kTranslate:
       break;
   }
-  RunState s(settings, host, console);
+  RunState s(settings, plan, host, console);
   int status = RunTranslation(s);
   ReleaseTranslation(s);
   // An early stop leaves files open; they are only released here, and a list

@@ -154,13 +154,17 @@ int MemOpenWrite(void* ctx, const std::string& name, File* out) {
   return 0;
 }
 
-int MemOpenStandard(void* ctx, bool output, const std::string& name, File* out) {
+int MemOpenStandard(void* ctx, int stream, const std::string& name, File* out) {
+  const bool output = stream != 0;
   MemoryFile& m = M(ctx).Files[output ? kMemoryStdout : kMemoryStdin];
   if (m.Inode == 0) m.Inode = output ? 2 : 1;
   if (m.Directory) return kDosAccessDenied;
   Bind(M(ctx), m, name, out);
   return 0;
 }
+
+// The streams are files of their own here, named by no other name.
+StreamKind MemStream(void*, int, FileId*) { return StreamKind::kNone; }
 
 bool MemIdentify(void* ctx, const std::string& name, FileId* id) {
   auto it = M(ctx).Files.find(name);
@@ -231,6 +235,7 @@ Platform MakeMemoryPlatform(MemoryPlatform& mem) {
   p.OpenWrite = MemOpenWrite;
   p.Identify = MemIdentify;
   p.OpenStandard = MemOpenStandard;
+  p.Stream = MemStream;
   p.ClockNanos = MemClock;
   p.BreakRequested = MemBreakRequested;
   p.Processors = MemProcessors;
