@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "platform/dos_codes.h"
 #include "platform/workers.h"
@@ -505,6 +506,28 @@ bool MayReplace(const std::string& final_name, const char* folder, bool replaces
   return may;
 }
 
+constexpr const char* kAccessList = "system.posix_acl_access";
+
+// Reads the access list (ACL) of PATH, whatever its size, into *ACL: empty
+// when it has none or its file system keeps none. False with errno set.
+bool ReadAccessList(const std::string& path, std::vector<char>* acl) {
+  acl->clear();
+  for (;;) {
+    ssize_t size = getxattr(path.c_str(), kAccessList, nullptr, 0);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+    acl->resize(static_cast<size_t>(size));
+    if (size == 0) return true;
+    ssize_t got = getxattr(path.c_str(), kAccessList, acl->data(), acl->size());
+    if (got >= 0) {
+      acl->resize(static_cast<size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;  // it grew in between: asked again
+  }
+}
+
+void PosixRemove(void*, const std::string& name);
+
 int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_name, std::string* final_name) {
   *final_name = name;
   temp_name->clear();
@@ -543,11 +566,11 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
   // An access list (ACL) of the old list is set on the new one before its
   // mode, which is made owner-only until then: a group the list denied does
   // not gain it through the mode's group bits, which hold only the list's mask.
-  char acl[4096];
-  const ssize_t acl_size = replaces ? getxattr(final_name->c_str(), "system.posix_acl_access", acl, sizeof acl) : -1;
+  std::vector<char> acl;
+  if (replaces && !ReadAccessList(*final_name, &acl)) return OpenFailure(errno, name);
   // Made with no more permissions than the old list's, so that nobody
   // opens a private one's successor before fchmod below.
-  const mode_t first_mode = acl_size > 0 ? st.st_mode & 0700 : replaces ? st.st_mode & 0777 : 0666;
+  const mode_t first_mode = !acl.empty() ? st.st_mode & 0700 : replaces ? st.st_mode & 0777 : 0666;
   for (unsigned attempt = 0;; ++attempt) {
     std::string suffix = ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     // The whole path must fit too, when the final one only just does.
@@ -565,7 +588,15 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
       if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
         // Neither may be given: the list is the user's own, as a new one is.
       }
-      if (acl_size > 0) fsetxattr(fd, "system.posix_acl_access", acl, static_cast<size_t>(acl_size), 0);
+      // An access list that cannot be set fails the list before the output
+      // is made: without it the mode alone would widen what the list allowed.
+      if (!acl.empty() && fsetxattr(fd, kAccessList, acl.data(), acl.size(), 0) != 0) {
+        int err = errno;
+        close(fd);
+        PosixRemove(nullptr, temp);
+        temp_name->clear();
+        return OpenFailure(err, name);
+      }
       fchmod(fd, st.st_mode & 0777);
     }
     return Adopt(fd, temp, false, false, out);

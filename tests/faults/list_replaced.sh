@@ -23,6 +23,24 @@ if [ "$(id -u)" = 0 ]; then
   [ "$(stat -c %u:%g theirs.txt)" = 65534:65534 ] || fail "list of another owner: now $(stat -c %u:%g theirs.txt)"
 fi
 
+# An access list (ACL) of any size is kept, and the group it denies gains
+# nothing from the mode: one of 600 users is over 4,096 bytes. ext4 keeps
+# none that large; tmpfs does.
+if command -v setfacl >/dev/null && command -v getfacl >/dev/null && shm=$(mktemp -d /dev/shm/lexivert.XXXXXX 2>/dev/null); then
+  echo old >"$shm/acl.txt"
+  chmod 640 "$shm/acl.txt"
+  { for u in $(seq 20000 20600); do echo "u:$u:r"; done; echo "g::-"; } >acl.entries
+  if setfacl -M acl.entries "$shm/acl.txt" 2>/dev/null; then
+    want=$(getfacl -cp "$shm/acl.txt")
+    "$BIN" -q --unknown="$shm/acl.txt" EN NL in.txt out.txt 2>err.txt
+    expect_status 0 $? "list with a large ACL"
+    grep -q '^zebra' "$shm/acl.txt" || fail "list with a large ACL: not written"
+    [ "$(getfacl -cp "$shm/acl.txt")" = "$want" ] ||
+      fail "list with a large ACL: now $(getfacl -cp "$shm/acl.txt" | tail -n 4 | tr '\n' ' ')"
+  fi
+  rm -rf "$shm"
+fi
+
 # A link is never replaced by the list: through a chain of links to a file
 # not there yet, that file is made; a loop of links, or a link through a
 # file, fails as an output of that name does.
