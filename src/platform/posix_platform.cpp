@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -43,12 +44,32 @@ constexpr long kRepeatNanos = 5 * 1000 * 1000;
 // no signals, waits on it beside the pipe it reads, so that a break wakes it.
 int g_break_pipe[2] = {-1, -1};
 
-void OnBreak(int) {
-  g_break.store(1);
+// Set once the unknown-word list is in its place, the run's last change to
+// its files: from then on the run has succeeded, and a break or a signal
+// that would end it only cuts the console short (g_late).
+std::atomic<bool> g_done{false};
+volatile sig_atomic_t g_late = 0;
+
+// Starts the repeat timer. Safe in a signal handler.
+void StartRepeating() {
   if (g_repeat_ready) {
     struct itimerspec every = {{0, kRepeatNanos}, {0, kRepeatNanos}};
-    timer_settime(g_repeat, 0, &every, nullptr);  // safe in a signal handler
+    timer_settime(g_repeat, 0, &every, nullptr);
   }
+}
+
+// Whether the run's console text is to be given up: a break, or a signal
+// after the run's files were complete.
+bool GivingUp() { return g_break != 0 || g_late != 0; }
+
+void OnBreak(int) {
+  if (g_done.load()) {
+    g_late = 1;
+    StartRepeating();
+    return;
+  }
+  g_break.store(1);
+  StartRepeating();
   if (g_break_pipe[1] >= 0) {
     int saved = errno;
     ssize_t put = write(g_break_pipe[1], "", 1);  // full already: it is awake
@@ -91,6 +112,15 @@ void HoldTemp(const std::string& temp) {
 // Cuts the output and removes a temporary file, then ends the process by SIG
 // as it would have ended.
 void OnEnd(int sig) {
+  // Sent once the run's files are complete, it changes nothing: the run has
+  // succeeded. A fault of the run's own still ends it.
+  const bool fault =
+      sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL || sig == SIGTRAP || sig == SIGSYS;
+  if (g_done.load() && !fault) {
+    g_late = 1;
+    StartRepeating();
+    return;
+  }
   int fd = g_cut_fd.load();
   if (fd >= 0) CutAtWritten(fd);  // nothing more can be done when it fails
   if (g_temp_held.load()) unlink(g_temp_path);
@@ -435,7 +465,7 @@ bool PosixConsoleOut(void* ctx, const char* text, size_t n) {
     ssize_t put = write(fd, text + done, n - done);
     if (put > 0) {
       done += static_cast<size_t>(put);
-    } else if (put < 0 && errno == EINTR && !g_break) {
+    } else if (put < 0 && errno == EINTR && !GivingUp()) {
       continue;
     } else {
       // Closed or gone: the translation goes on without it. After a break
@@ -604,12 +634,28 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
 }
 
 bool PosixRename(void*, const std::string& from, const std::string& to, int* err) {
-  if (rename(from.c_str(), to.c_str()) != 0) {
+  const bool held = g_temp_held.load() && from == g_temp_path;
+  // The temporary list put in place is the run's last change to its files:
+  // no signal lands between a break's check, the rename and the note that the
+  // run is done. One that comes meanwhile is taken after it, and changes
+  // nothing; a break before it leaves the old list.
+  sigset_t all, was;
+  sigfillset(&all);
+  if (held) pthread_sigmask(SIG_BLOCK, &all, &was);
+  bool renamed = false;
+  if (held && g_break) {
+    *err = EINTR;
+  } else if (rename(from.c_str(), to.c_str()) != 0) {
     *err = errno;
-    return false;
+  } else {
+    renamed = true;
+    if (held) {
+      g_temp_held.store(false);
+      g_done.store(true);
+    }
   }
-  if (from == g_temp_path) g_temp_held.store(false);  // after: a signal in between finds nothing to remove
-  return true;
+  if (held) pthread_sigmask(SIG_SETMASK, &was, nullptr);
+  return renamed;
 }
 
 void PosixRemove(void*, const std::string& name) {
@@ -621,7 +667,7 @@ void PosixErrorOut(void* ctx, const char* text, size_t n) {
   const int fd = static_cast<PosixHost*>(ctx)->MessageFd;
   while (fd >= 0 && n > 0) {
     ssize_t put = write(fd, text, n);
-    if (put < 0 && errno == EINTR && !g_break) continue;
+    if (put < 0 && errno == EINTR && !GivingUp()) continue;
     if (put <= 0) return;
     text += put;
     n -= static_cast<size_t>(put);

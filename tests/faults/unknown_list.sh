@@ -99,4 +99,31 @@ for sig in TERM USR1; do
   wait "$holder" 2>/dev/null
   ls list.txt.lexivert-* >/dev/null 2>&1 && fail "$sig with a list: the temporary list was left"
 done
+
+# Once the list is in its place the run has succeeded: a break or a signal
+# that comes while the report waits for a console nobody reads changes
+# nothing but the report. The console's pipe is full before the run starts.
+mkfifo console.fifo
+for sig in INT TERM; do
+  echo old >list.txt
+  exec 4<>console.fifo
+  head -c 65536 /dev/zero >console.fifo
+  { cat in.txt; exec sleep 30; } >in.fifo &
+  holder=$!
+  "$BIN" --unknown=list.txt EN NL - out.txt <in.fifo >console.fifo &
+  pid=$!
+  sleep 0.3
+  kill "$holder"
+  wait "$holder" 2>/dev/null
+  for _ in $(seq 250); do
+    grep -q '^zebra' list.txt && break
+    sleep 0.02
+  done
+  grep -q '^zebra' list.txt || fail "$sig after the list: it was not put in place in 5 s"
+  sleep 0.1
+  kill -"$sig" "$pid"
+  wait_at_most 10 "$pid" "$sig after the list"
+  expect_status 0 $? "$sig after the list"
+  exec 4<&-
+done
 finish
