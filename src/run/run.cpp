@@ -518,6 +518,13 @@ int RunTranslation(RunState& s) {
 // dictionary's check): 0 when all of it was taken, else the exit status,
 // told on standard error (255 after a break, not told).
 int EndDataWritten(Platform& host, Console& console) {
+  // Closed when the run began, it has nowhere to go (the /dev/null in its
+  // place takes it all).
+  FileId id;
+  if (host.Stream(host.Ctx, 1, &id) == StreamKind::kNone) {
+    Diagnose(host, "write error: standard output is closed");
+    return kExitWriteError;
+  }
   ConsoleFlush(console);
   if (!console.Broken) return 0;
   // A break gives up the text it cuts short: the status is the break's.

@@ -103,6 +103,11 @@ for args in "--help" "--version" "--check -d clean.txt"; do
   "$BIN" $args >/dev/full 2>err.txt
   expect_status 101 $? "$args to a full disk"
   grep -q '^lexivert: write error' err.txt || fail "$args to a full disk: no message"
+  # Closed, it has nowhere to go either.
+  # shellcheck disable=SC2086
+  "$BIN" $args >&- 2>err.txt
+  expect_status 101 $? "$args with standard output closed"
+  grep -q '^lexivert: write error' err.txt || fail "$args with standard output closed: no message"
 done
 
 # A standard stream closed when the run starts is no place for data: the

@@ -163,8 +163,11 @@ int MemOpenStandard(void* ctx, int stream, const std::string& name, File* out) {
   return 0;
 }
 
-// The streams are files of their own here, named by no other name.
-StreamKind MemStream(void*, int, FileId*) { return StreamKind::kNone; }
+// The streams are open devices here, named by no other name.
+StreamKind MemStream(void*, int stream, FileId* id) {
+  *id = FileId{0, static_cast<uint64_t>(stream)};
+  return StreamKind::kDevice;
+}
 
 bool MemIdentify(void* ctx, const std::string& name, FileId* id) {
   auto it = M(ctx).Files.find(name);
