@@ -240,6 +240,11 @@ int OpenUnknownList(RunState& s, const FileId* output) {
                  ? s.Host.OpenStandard(s.Host.Ctx, s.Plan.List, name, &s.UnknownFile)
                  : s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName, &s.UnknownFinalName);
   if (code != 0) {
+    // An open that a break cut short (a FIFO nobody reads) is a break.
+    if (s.Host.BreakRequested(s.Host.Ctx)) {
+      SetFault(s.Failure, kExitBreak, "");
+      return EndFatal(s);
+    }
     ConsoleEndLine(s.Info);
     Tell(s, "cannot write the unknown-word list " + name + ": " + DosCodeReason(code));
     return kExitFailure;

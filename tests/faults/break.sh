@@ -63,6 +63,7 @@ for round in $(seq 6); do
   break_run "blocked writing the output, round $round" console.txt EN NL in.txt out.fifo
   break_run "blocked writing the console, round $round" console.fifo EN NL crs.txt out.txt
   break_run "blocked opening the output, round $round" console.txt EN NL in.txt unread.fifo
+  break_run "blocked opening the list, round $round" console.txt --unknown=unread.fifo EN NL in.txt out.txt
   break_run "blocked reading the dictionary, round $round" console.txt -d dict.fifo EN NL in.txt out.txt
   STDIN=stdin.fifo break_run "blocked reading standard input, round $round" console.txt EN NL - out.txt
 done
@@ -72,6 +73,9 @@ break_run "--check blocked writing its findings" console.fifo --check -d bad.txt
 # The output's open that a break cut short says so after the output's name.
 break_run "blocked opening the output" console.txt EN NL in.txt unread.fifo
 expect_tail console.txt 'unread.fifo^C\r\n' "blocked opening the output"
+# So does the list's, a FIFO nobody reads: the break, not a failed list.
+break_run "blocked opening the list" console.txt --unknown=unread.fifo EN NL in.txt out.txt
+expect_tail console.txt 'Output: out.txt^C\r\n' "blocked opening the list"
 # The promise is 100 ms; a loaded machine may hold up a few runs, not most.
 median=$(printf '%s\n' "${latencies[@]}" | sort -n | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }')
 slowest=$(printf '%s\n' "${latencies[@]}" | sort -n | tail -n 1)
