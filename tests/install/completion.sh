@@ -56,6 +56,24 @@ check "story.txt"                             lexivert -o st
 check "--output=story.txt"                    lexivert --output=st
 check "story.txt"                             lexivert --unknown = st
 check "--dictionary=sub"                      lexivert --check --dictionary=su
+# A value in the next word: after a long option, or a group of short ones
+# that ends in one; what follows it counts as if it were not there.
+check "story.txt"                             lexivert --dictionary st
+check "story.txt"                             lexivert --unknown st
+check "story.txt"                             lexivert --dict st
+check "story.txt"                             lexivert -qd st
+check "-qdstory.txt"                          lexivert -qdst
+check "crlf lf"                               lexivert --eol ""
+check "keep"                                  lexivert --case k
+check "NL FR EN"                              lexivert --from ""
+check "fr"                                    lexivert -qt f
+check "NL FR EN"                              lexivert --dictionary F EN ""
+check "NL FR EN"                              lexivert -qd F EN ""
+check "NL FR EN"                              lexivert --dictionary = F EN ""
+check "NL FR EN"                              lexivert -qdF EN ""
+check "story.txt"                             lexivert --from EN st
+check "story.txt"                             lexivert -qf EN st
+check "story.txt"                             lexivert --check -d F st
 # "--" ends the options, so "--" after it is a file name (there is none).
 check ""                                      lexivert -f EN -- --
 exit $fail
