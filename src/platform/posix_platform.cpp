@@ -97,16 +97,51 @@ void SetCutAtClose(File& f, bool cut) {
 }
 
 // The temporary file that OpenTemp made, while it is neither in its place
-// nor removed: a signal that ends the run removes it.
+// nor removed: a signal that ends the run removes it once it has a name
+// (g_temp_held). One made unnamed (O_TMPFILE) is g_unnamed_fd until its
+// close gives it the name g_temp_path.
 char g_temp_path[PATH_MAX] = "";
 std::atomic<bool> g_temp_held{false};
+int g_unnamed_fd = -1;
 
-// Notes TEMP as the temporary file for a signal that ends the run to remove.
-void HoldTemp(const std::string& temp) {
+// Notes TEMP as the temporary file: named already (UNNAMED_FD -1), for a
+// signal that ends the run to remove, or to be named TEMP at its close.
+void HoldTemp(const std::string& temp, int unnamed_fd) {
   g_temp_held.store(false);
+  g_unnamed_fd = -1;
   if (temp.size() >= sizeof g_temp_path) return;  // the open would have failed
   std::memcpy(g_temp_path, temp.c_str(), temp.size() + 1);
+  if (unnamed_fd >= 0)
+    g_unnamed_fd = unnamed_fd;
+  else
+    g_temp_held.store(true);
+}
+
+// Every signal held back while it lives, then taken.
+struct BlockedSignals {
+  BlockedSignals() {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &Was);
+  }
+  ~BlockedSignals() { pthread_sigmask(SIG_SETMASK, &Was, nullptr); }
+  BlockedSignals(const BlockedSignals&) = delete;
+  BlockedSignals& operator=(const BlockedSignals&) = delete;
+  sigset_t Was;
+};
+
+// Gives the complete unnamed temporary file FD its name, with no signal in
+// between that could leave the name behind. False with errno set.
+bool NameUnnamed(int fd) {
+  BlockedSignals held;
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, proc, AT_FDCWD, g_temp_path, AT_SYMLINK_FOLLOW) != 0 &&
+      (errno != ENOENT || linkat(fd, "", AT_FDCWD, g_temp_path, AT_EMPTY_PATH) != 0))
+    return false;  // without /proc, only a process that may search anything may link by descriptor
+  g_unnamed_fd = -1;
   g_temp_held.store(true);
+  return true;
 }
 
 // Cuts the output and removes a temporary file, then ends the process by SIG
@@ -292,6 +327,10 @@ int64_t PosixPosition(File& f) {
 bool PosixClose(File& f) {
   bool cut = true;
   int cut_error = 0;
+  if (f.Fd >= 0 && f.Fd == g_unnamed_fd && !NameUnnamed(f.Fd)) {
+    cut = false;  // the list is lost with its descriptor: told as its close
+    cut_error = errno;
+  }
   if (f.CutAtClose) {
     cut = CutAtWritten(f.Fd);
     cut_error = errno;
@@ -601,36 +640,53 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
   // Made with no more permissions than the old list's, so that nobody
   // opens a private one's successor before fchmod below.
   const mode_t first_mode = !acl.empty() ? st.st_mode & 0700 : replaces ? st.st_mode & 0777 : 0666;
+  // Unnamed until it is complete (O_TMPFILE), so that no signal, not even
+  // SIGKILL, leaves it behind; named from the start only where the file
+  // system refuses that.
+  int fd = OpenFile(folder_name, O_TMPFILE | O_WRONLY | O_CLOEXEC, first_mode);
+  const bool unnamed = fd >= 0;
+  if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return OpenFailure(errno, name);
+  std::string temp;
   for (unsigned attempt = 0;; ++attempt) {
     std::string suffix = ".lexivert-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     // The whole path must fit too, when the final one only just does.
     const bool short_name =
         base.size() + suffix.size() > name_max || folder.size() + base.size() + suffix.size() >= PATH_MAX;
-    std::string temp = folder + (short_name ? std::string() : base) + suffix;
-    int fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, first_mode);
+    temp = folder + (short_name ? std::string() : base) + suffix;
+    struct stat there;
+    if (unnamed) {
+      // The name it takes once complete: one that is free now.
+      if (lstat(temp.c_str(), &there) == 0 && attempt < 100) continue;
+      break;
+    }
+    // A signal that lands between the open and the note would leave the file.
+    BlockedSignals held;
+    fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, first_mode);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;
     if (fd < 0) return OpenFailure(errno, name);
-    *temp_name = temp;
-    HoldTemp(temp);  // first: a signal from now on removes it
-    if (replaces) {
-      // A list kept private (0600) stays so once replaced. An owner that
-      // cannot be given (not root) leaves the group to try.
-      if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
-        // Neither may be given: the list is the user's own, as a new one is.
-      }
-      // An access list that cannot be set fails the list before the output
-      // is made: without it the mode alone would widen what the list allowed.
-      if (!acl.empty() && fsetxattr(fd, kAccessList, acl.data(), acl.size(), 0) != 0) {
-        int err = errno;
-        close(fd);
-        PosixRemove(nullptr, temp);
-        temp_name->clear();
-        return OpenFailure(err, name);
-      }
-      fchmod(fd, st.st_mode & 0777);
-    }
-    return Adopt(fd, temp, false, false, out);
+    HoldTemp(temp, -1);  // a signal from now on removes it
+    break;
   }
+  if (unnamed) HoldTemp(temp, fd);  // named, and then removed by a signal, only at its close
+  *temp_name = temp;
+  if (replaces) {
+    // A list kept private (0600) stays so once replaced. An owner that
+    // cannot be given (not root) leaves the group to try.
+    if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // Neither may be given: the list is the user's own, as a new one is.
+    }
+    // An access list that cannot be set fails the list before the output
+    // is made: without it the mode alone would widen what the list allowed.
+    if (!acl.empty() && fsetxattr(fd, kAccessList, acl.data(), acl.size(), 0) != 0) {
+      int err = errno;
+      PosixRemove(nullptr, temp);
+      close(fd);
+      temp_name->clear();
+      return OpenFailure(err, name);
+    }
+    fchmod(fd, st.st_mode & 0777);
+  }
+  return Adopt(fd, temp, false, false, out);
 }
 
 bool PosixRename(void*, const std::string& from, const std::string& to, int* err) {
@@ -641,7 +697,7 @@ bool PosixRename(void*, const std::string& from, const std::string& to, int* err
   // nothing; a break before it leaves the old list.
   sigset_t all, was;
   sigfillset(&all);
-  if (held) pthread_sigmask(SIG_BLOCK, &all, &was);
+  if (held) pthread_sigmask(SIG_BLOCK, &all, &was);  // a BlockedSignals would hold them for every rename
   bool renamed = false;
   if (held && g_break) {
     *err = EINTR;
@@ -659,6 +715,11 @@ bool PosixRename(void*, const std::string& from, const std::string& to, int* err
 }
 
 void PosixRemove(void*, const std::string& name) {
+  // Still unnamed, it goes with its descriptor; the name may be another's.
+  if (g_unnamed_fd >= 0 && name == g_temp_path) {
+    g_unnamed_fd = -1;
+    return;
+  }
   unlink(name.c_str());
   if (name == g_temp_path) g_temp_held.store(false);
 }

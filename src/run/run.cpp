@@ -621,10 +621,11 @@ int RunLexivert(const RunSettings& settings, const StreamPlan& plan, Platform& h
   int status = RunTranslation(s);
   ReleaseTranslation(s);
   // An early stop leaves files open; they are only released here, and a list
-  // that never took its place is removed.
+  // that never took its place is removed first, so that its close does not
+  // name it (one still unnamed goes with its descriptor).
+  if (!s.UnknownTempName.empty()) host.Remove(host.Ctx, s.UnknownTempName);
   for (File* f : {&s.InputFile, &s.OutputFile, &s.UnknownFile})
     if (IsOpen(*f)) f->Ops->Close(*f);
-  if (!s.UnknownTempName.empty()) host.Remove(host.Ctx, s.UnknownTempName);
   return status;
 }
 

@@ -100,6 +100,28 @@ for sig in TERM USR1; do
   ls list.txt.lexivert-* >/dev/null 2>&1 && fail "$sig with a list: the temporary list was left"
 done
 
+# The temporary list has no name until it is complete: not even SIGKILL,
+# while the run waits for more input, leaves one behind; nor does an ending
+# signal at a random moment of a short run.
+{ cat in.txt; exec sleep 30; } >in.fifo &
+holder=$!
+"$BIN" -q --unknown=list.txt EN NL - out.txt <in.fifo &
+pid=$!
+sleep 0.5
+kill -KILL "$pid"
+wait "$pid" 2>/dev/null
+kill "$holder" 2>/dev/null
+wait "$holder" 2>/dev/null
+ls ./*.lexivert-* >/dev/null 2>&1 && fail "KILL with a list: the temporary list was left"
+for round in $(seq 60); do
+  "$BIN" -q --unknown=list.txt EN NL in.txt out.txt 2>/dev/null &
+  pid=$!
+  sleep "0.00$((RANDOM % 10))"
+  kill -"$( ((round % 2)) && echo TERM || echo KILL)" "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+done
+ls ./*.lexivert-* >/dev/null 2>&1 && fail "random TERM and KILL with a list: a temporary list was left"
+
 # Once the list is in its place the run has succeeded: a break or a signal
 # that comes while the report waits for a console nobody reads changes
 # nothing but the report. The console's pipe is full before the run starts.
