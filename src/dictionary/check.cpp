@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "dictionary/index.h"
@@ -135,10 +137,12 @@ uint64_t Tag(const Key& k) {
   return (((k.A ^ (k.B * 0x9E3779B97F4A7C15ull)) + k.Length) * 0xD6E8FEB86659FD93ull) & 0xFFFFFFFF00000000ull;
 }
 
-// A key and the line that first gave it.
+// A key and the line that first gave it: the loader's line, to tell a row
+// from an earlier one, and the editor's, to show.
 struct FirstKey {
   uint64_t A = 0, B = 0;
-  uint64_t Meta = 0;  // the key's length in the top byte, the line below
+  uint64_t Meta = 0;  // the key's length in the top byte, the loader's line below
+  uint64_t EditorLine = 0;
   uint64_t Length() const { return Meta >> 56; }
   uint64_t Line() const { return Meta & ((1ull << 56) - 1); }
 };
@@ -151,16 +155,21 @@ inline uint64_t KeySlot(unsigned shift, uint64_t a, uint64_t b, uint64_t length)
 // The first line that gave each key of one language. The keys sit one after
 // another in the order first seen; the slots (open addressing, at most half
 // full, doubling as keys come) hold only a tag and a key's number, 8 bytes
-// each, so that a table of a million keys stays small.
+// each, so that a table of a million keys stays small. Its memory is the
+// rows' own: when it cannot be had, the check ends (NoMemory).
 struct KeyTable {
-  std::vector<uint64_t> Slots = std::vector<uint64_t>(1024);  // a power of two; tag | key number + 1, 0: free
-  std::vector<FirstKey> Keys;                                 // the key and its first line
+  explicit KeyTable(const BlockSource& blocks) : Slots(blocks), Keys(blocks) { NoMemory = !Slots.assign(1024, 0); }
+  BlockArray<uint64_t> Slots;  // a power of two; tag | key number + 1, 0: free
+  BlockArray<FirstKey> Keys;   // the key and its first line
   uint64_t Mask = 1023;
   unsigned Shift = 54;
+  bool NoMemory = false;
 };
 
-void Grow(KeyTable& t) {
-  t.Slots.assign(t.Slots.size() * 2, 0);
+bool Grow(KeyTable& t) {
+  BlockArray<uint64_t> grown(t.Slots.Source);
+  if (!grown.assign(t.Slots.size() * 2, 0)) return false;
+  t.Slots = std::move(grown);
   t.Mask = t.Slots.size() - 1;
   --t.Shift;
   for (uint64_t n = 0; n < t.Keys.size(); ++n) {
@@ -170,23 +179,30 @@ void Grow(KeyTable& t) {
     while (t.Slots[i] != 0) i = (i + 1) & t.Mask;
     t.Slots[i] = Tag(k) | (n + 1);
   }
+  return true;
 }
 
-// The line that first gave KEY; LINE, noted for it, when none did.
-uint64_t FirstLine(KeyTable& t, const Key& key, uint64_t line) {
+// The lines that first gave KEY: LINE and EDITOR_LINE, noted for it, when
+// none did.
+FirstKey FirstLine(KeyTable& t, const Key& key, uint64_t line, uint64_t editor_line) {
   const uint64_t tag = Tag(key);
   for (uint64_t i = KeySlot(t.Shift, key.A, key.B, key.Length);; i = (i + 1) & t.Mask) {
     uint64_t slot = t.Slots[i];
     if (slot == 0) {
       if (t.Keys.size() >= UINT32_MAX) std::abort();  // the key number has 32 bits
-      t.Keys.push_back(FirstKey{key.A, key.B, key.Length << 56 | line});
+      FirstKey first{key.A, key.B, key.Length << 56 | line, editor_line};
+      if (!t.Keys.push_back(first)) {
+        t.NoMemory = true;
+        return first;
+      }
       t.Slots[i] = tag | t.Keys.size();
-      if (t.Keys.size() * 2 > t.Slots.size()) Grow(t);
-      return line;
+      // A table that cannot grow still has free slots; the check ends anyway.
+      if (t.Keys.size() * 2 > t.Slots.size() && !Grow(t)) t.NoMemory = true;
+      return first;
     }
     if ((slot & 0xFFFFFFFF00000000ull) != tag) continue;
     const FirstKey& s = t.Keys[(slot & 0xFFFFFFFF) - 1];
-    if (s.A == key.A && s.B == key.B && s.Length() == key.Length) return s.Line();
+    if (s.A == key.A && s.B == key.B && s.Length() == key.Length) return s;
   }
 }
 
@@ -195,28 +211,29 @@ uint64_t FirstLine(KeyTable& t, const Key& key, uint64_t line) {
 // far larger than the caches.
 struct KeyPipe {
   static constexpr size_t kDepth = 16;
+  explicit KeyPipe(const BlockSource& blocks) : Tables{KeyTable(blocks), KeyTable(blocks), KeyTable(blocks)} {}
   struct Pending {
     Key K;
     int Column;
-    uint64_t Line;
+    uint64_t Line, EditorLine;
   };
   KeyTable Tables[kLangCount];  // by column
   Pending Ring[kDepth];
   size_t Head = 0, Count = 0;
-  std::vector<uint64_t>* FirstLines;  // the answers, in the order of the keys
+  std::vector<FirstKey>* FirstLines = nullptr;  // the answers, in the order of the keys
 };
 
 void Settle(KeyPipe& p) {
   const KeyPipe::Pending& k = p.Ring[p.Head];
-  p.FirstLines->push_back(FirstLine(p.Tables[k.Column], k.K, k.Line));
+  p.FirstLines->push_back(FirstLine(p.Tables[k.Column], k.K, k.Line, k.EditorLine));
   p.Head = (p.Head + 1) % KeyPipe::kDepth;
   --p.Count;
 }
 
-void Push(KeyPipe& p, int column, std::string_view key, uint64_t line) {
+void Push(KeyPipe& p, int column, std::string_view key, uint64_t line, uint64_t editor_line) {
   if (p.Count == KeyPipe::kDepth) Settle(p);
   KeyPipe::Pending& k = p.Ring[(p.Head + p.Count) % KeyPipe::kDepth];
-  k = {MakeKey(key), column, line};
+  k = {MakeKey(key), column, line, editor_line};
   const KeyTable& t = p.Tables[column];
   __builtin_prefetch(&t.Slots[KeySlot(t.Shift, k.K.A, k.K.B, k.K.Length)]);
   ++p.Count;
@@ -226,7 +243,12 @@ void Drain(KeyPipe& p) {
   while (p.Count > 0) Settle(p);
 }
 
-// The loader's terms of a row's LINE, in column order, as parts of LINE.
+bool OutOfMemory(const KeyPipe& p) {
+  for (const KeyTable& t : p.Tables)
+    if (t.NoMemory) return true;
+  return false;
+}
+
 void RowTerms(std::string_view line, std::string_view terms[kLangCount]) {
   DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity));
   for (int k = 0; k < kLangCount; ++k) {
@@ -263,39 +285,108 @@ bool CanMatch(std::string_view alt) {
   return !alt.empty() && (FlagsOf(alt) & (kCapital | kBlankByte | kNotInWord)) == 0;
 }
 
+// Where a byte is as editors and grep -n count: lines by LF, columns in
+// bytes from 1.
+struct Place {
+  uint64_t Line = 1, Column = 1;
+};
+
+// One line as the loader reads it (up to a CR), kept in bounded room: the
+// bytes the loader keeps, and what a finding past them needs.
+struct LineInfo {
+  char Head[kDictLineCapacity];
+  size_t HeadSize = 0;
+  uint64_t Length = 0;  // bytes in all
+  uint64_t Number = 0;  // the loader's line, from 1
+  Place Start;          // the editor's place of its first byte
+  bool EndedByCr = false;
+  uint64_t BareLfAt = kNone;  // the file's first LF inside a line, when it is in this one
+  Place BareLf;
+  // The first non-blank byte at byte 49 or later, past an English word that
+  // runs on: 0 before byte 49, 1 in that word, 2 looking, 3 found.
+  int TailPhase = 0;
+  uint64_t IgnoredAt = kNone;
+  Place Ignored;
+  std::string_view Text() const { return std::string_view(Head, HeadSize); }
+};
+
+// The editor's place of byte AT (from 0) of LINE, at most a byte past its head.
+Place PlaceIn(const LineInfo& line, uint64_t at) {
+  Place p = line.Start;
+  const uint64_t upto = std::min<uint64_t>(at, line.HeadSize);
+  uint64_t last_lf = kNone;
+  for (uint64_t i = 0; i < upto; ++i)
+    if (line.Head[i] == kLf) ++p.Line, last_lf = i;
+  p.Column = last_lf == kNone ? line.Start.Column + at : at - last_lf;
+  return p;
+}
+
 struct Finding {
-  size_t Column;    // from 1
+  size_t Column;    // from 1, in the loader's line
+  Place Where;      // as editors count
   size_t From, To;  // where its message is in the line's Text
 };
 
 struct Checker {
-  Checker(std::string_view name, std::string& out) : Name(name), Out(out) {}
-  std::string_view Name;
-  std::string& Out;
+  Checker(std::string_view name, const BlockSource& blocks) : Name(name), Pipe(blocks) {}
+  std::string Name;
+  std::string Out;  // findings not yet handed over
+  void (*Emit)(void* ctx, std::string_view text) = nullptr;
+  void* EmitCtx = nullptr;
   uint64_t Warnings = 0;
-  uint64_t Line = 0;                 // the line being checked, from 1
+  uint64_t Rows = 0;
+  uint64_t Line = 0;                 // the loader's line being checked, from 1
+  const LineInfo* Info = nullptr;    // that line
   std::vector<Finding> Found;        // the findings of that line, in the order made
   std::string Text;                  // their messages, one after another
-  std::vector<uint64_t> FirstLines;  // the line that first gave each key that can match, in file order
+  KeyPipe Pipe;                      // the first line of each key, over the whole file
+  std::vector<FirstKey> FirstLines;  // the answers for the batch, in its order
   size_t NextKey = 0;
+  bool NoMemory = false;
+
+  // The lines read and not yet checked, a batch at a time.
+  static constexpr size_t kBatch = 512;
+  std::vector<LineInfo> Batch = std::vector<LineInfo>(kBatch);
+  size_t InBatch = 0;
+
+  // Reading: where the next byte is and what it is part of.
+  Place At;                 // the editor's place of the next byte
+  uint64_t Lines = 0;       // the loader's lines begun
+  bool InLine = false;      // Batch[InBatch] is the line being read
+  bool SkipLf = false;      // a CR came last: a LF now is part of its line end
+  bool LastEnded = true;    // the last line ended in a CR (true for none)
+  bool BareLfSeen = false;  // the first LF inside a line was met
+  bool Ended = false;       // a Ctrl-Z ended the text
+  uint64_t EndLine = 0;     // the loader's line and column of the Ctrl-Z
+  uint64_t EndColumn = 0;
+  Place EndPlace;
+  uint64_t After = 0;  // bytes after the Ctrl-Z
 };
 
-void Emit(Checker& c, uint64_t line, size_t column, std::string_view message) {
+// Writes one finding: the editor's line and column, and the loader's where
+// they differ (a LF without CR, or a CR without LF, lies before it).
+void Emit(Checker& c, uint64_t line, size_t column, Place where, std::string_view message) {
   c.Out.append(c.Name);
   c.Out += ':';
-  c.Out += std::to_string(line);
+  c.Out += std::to_string(where.Line);
   c.Out += ':';
-  c.Out += std::to_string(column);
+  c.Out += std::to_string(where.Column);
   c.Out += ": warning: ";
   c.Out.append(message);
+  if (where.Line != line || where.Column != column)
+    c.Out.append(" (line ")
+        .append(std::to_string(line))
+        .append(", byte ")
+        .append(std::to_string(column))
+        .append(" as the loader counts lines, by CR)");
   c.Out += '\n';
   ++c.Warnings;
 }
 
-// Starts a finding of the current line at COLUMN; gives the text to append
-// its message to.
-std::string& Note(Checker& c, size_t column) {
-  c.Found.push_back({column, c.Text.size(), 0});
+// Starts a finding of the current line at COLUMN (WHERE, when it lies past
+// the bytes kept); gives the text to append its message to.
+std::string& Note(Checker& c, size_t column, const Place* where = nullptr) {
+  c.Found.push_back({column, where ? *where : PlaceIn(*c.Info, column - 1), c.Text.size(), 0});
   return c.Text;
 }
 
@@ -307,7 +398,7 @@ void EndLine(Checker& c) {
   std::stable_sort(c.Found.begin(), c.Found.end(),
                    [](const Finding& x, const Finding& y) { return x.Column < y.Column; });
   std::string_view text = c.Text;
-  for (const Finding& f : c.Found) Emit(c, c.Line, f.Column, text.substr(f.From, f.To - f.From));
+  for (const Finding& f : c.Found) Emit(c, c.Line, f.Column, f.Where, text.substr(f.From, f.To - f.From));
   c.Found.clear();
   c.Text.clear();
 }
@@ -363,13 +454,15 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
     }
     // The same keys in the same order as when they were looked up.
     if (c.NextKey >= c.FirstLines.size()) std::abort();
-    uint64_t first = c.FirstLines[c.NextKey++];
-    if (first != c.Line) subject(from + 1).append(" is shadowed by line ").append(std::to_string(first));
+    const FirstKey& first = c.FirstLines[c.NextKey++];
+    if (first.Line() != c.Line)
+      subject(from + 1).append(" is shadowed by line ").append(std::to_string(first.EditorLine));
   }
 }
 
-void CheckRow(Checker& c, std::string_view line) {
-  std::string_view counted = line.substr(0, kDictLineCapacity);
+void CheckRow(Checker& c, const LineInfo& info) {
+  std::string_view line = info.Text();
+  std::string_view counted = line;
   std::string_view terms[kLangCount];
   bool told_empty[kLangCount] = {};
 
@@ -416,114 +509,236 @@ void CheckRow(Checker& c, std::string_view line) {
             .append(" deletes the word");
 
   // The whole line counts here, past its 64th byte too: all of it is lost.
-  size_t p = kIgnoredFrom;
-  if (english_runs_on)
-    while (p < line.size() && line[p] != kBlank) ++p;
-  p = p < line.size() ? line.find_first_not_of(kBlank, p) : kNone;
-  if (p != kNone) Note(c, p + 1) += "text after byte 48 is ignored";
+  if (info.IgnoredAt != kNone) Note(c, info.IgnoredAt + 1, &info.Ignored) += "text after byte 48 is ignored";
 }
 
-// Calls EACH(line, start) for every line of BODY (the text before any
-// Ctrl-Z), START where the line begins; gives whether the last line ended in a
-// CR (true for no line).
-template <typename Each>
-bool ForEachLine(std::string_view body, Each&& each) {
-  const char* const base = body.data();
-  size_t pos = 0;
-  bool ended = true;
-  while (pos < body.size()) {
-    const void* cr = std::memchr(base + pos, kCr, body.size() - pos);
-    size_t stop = cr ? static_cast<const char*>(cr) - base : body.size();
-    each(std::string_view(base + pos, stop - pos), pos);
-    pos = stop;
-    ended = cr != nullptr;
-    if (cr) {
-      ++pos;
-      if (pos < body.size() && base[pos] == kLf) ++pos;
-    }
-  }
-  return ended;
-}
-
-bool IsRow(std::string_view line) { return !line.empty() && line[0] != ';'; }
+bool IsRow(const LineInfo& line) { return line.Length > 0 && line.Head[0] != ';'; }
 
 std::string Count(uint64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Hands the findings so far over.
+void Hand(Checker& c) {
+  if (!c.Out.empty() && c.Emit != nullptr) c.Emit(c.EmitCtx, c.Out);
+  c.Out.clear();
+}
+
+// Checks the lines of the batch: first every key that can match, looked up
+// in file order; then the findings, line by line, with those answers.
+void CheckBatch(Checker& c) {
+  c.FirstLines.clear();
+  c.NextKey = 0;
+  c.Pipe.FirstLines = &c.FirstLines;
+  for (size_t n = 0; n < c.InBatch; ++n) {
+    const LineInfo& line = c.Batch[n];
+    if (!IsRow(line)) continue;
+    std::string_view terms[kLangCount];
+    RowTerms(line.Text(), terms);
+    for (int k = 0; k < kLangCount; ++k) {
+      Alternatives alts = SplitTerm(terms[k]);
+      for (std::string_view alt : alts.Part)
+        if (CanMatch(alt)) Push(c.Pipe, k, alt, line.Number, line.Start.Line);
+    }
+  }
+  Drain(c.Pipe);
+  if (OutOfMemory(c.Pipe)) {
+    c.NoMemory = true;
+    return;
+  }
+  for (size_t n = 0; n < c.InBatch; ++n) {
+    const LineInfo& line = c.Batch[n];
+    c.Line = line.Number;
+    c.Info = &line;
+    if (line.Number == 1) {
+      if (line.Text().substr(0, 3) == kByteOrderMark)
+        Emit(c, 1, 1, Place{},
+             "the file starts with a UTF-8 byte-order mark, which becomes part of the first line's Dutch term; "
+             "save the file without it");
+      // A first line that no CR ends is the whole file: its LFs are line ends
+      // the loader does not see.
+      if (!line.EndedByCr && line.BareLfAt != kNone)
+        Emit(c, 1, line.BareLfAt + 1, line.BareLf,
+             "the file has LF line ends and no CR, so it is read as one single line; convert it to CR LF line ends");
+    }
+    if (line.BareLfAt != kNone && (line.Number > 1 || line.EndedByCr))
+      Note(c, line.BareLfAt + 1, &line.BareLf) +=
+          "LF without CR does not end a line, so the text after it stays on this line";
+    if (IsRow(line)) {
+      ++c.Rows;
+      CheckRow(c, line);
+    }
+    EndLine(c);
+  }
+  if (c.NextKey != c.FirstLines.size()) std::abort();
+  c.InBatch = 0;
+  Hand(c);
+}
+
+// Ends the line being read; the batch is checked once full.
+void EndReadLine(Checker& c, bool by_cr) {
+  c.Batch[c.InBatch].EndedByCr = by_cr;
+  c.LastEnded = by_cr;
+  c.InLine = false;
+  if (++c.InBatch == Checker::kBatch) CheckBatch(c);
+}
+
+LineInfo& BeginLine(Checker& c) {
+  LineInfo& line = c.Batch[c.InBatch];
+  line = LineInfo{};
+  line.Number = ++c.Lines;
+  line.Start = c.At;
+  c.InLine = true;
+  return line;
+}
+
+// Takes in byte B of a line's text, at the editor's place c.At.
+void TakeLineByte(Checker& c, LineInfo& line, char b) {
+  const uint64_t at = line.Length++;
+  if (at < kDictLineCapacity) line.Head[line.HeadSize++] = b;
+  if (b == kLf && !c.BareLfSeen) {
+    c.BareLfSeen = true;
+    line.BareLfAt = at;
+    line.BareLf = c.At;
+  }
+  if (at >= kIgnoredFrom && line.TailPhase < 3) {
+    if (at == kIgnoredFrom) line.TailPhase = line.Head[kIgnoredFrom - 1] != kBlank && b != kBlank ? 1 : 2;
+    if (line.TailPhase == 1 && b == kBlank) {
+      line.TailPhase = 2;
+    } else if (line.TailPhase == 2 && b != kBlank) {
+      line.TailPhase = 3;
+      line.IgnoredAt = at;
+      line.Ignored = c.At;
+    }
+  }
+}
+
+void Advance(Place& at, char b) {
+  if (b == kLf) {
+    ++at.Line;
+    at.Column = 1;
+  } else {
+    ++at.Column;
+  }
+}
+
+// Takes in the bytes at P (N of them) up to the next CR or Ctrl-Z, once
+// nothing more is to be learnt of the line: counted, and their LFs counted
+// for the editor's places. Gives how many.
+size_t SkipQuiet(Checker& c, LineInfo& line, const char* p, size_t n) {
+  size_t i = 0, lfs = 0, last_lf = 0;
+  for (; i < n && p[i] != kCr && p[i] != kEndOfText; ++i)
+    if (p[i] == kLf) ++lfs, last_lf = i;
+  if (lfs > 0) {
+    c.At.Line += lfs;
+    c.At.Column = i - last_lf;
+  } else {
+    c.At.Column += i;
+  }
+  line.Length += i;
+  return i;
+}
+
+void Feed(Checker& c, const char* p, size_t n) {
+  for (size_t i = 0; i < n && !c.NoMemory;) {
+    const char b = p[i];
+    if (c.Ended) {
+      c.After += n - i;
+      return;
+    }
+    if (c.SkipLf) {
+      c.SkipLf = false;
+      if (b == kLf) {
+        Advance(c.At, b);
+        ++i;
+        continue;
+      }
+    }
+    if (b == kEndOfText) {
+      c.Ended = true;
+      c.EndLine = c.LastEnded && !c.InLine ? c.Lines + 1 : c.Lines;  // a Ctrl-Z after a line end starts a line
+      c.EndColumn = c.InLine ? c.Batch[c.InBatch].Length + 1 : 1;
+      c.EndPlace = c.At;
+      if (c.InLine) EndReadLine(c, false);
+      c.After = n - i - 1;
+      return;
+    }
+    LineInfo& line = c.InLine ? c.Batch[c.InBatch] : BeginLine(c);
+    if (b == kCr) {
+      Advance(c.At, b);
+      ++i;
+      c.SkipLf = true;
+      EndReadLine(c, true);
+      continue;
+    }
+    // Past what the loader keeps and what a finding needs, the line's bytes
+    // are only counted.
+    if (line.Length >= kDictLineCapacity && c.BareLfSeen && line.TailPhase == 3) {
+      i += SkipQuiet(c, line, p + i, n - i);
+      continue;
+    }
+    TakeLineByte(c, line, b);
+    Advance(c.At, b);
+    ++i;
+  }
 }
 }  // namespace
 
 bool IsWordByte(unsigned char c) { return (kFlags[c] & (kBlankByte | kNotInWord)) == 0; }
 
+struct DictCheck {
+  DictCheck(std::string_view name, const BlockSource& blocks) : C(name, blocks) {}
+  Checker C;
+};
+
+DictCheck* StartCheck(std::string_view name, const BlockSource& blocks, void (*emit)(void* ctx, std::string_view text),
+                      void* ctx) {
+  DictCheck* check = new (std::nothrow) DictCheck(name, blocks);
+  if (check == nullptr) return nullptr;
+  check->C.Emit = emit;
+  check->C.EmitCtx = ctx;
+  check->C.FirstLines.reserve(Checker::kBatch * kLangCount * 2);
+  if (OutOfMemory(check->C.Pipe)) {
+    delete check;
+    return nullptr;
+  }
+  return check;
+}
+
+bool FeedCheck(DictCheck* check, std::string_view bytes) {
+  Feed(check->C, bytes.data(), bytes.size());
+  return !check->C.NoMemory;
+}
+
+bool FinishCheck(DictCheck* check, CheckSummary* summary) {
+  Checker& c = check->C;
+  if (!c.NoMemory && c.InLine) EndReadLine(c, false);
+  if (!c.NoMemory && c.InBatch > 0) CheckBatch(c);
+  bool done = !c.NoMemory;
+  if (done) {
+    if (c.Ended && c.After > 0)
+      Emit(c, c.EndLine, c.EndColumn, c.EndPlace,
+           c.After == 1
+               ? std::string("Ctrl-Z ends the text here, so the byte after it is ignored")
+               : "Ctrl-Z ends the text here, so the " + std::to_string(c.After) + " bytes after it are ignored");
+    summary->Rows = c.Rows;
+    summary->Warnings = c.Warnings;
+    c.Out.append(c.Name);
+    c.Out += ": " + Count(c.Rows, "row", "rows") + ", " + Count(c.Warnings, "warning", "warnings") + "\n";
+    Hand(c);
+  }
+  delete check;
+  return done;
+}
+
+void AbandonCheck(DictCheck* check) { delete check; }
+
 CheckSummary CheckDictionary(std::string_view text, std::string_view name, std::string* out) {
-  Checker c(name, *out);
   CheckSummary summary;
-  const void* stop_byte = text.empty() ? nullptr : std::memchr(text.data(), kEndOfText, text.size());
-  const size_t end = stop_byte ? static_cast<const char*>(stop_byte) - text.data() : text.size();
-  std::string_view body = text.substr(0, end);
-
-  if (body.substr(0, 3) == kByteOrderMark)
-    Emit(c, 1, 1,
-         "the file starts with a UTF-8 byte-order mark, which becomes part of the first line's Dutch term; "
-         "save the file without it");
-  size_t first_lf = body.find(kLf);
-  size_t bare_lf = kNone;  // the first LF no CR comes right before, in a file that has CRs
-  if (first_lf != kNone) {
-    if (body.find(kCr) == kNone) {
-      Emit(c, 1, first_lf + 1,
-           "the file has LF line ends and no CR, so it is read as one single line; convert it to CR LF line ends");
-    } else {
-      for (size_t i = first_lf; i != kNone; i = body.find(kLf, i + 1))
-        if (i == 0 || body[i - 1] != kCr) {
-          bare_lf = i;
-          break;
-        }
-    }
-  }
-
-  // First every key that can match, looked up in file order; then the
-  // findings, line by line, with those answers.
-  {
-    KeyPipe pipe;
-    pipe.FirstLines = &c.FirstLines;
-    uint64_t line_number = 0;
-    ForEachLine(body, [&](std::string_view line, size_t) {
-      ++line_number;
-      if (!IsRow(line)) return;
-      std::string_view terms[kLangCount];
-      RowTerms(line, terms);
-      for (int k = 0; k < kLangCount; ++k) {
-        Alternatives alts = SplitTerm(terms[k]);
-        for (std::string_view alt : alts.Part)
-          if (CanMatch(alt)) Push(pipe, k, alt, line_number);
-      }
-    });
-    Drain(pipe);
-  }
-
-  size_t line_start = 0;
-  bool last_ended = ForEachLine(body, [&](std::string_view line, size_t start) {
-    ++c.Line;
-    line_start = start;
-    if (bare_lf >= start && bare_lf < start + line.size())
-      Note(c, bare_lf - start + 1) += "LF without CR does not end a line, so the text after it stays on this line";
-    if (IsRow(line)) {
-      ++summary.Rows;
-      CheckRow(c, line);
-    }
-    EndLine(c);
-  });
-
-  if (stop_byte && end + 1 < text.size()) {
-    uint64_t line = last_ended ? c.Line + 1 : c.Line;  // a Ctrl-Z after a line end starts a line
-    size_t column = last_ended ? 1 : end - line_start + 1;
-    uint64_t after = text.size() - end - 1;
-    Emit(c, line, column,
-         after == 1 ? std::string("Ctrl-Z ends the text here, so the byte after it is ignored")
-                    : "Ctrl-Z ends the text here, so the " + std::to_string(after) + " bytes after it are ignored");
-  }
-  if (c.NextKey != c.FirstLines.size()) std::abort();
-  summary.Warnings = c.Warnings;
-  out->append(name);
-  *out += ": " + Count(summary.Rows, "row", "rows") + ", " + Count(summary.Warnings, "warning", "warnings") + "\n";
+  DictCheck* check = StartCheck(
+      name, BlockSource{}, [](void* ctx, std::string_view t) { static_cast<std::string*>(ctx)->append(t); }, out);
+  if (check == nullptr) std::abort();
+  FeedCheck(check, text);
+  if (!FinishCheck(check, &summary)) std::abort();
   return summary;
 }

@@ -1,10 +1,13 @@
 // Checks a dictionary file for what the loader reads differently from what
 // its author most likely meant, and says so in one line per finding.
 //
-// Lines, rows and columns are the loader's: a line ends at a CR (a LF right
-// after it belongs to that line end), the text ends at Ctrl-Z, and lines that
-// are empty or start with ";" are no rows. LINE counts every line from 1,
-// comments and empty lines included; COLUMN counts bytes from 1.
+// Lines and rows are the loader's: a line ends at a CR (a LF right after it
+// belongs to that line end), the text ends at Ctrl-Z, and lines that are
+// empty or start with ";" are no rows. A finding is shown where editors and
+// grep -n put it: LINE counts LFs from 1, COLUMN bytes from 1 after the last
+// LF; where a LF without CR or a CR without LF lies before it, the loader's
+// line and byte in it follow the message, "(line L, byte B as the loader
+// counts lines, by CR)". "is shadowed by line N" names the editor's line.
 //
 // Each term is checked as a source term, one "/" alternative at a time. The
 // findings, in the order they are written:
@@ -37,15 +40,40 @@
 #include <string>
 #include <string_view>
 
+#include "platform/blocks.h"
+
 // What a check of a dictionary found: its rows and its warnings.
 struct CheckSummary {
   uint64_t Rows = 0;      // the rows the loader makes of the same bytes
   uint64_t Warnings = 0;  // the finding lines written
 };
 
-// Checks TEXT, the whole dictionary file named NAME, and appends to OUT one
-// line "NAME:LINE:COLUMN: warning: MESSAGE\n" for each finding, then
-// "NAME: N rows, W warnings\n" (singular for 1).
+// A check under way, fed the file's bytes as they come: it keeps of each line
+// only what the loader keeps and what a finding shows, and of the rows what
+// tells a term given earlier, in blocks from its source.
+struct DictCheck;
+
+// Begins the check of the dictionary named NAME; its findings are handed to
+// EMIT (with CTX) as they are made, a batch of lines at a time, each one
+// line "NAME:LINE:COLUMN: warning: MESSAGE\n". nullptr when there is no
+// memory for it.
+DictCheck* StartCheck(std::string_view name, const BlockSource& blocks, void (*emit)(void* ctx, std::string_view text),
+                      void* ctx);
+
+// Takes the next BYTES of the file; false, and the check is of no more use,
+// when the rows do not fit in memory.
+bool FeedCheck(DictCheck* check, std::string_view bytes);
+
+// Ends the check at the end of the file: hands over the last findings and
+// "NAME: N rows, W warnings\n" (singular for 1) and sets *SUMMARY; false
+// when memory ran out. Frees CHECK.
+bool FinishCheck(DictCheck* check, CheckSummary* summary);
+
+// Frees a check that is not to be finished.
+void AbandonCheck(DictCheck* check);
+
+// The check of TEXT, the whole dictionary file named NAME, its findings and
+// summary appended to OUT.
 CheckSummary CheckDictionary(std::string_view text, std::string_view name, std::string* out);
 
 // True when the translator can read C as part of a word (not a delimiter, not

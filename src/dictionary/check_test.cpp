@@ -51,12 +51,14 @@ TEST(CheckDictionary, Cases) {
       // Singulars in the summary.
       {"Kat             chat            cat\r\n",
        "d:1:1: " + w + "Dutch term \"Kat\" has a capital letter and can never match\nd: 1 row, 1 warning\n"},
-      // LF only: one line for the whole file, said once.
+      // LF only: one line for the whole file, said once; a finding on the
+      // editor's second line gives the loader's place too.
       {"de              le              the\nhuis            maison          house\n",
        "d:1:36: " + w +
            "the file has LF line ends and no CR, so it is read as one single line; convert it to CR LF line ends\n"
-           "d:1:53: " +
-           w + "text after byte 48 is ignored\nd: 1 row, 2 warnings\n"},
+           "d:2:17: " +
+           w +
+           "text after byte 48 is ignored (line 1, byte 53 as the loader counts lines, by CR)\nd: 1 row, 2 warnings\n"},
       // A byte-order mark turns the comment on the first line into a row.
       {"\xEF\xBB\xBF; comment\r\n" + kClean,
        "d:1:1: " + w +
@@ -73,11 +75,21 @@ TEST(CheckDictionary, Cases) {
       // Comments and empty lines are no rows, but they are lines.
       {";x\r\n\r\nKat             chat            cat\r\n",
        "d:3:1: " + w + "Dutch term \"Kat\" has a capital letter and can never match\nd: 1 row, 1 warning\n"},
-      // A lone CR ends a line; CR CR LF holds an empty line.
+      // A lone CR ends a line, but not an editor's; CR CR LF holds an empty line.
       {"de              le              the\rKat             chat            cat\r",
-       "d:2:1: " + w + "Dutch term \"Kat\" has a capital letter and can never match\nd: 2 rows, 1 warning\n"},
+       "d:1:37: " + w +
+           "Dutch term \"Kat\" has a capital letter and can never match (line 2, byte 1 as the loader counts lines, "
+           "by CR)\nd: 2 rows, 1 warning\n"},
       {"de              le              the\r\r\nKat             chat            cat\r\n",
-       "d:3:1: " + w + "Dutch term \"Kat\" has a capital letter and can never match\nd: 2 rows, 1 warning\n"},
+       "d:2:1: " + w +
+           "Dutch term \"Kat\" has a capital letter and can never match (line 3, byte 1 as the loader counts lines, "
+           "by CR)\nd: 2 rows, 1 warning\n"},
+      // After a LF without CR the editor's line is one more than the loader's,
+      // also for the line an earlier term is on.
+      {";c\nomment\r\nhuis            maison          house\r\nhuis            logis           home\r\n",
+       "d:1:3: " + w + "LF without CR does not end a line, so the text after it stays on this line\n" + "d:4:1: " + w +
+           "Dutch term \"huis\" is shadowed by line 3 (line 3, byte 1 as the loader counts lines, by CR)\n" +
+           "d: 2 rows, 2 warnings\n"},
       // Only the first bare LF is told; a line of a LF alone is a row.
       {"de              le              the\r\n\n\r\nhuis            maison          house\n\r\n",
        "d:2:1: " + w + "LF without CR does not end a line, so the text after it stays on this line\n" + "d:2:1: " + w +
@@ -125,6 +137,56 @@ TEST(CheckDictionary, Cases) {
            "text after byte 48 is ignored\nd: 1 row, 3 warnings\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Check(c.Text), c.Want) << c.Text;
+}
+
+// Fed as it comes, a byte or a few at a time, the check finds the same:
+// a line, a CR LF, a Ctrl-Z may be cut anywhere.
+TEST(CheckDictionary, FedInPiecesFindsTheSame) {
+  std::string text = ReadFixture("dict_findings.txt");
+  std::string whole;
+  CheckSummary want = CheckDictionary(text, "d", &whole);
+  for (size_t piece : {1, 2, 3, 7, 64, 1000}) {
+    std::string out;
+    DictCheck* check = StartCheck(
+        "d", BlockSource{}, [](void* ctx, std::string_view t) { static_cast<std::string*>(ctx)->append(t); }, &out);
+    ASSERT_NE(check, nullptr);
+    for (size_t at = 0; at < text.size(); at += piece) ASSERT_TRUE(FeedCheck(check, text.substr(at, piece)));
+    CheckSummary got;
+    ASSERT_TRUE(FinishCheck(check, &got));
+    EXPECT_EQ(out, whole) << piece;
+    EXPECT_EQ(got.Rows, want.Rows);
+    EXPECT_EQ(got.Warnings, want.Warnings);
+  }
+}
+
+// The rows' memory is asked of the source, and a source without any ends
+// the check: its rows do not fit.
+TEST(CheckDictionary, RowsThatDoNotFitEndTheCheck) {
+  struct Budget {
+    size_t Left;
+  } budget{64 * 1024};
+  BlockSource blocks;
+  blocks.Ctx = &budget;
+  blocks.Alloc = [](void* ctx, size_t n) -> char* {
+    Budget& b = *static_cast<Budget*>(ctx);
+    if (n > b.Left) return nullptr;
+    b.Left -= n;
+    return HeapAlloc(nullptr, n);
+  };
+  std::string rows;
+  for (int i = 0; i < 20000; ++i) {
+    std::string word;
+    for (int n = i; n > 0 || word.empty(); n /= 26) word += static_cast<char>('a' + n % 26);
+    word.resize(16, ' ');
+    rows += word + "x               y\r\n";
+  }
+  DictCheck* check = StartCheck(
+      "d", blocks, [](void*, std::string_view) {}, nullptr);
+  ASSERT_NE(check, nullptr);
+  bool fed = FeedCheck(check, rows);
+  CheckSummary summary;
+  EXPECT_FALSE(fed && FinishCheck(check, &summary));
+  if (!fed) AbandonCheck(check);
 }
 
 TEST(CheckDictionary, WordBytesAreTheScannersWordCharacters) {

@@ -550,37 +550,50 @@ int RunCheck(const RunSettings& settings, Platform& host, Console& console) {
     Diagnose(host, "cannot read " + name + ": " + DosCodeReason(code));
     return kExitUsage;
   }
-  // In blocks that say when memory runs out, so that a file with no end
-  // (/dev/zero) ends the check with its runtime error.
-  BlockArray<char> text(BlocksOf(host));
-  constexpr size_t kChunk = 1 << 20;
+  // Read a block at a time and checked as it comes, in memory bounded by
+  // what the rows need: a file with no end (/dev/zero) is read until a
+  // break, and only rows that do not fit end the check with 203.
+  DictCheck* check = StartCheck(
+      PrintableName(name), BlocksOf(host),
+      [](void* ctx, std::string_view text) { ConsoleWrite(*static_cast<Console*>(ctx), text); }, &console);
+  BlockArray<char> block(BlocksOf(host));
+  constexpr size_t kChunk = 1 << 16;
+  if (check == nullptr || !block.Reserve(kChunk)) {
+    if (check != nullptr) AbandonCheck(check);
+    file.Ops->Close(file);
+    Diagnose(host, "cannot read " + name + ": not enough memory");
+    return kExitNoMemory;
+  }
   for (;;) {
-    size_t have = text.size();
-    if (have + kChunk > text.Capacity && !text.Reserve(std::max(2 * text.Capacity, have + kChunk))) {
+    long got = file.Ops->Read(file, block.data(), kChunk);
+    if (got < 0) {
+      Fault fault;
+      SetIoFault(fault, file, kExitReadError, "read");
       file.Ops->Close(file);
-      Diagnose(host, "cannot read " + name + ": not enough memory");
+      AbandonCheck(check);
+      if (fault.Code == kExitBreak) return kExitBreak;
+      Diagnose(host, "cannot read " + name + ": " + fault.Location);
+      return kExitUsage;
+    }
+    // A break ends the check with the findings it has not handed over yet.
+    if (got == 0 || host.BreakRequested(host.Ctx)) break;
+    if (!FeedCheck(check, std::string_view(block.data(), static_cast<size_t>(got)))) {
+      file.Ops->Close(file);
+      AbandonCheck(check);
+      Diagnose(host, "cannot read " + name + ": not enough memory for its rows");
       return kExitNoMemory;
     }
-    long got = file.Ops->Read(file, text.data() + have, kChunk);
-    if (got <= 0) {
-      if (got < 0) {
-        Fault fault;
-        SetIoFault(fault, file, kExitReadError, "read");
-        file.Ops->Close(file);
-        if (fault.Code == kExitBreak) return kExitBreak;
-        Diagnose(host, "cannot read " + name + ": " + fault.Location);
-        return kExitUsage;
-      }
-      break;
-    }
-    text.Count = have + static_cast<size_t>(got);
   }
   file.Ops->Close(file);
-  std::string report;
-  CheckSummary summary = CheckDictionary(std::string_view(text.data(), text.size()), PrintableName(name), &report);
-  // A break during the check ends it as one during the read does: no findings.
-  if (host.BreakRequested(host.Ctx)) return kExitBreak;
-  ConsoleWrite(console, report);
+  if (host.BreakRequested(host.Ctx)) {
+    AbandonCheck(check);
+    return kExitBreak;
+  }
+  CheckSummary summary;
+  if (!FinishCheck(check, &summary)) {
+    Diagnose(host, "cannot read " + name + ": not enough memory for its rows");
+    return kExitNoMemory;
+  }
   if (int status = EndDataWritten(host, console)) return status;
   return summary.Warnings == 0 ? kExitOk : kExitFailure;
 }

@@ -58,9 +58,18 @@ all=$(taskset -pc $$ | awk '{print $NF}')
 for kb in $(seq "$least" 500 12000) 20000 40000 60000 100000; do run_limited "$all" "$kb"; done
 [ "$short" -gt 0 ] && [ "$whole" -gt 0 ] || fail "all processors ($all): $short short runs and $whole whole ones"
 
-# A dictionary to check that never ends ends the check with its runtime
-# error, not an abort.
-(ulimit -v 300000 && exec "$BIN" --check -d /dev/zero) >/dev/null 2>err.txt
-expect_status 203 $? "--check of /dev/zero"
-grep -q '^lexivert: cannot read /dev/zero: not enough memory' err.txt || fail "--check of /dev/zero: no message"
+# A dictionary to check that never ends is read in bounded memory until it is
+# stopped; rows that do not fit end the check with its runtime error, not an
+# abort.
+(ulimit -v 300000 && exec timeout 3 "$BIN" --check -d /dev/zero) >/dev/null 2>err.txt
+expect_status 124 $? "--check of /dev/zero, stopped after 3 s"
+[ -s err.txt ] && fail "--check of /dev/zero: [$(head -c 200 err.txt)]"
+awk 'function w(n,  s) { s = ""; do { s = sprintf("%c", 97 + n % 26) s; n = int(n / 26) } while (n > 0); return s }
+  BEGIN { for (i = 0; i < 1000000; i++) printf "%-16s%-16s%s\r\n", "a" w(i), "b" w(i), "c" w(i) }' >rows.txt
+(ulimit -v 100000 && exec "$BIN" --check -d rows.txt) >/dev/null 2>err.txt
+expect_status 203 $? "--check of rows that do not fit"
+grep -q '^lexivert: cannot read rows.txt: not enough memory for its rows' err.txt ||
+  fail "--check of rows that do not fit: no message"
+"$BIN" --check -d rows.txt >out.txt
+expect_status 0 $? "--check of those rows without a limit"
 finish

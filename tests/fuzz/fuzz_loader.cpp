@@ -39,5 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t lines = 0;
   for (char c : report) lines += c == '\n';
   if (lines != checked.Warnings + 1 || report.back() != '\n') std::abort();
+  // Fed in two pieces, cut where the first byte says, the check finds the same.
+  std::string pieces;
+  DictCheck* check = StartCheck(
+      "d", BlockSource{}, [](void* ctx, std::string_view t) { static_cast<std::string*>(ctx)->append(t); }, &pieces);
+  const size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+  FeedCheck(check, std::string_view(reinterpret_cast<const char*>(data), cut));
+  FeedCheck(check, std::string_view(reinterpret_cast<const char*>(data) + cut, size - cut));
+  CheckSummary again;
+  if (!FinishCheck(check, &again) || pieces != report || again.Rows != checked.Rows) std::abort();
   return 0;
 }
