@@ -122,6 +122,10 @@ TEST(CheckDictionary, Cases) {
            "d:2:17: " + w + "French term \" a,b\" starts with a blank and can never match\n" + "d:2:19: " + w +
            "French term \" a,b\" has \",\", which is never part of a word, and can never match\n" +
            "d: 2 rows, 5 warnings\n"},
+      // A digit first and a capital after it: both are told.
+      {"1Abc            x               y\r\n",
+       "d:1:1: " + w + "Dutch term \"1Abc\" has \"1\", which is never part of a word, and can never match\n" +
+           "d:1:2: " + w + "Dutch term \"1Abc\" has a capital letter and can never match\n" + "d: 1 row, 2 warnings\n"},
       // Control bytes and quotes are shown escaped; a TAB is a word character.
       {"A\tb             x\"y             z\r\n",
        "d:1:1: " + w + "Dutch term \"A\\x09b\" has a capital letter and can never match\n" + "d:1:18: " + w +

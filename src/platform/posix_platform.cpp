@@ -98,23 +98,34 @@ void SetCutAtClose(File& f, bool cut) {
 
 // The temporary file that OpenTemp made, while it is neither in its place
 // nor removed: a signal that ends the run removes it once it has a name
-// (g_temp_held). One made unnamed (O_TMPFILE) is g_unnamed_fd until its
-// close gives it the name g_temp_path.
+// (g_temp_held). One made unnamed (O_TMPFILE) is g_unnamed_fd, kept open
+// past the run's close of it (g_unnamed_closed) until the rename links it
+// into place, or until it is removed.
 char g_temp_path[PATH_MAX] = "";
 std::atomic<bool> g_temp_held{false};
 int g_unnamed_fd = -1;
+bool g_unnamed_closed = false;
 
 // Notes TEMP as the temporary file: named already (UNNAMED_FD -1), for a
-// signal that ends the run to remove, or to be named TEMP at its close.
+// signal that ends the run to remove, or to be named only as it takes its place.
 void HoldTemp(const std::string& temp, int unnamed_fd) {
   g_temp_held.store(false);
   g_unnamed_fd = -1;
+  g_unnamed_closed = false;
   if (temp.size() >= sizeof g_temp_path) return;  // the open would have failed
   std::memcpy(g_temp_path, temp.c_str(), temp.size() + 1);
   if (unnamed_fd >= 0)
     g_unnamed_fd = unnamed_fd;
   else
     g_temp_held.store(true);
+}
+
+// Lets the unnamed temporary file go: closed now when the run has closed it,
+// else by the run's close.
+void DropUnnamed() {
+  if (g_unnamed_closed) close(g_unnamed_fd);
+  g_unnamed_fd = -1;
+  g_unnamed_closed = false;
 }
 
 // Every signal held back while it lives, then taken.
@@ -130,18 +141,14 @@ struct BlockedSignals {
   sigset_t Was;
 };
 
-// Gives the complete unnamed temporary file FD its name, with no signal in
-// between that could leave the name behind. False with errno set.
-bool NameUnnamed(int fd) {
-  BlockedSignals held;
+// Links the complete unnamed temporary file to NAME; false with errno set
+// (EEXIST when NAME is taken).
+bool LinkUnnamed(const char* name) {
   char proc[64];
-  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, proc, AT_FDCWD, g_temp_path, AT_SYMLINK_FOLLOW) != 0 &&
-      (errno != ENOENT || linkat(fd, "", AT_FDCWD, g_temp_path, AT_EMPTY_PATH) != 0))
-    return false;  // without /proc, only a process that may search anything may link by descriptor
-  g_unnamed_fd = -1;
-  g_temp_held.store(true);
-  return true;
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", g_unnamed_fd);
+  if (linkat(AT_FDCWD, proc, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return true;
+  // Without /proc, only a process that may search anything may link by descriptor.
+  return errno == ENOENT && linkat(g_unnamed_fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0;
 }
 
 // Cuts the output and removes a temporary file, then ends the process by SIG
@@ -327,9 +334,13 @@ int64_t PosixPosition(File& f) {
 bool PosixClose(File& f) {
   bool cut = true;
   int cut_error = 0;
-  if (f.Fd >= 0 && f.Fd == g_unnamed_fd && !NameUnnamed(f.Fd)) {
-    cut = false;  // the list is lost with its descriptor: told as its close
-    cut_error = errno;
+  // The unnamed temporary file stays open for the rename to link it: closed,
+  // it would be gone.
+  if (f.Fd >= 0 && f.Fd == g_unnamed_fd) {
+    g_unnamed_closed = true;
+    f.Fd = -1;
+    f.Ops = nullptr;
+    return true;
   }
   if (f.CutAtClose) {
     cut = CutAtWritten(f.Fd);
@@ -690,7 +701,8 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
 }
 
 bool PosixRename(void*, const std::string& from, const std::string& to, int* err) {
-  const bool held = g_temp_held.load() && from == g_temp_path;
+  const bool unnamed = g_unnamed_fd >= 0 && g_unnamed_closed && from == g_temp_path;
+  const bool held = unnamed || (g_temp_held.load() && from == g_temp_path);
   // The temporary list put in place is the run's last change to its files:
   // no signal lands between a break's check, the rename and the note that the
   // run is done. One that comes meanwhile is taken after it, and changes
@@ -701,15 +713,24 @@ bool PosixRename(void*, const std::string& from, const std::string& to, int* err
   bool renamed = false;
   if (held && g_break) {
     *err = EINTR;
-  } else if (rename(from.c_str(), to.c_str()) != 0) {
+  } else if (unnamed && LinkUnnamed(to.c_str())) {
+    renamed = true;  // a new list: linked straight into place, never named otherwise
+  } else if (unnamed && errno != EEXIST) {
     *err = errno;
+  } else if (unnamed && !LinkUnnamed(from.c_str())) {
+    *err = errno;
+  } else if (rename(from.c_str(), to.c_str()) != 0) {
+    // Only SIGKILL between the link and here leaves the temporary name.
+    *err = errno;
+    if (unnamed) unlink(from.c_str());
   } else {
     renamed = true;
-    if (held) {
-      g_temp_held.store(false);
-      g_done.store(true);
-    }
   }
+  if (renamed) {
+    g_temp_held.store(false);
+    g_done.store(true);
+  }
+  if (unnamed) DropUnnamed();
   if (held) pthread_sigmask(SIG_SETMASK, &was, nullptr);
   return renamed;
 }
@@ -717,7 +738,7 @@ bool PosixRename(void*, const std::string& from, const std::string& to, int* err
 void PosixRemove(void*, const std::string& name) {
   // Still unnamed, it goes with its descriptor; the name may be another's.
   if (g_unnamed_fd >= 0 && name == g_temp_path) {
-    g_unnamed_fd = -1;
+    DropUnnamed();
     return;
   }
   unlink(name.c_str());

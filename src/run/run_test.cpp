@@ -131,6 +131,25 @@ TEST(RunLexivert, OutputThatIsTheInputOrTheDictionaryIsRefused) {
   }
 }
 
+// A name that became the input or the dictionary after it was looked at is
+// still refused once opened, before a byte is written.
+TEST(RunLexivert, AnOutputThatBecameTheInputOnceOpenedIsRefused) {
+  for (const char* other : {"input.txt", "dictiona.txt"}) {
+    MemoryPlatform mem = TwoFiles(kDict, "The house.\r\n");
+    mem.Files["input.txt"].Inode = 7;
+    mem.Files["dictiona.txt"].Inode = 8;
+    mem.Files["late"] = mem.Files[other];
+    mem.Files["late"].Unseen = true;
+    MemoryRun r = RunInMemory(mem, {"EN", "NL", "input.txt", "late"}, "late");
+    EXPECT_EQ(r.Console,
+              kHead + Counted(2) + kLangs + Opened("input.txt", 12, "late") +
+                  (other == std::string("input.txt") ? "Abort: Input and output are the same file !\r\n"
+                                                     : "Abort: Output would overwrite the dictionary !\r\n"));
+    EXPECT_EQ(r.Status, kExitUsage);
+    EXPECT_EQ(mem.Files["late"].Writes, 0) << other;
+  }
+}
+
 TEST(RunLexivert, HelpAndVersionOpenNothing) {
   for (const char* flag : {"-h", "--help", "/?"}) {
     MemoryPlatform mem = TwoFiles(kDict, "x");
@@ -651,6 +670,16 @@ TEST(RunLexivert, ADictionaryWithLfEndsOnlyIsWarnedOfOnStandardError) {
     EXPECT_EQ(r.Output, c.Output);  // an LF-only file is one line: "the\nhuis" is no term for "the"
   }
 }
+// A dictionary whose read fails cannot be checked: status 2, told on
+// standard error.
+TEST(RunLexivert, ACheckWhoseReadFailsIsStatus2) {
+  MemoryPlatform mem = TwoFiles(kDict + "Kat             chat            cat\r\n", "");
+  mem.Files["dictiona.txt"].FailReadAfter = 0;
+  MemoryRun r = RunInMemory(mem, {"--check"});
+  EXPECT_EQ(r.Status, kExitUsage);
+  EXPECT_EQ(mem.Errors.rfind("lexivert: cannot read dictiona.txt: read of dictiona.txt", 0), 0u) << mem.Errors;
+}
+
 // A keyboard break ends --check with status 255 and no findings, even one
 // that comes once the file is read.
 TEST(RunLexivert, ABreakEndsACheckWithoutFindings) {

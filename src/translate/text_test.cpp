@@ -9,10 +9,10 @@
 #include "support/memory_translate.h"
 
 namespace {
-const Dictionary kDict =
-    DictFrom(DictRow("de", "le", "the") + DictRow("huis", "maison", "house") + DictRow("goed", "bon", "good/well") +
-             DictRow("", "", "skip") + DictRow("Amsterdam", "", "amsterdam") + DictRow("1e", "", "first") +
-             DictRow("\xe9t\xe9", "", "\xe9t\xe9") + DictRow("lang", "long", std::string(16, 'l')));
+const Dictionary kDict = DictFrom(
+    DictRow("de", "le", "the") + DictRow("huis", "maison", "house") + DictRow("goed", "bon", "good/well") +
+    DictRow("", "", "skip") + DictRow("Amsterdam", "", "amsterdam") + DictRow("1e", "", "first") +
+    DictRow("\xe9t\xe9", "", "\xe9t\xe9") + DictRow("lang", "long", std::string(16, 'l')) + DictRow("ik", "je", "i"));
 
 // Random texts of dictionary words, capitals, delimiters, line ends and odd
 // bytes, so that every path of the scanner is met.
@@ -20,6 +20,8 @@ std::string RandomText(std::mt19937& rng, size_t size) {
   static const std::vector<std::string> parts = {"the",
                                                  "The",
                                                  "HOUSE",
+                                                 "HoUse",  // mixed: only its first capital counts
+                                                 "I",      // one capital letter: a capital first letter only
                                                  "good",
                                                  "Well",
                                                  "well-known",

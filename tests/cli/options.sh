@@ -49,6 +49,14 @@ cp in.txt input.txt
 check "the default names in the option form" $? 0 "" ""
 same output.txt "$to_fr" "the default names in the option form"
 
+# Help and version are data on standard output, whatever -o says.
+"$BIN" --help >help.txt
+"$BIN" --version >version.txt
+for what in help version; do
+  "$BIN" -o - --$what >out.txt 2>err.txt
+  check "-o - --$what" $? 0 "$(sed 's/%/%%/g' $what.txt)\n" ""
+done
+
 # Refused: status 2, one message on standard error, nothing on standard output,
 # and nothing opened. The dictionary and the output are FIFOs: opening the one
 # would wait for data, the other for a reader, and the timeout would end it.

@@ -26,6 +26,26 @@ same piped.txt "$translated" "a pipe to a named output"
 check "a device" $? 0 "" \
   "$from_pipe\r\nTime elapsed: * sec\r\nLines processed: 0, Words: 0 found: 0\r\nTranslated %%0.0\r\n"
 
+# Standard input already partly read: the size and the end are counted from
+# where the stream stands.
+{
+  dd bs=12 count=1 of=/dev/null status=none
+  "$BIN" EN NL - rest.txt >out.txt 2>err.txt
+} <in.txt
+check "standard input partly read" $? 0 \
+  "${head}Input File: -\r\nFile Size: 13\r\nOutput: rest.txt\r\nTime elapsed: * sec\r\nLines processed: 1, Words: 2 found: 2\r\nTranslated %%100.0\r\n" ""
+same rest.txt 'Hallo wereld\r\n' "standard input partly read"
+
+# The time shown counts from before the dictionary is read: one that comes
+# slowly shows it.
+mkfifo slow.fifo
+{ sleep 1.2; cat dictiona.txt; } >slow.fifo &
+"$BIN" -d slow.fifo EN NL in.txt slow.txt >out.txt 2>err.txt
+expect_status 0 $? "a slow dictionary"
+wait
+seconds=$(grep -a 'Time elapsed' out.txt | tr -dc '0-9.')
+awk -v s="$seconds" 'BEGIN { exit !(s >= 1.1) }' || fail "a slow dictionary: time elapsed $seconds s, not the dictionary's 1.2 s"
+
 # FIFOs: on standard input and as a named output; a named input must be a regular file.
 mkfifo in.fifo out.fifo
 cat in.txt >in.fifo &

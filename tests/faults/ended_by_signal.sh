@@ -54,4 +54,38 @@ wait_at_most 10 "$pid" "ALRM"
 expect_status 142 $? "ALRM"
 kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
+
+# An ending signal ignored when the run starts stays ignored: the run goes
+# on through it and finishes.
+rm -f usr1.fifo
+mkfifo usr1.fifo
+{ printf 'The house.\r\n'; exec sleep 1; } >usr1.fifo &
+holder=$!
+(trap '' USR1 && exec "$BIN" -q EN NL - usr1_out.txt <usr1.fifo) &
+pid=$!
+sleep 0.3
+ignored=$(awk '/^SigIgn/ { print $2 }' "/proc/$pid/status")
+[ $((0x$ignored >> ($(kill -l USR1) - 1) & 1)) = 1 ] || fail "USR1 ignored at start: no longer ignored ($ignored)"
+kill -USR1 "$pid"
+wait_at_most 10 "$pid" "USR1 ignored at start"
+expect_status 0 $? "USR1 ignored at start"
+wait "$holder" 2>/dev/null
+[ "$(cat usr1_out.txt)" = "$(printf 'De huis.\r\n')" ] || fail "USR1 ignored at start: output [$(cat usr1_out.txt)]"
+
+# Writes that a stop and a continue cut short, many times over, write each
+# byte once: the output through a slow pipe is the whole translation.
+mkfifo slow.fifo
+{ sleep 0.3; cat; } <slow.fifo >stopped.txt &
+reader=$!
+"$BIN" -q EN NL part.txt slow.fifo 2>/dev/null &
+pid=$!
+for _ in $(seq 100); do
+  kill -STOP "$pid" 2>/dev/null || break
+  kill -CONT "$pid" 2>/dev/null || break
+  sleep 0.005
+done
+wait_at_most 20 "$pid" "stopped and continued"
+expect_status 0 $? "stopped and continued"
+wait "$reader"
+cmp -s stopped.txt want.txt || fail "stopped and continued: the output differs"
 finish

@@ -15,6 +15,12 @@ for mode in 600 640 444; do
   grep -q '^zebra' list.txt || fail "list of mode $mode: not written"
   [ "$(stat -c %a list.txt)" = "$mode" ] || fail "list of mode $mode: now $(stat -c %a list.txt)"
 done
+# A list open to all stays so, whatever the umask says for new files.
+echo old >open.txt
+chmod 666 open.txt
+(umask 077 && exec "$BIN" -q --unknown=open.txt EN NL in.txt out.txt 2>err.txt)
+expect_status 0 $? "list of mode 666 under umask 077"
+[ "$(stat -c %a open.txt)" = 666 ] || fail "list of mode 666 under umask 077: now $(stat -c %a open.txt)"
 if [ "$(id -u)" = 0 ]; then
   echo old >theirs.txt
   chown 65534:65534 theirs.txt
@@ -58,6 +64,19 @@ for link in loop1.lnk through.lnk; do
   expect_status 1 $? "list on $link"
   [ -L $link ] || fail "list on $link: the link was replaced"
 done
+# A link whose target is relative points from its own folder, not from here.
+mkdir -p sub/there
+ln -s there/rel.txt sub/rel.lnk
+"$BIN" -q --unknown=sub/rel.lnk EN NL in.txt out.txt 2>err.txt
+expect_status 0 $? "list on a relative link in a folder"
+[ -L sub/rel.lnk ] || fail "list on a relative link in a folder: the link was replaced"
+grep -q '^zebra' sub/there/rel.txt 2>/dev/null || fail "list on a relative link in a folder: not where the link points"
+[ -e there ] && fail "list on a relative link in a folder: made from the current folder"
+# A name of exactly 255 bytes, the most a name may have, still works.
+long=$(printf 'n%.0s' $(seq 255))
+"$BIN" -q --unknown="$long" EN NL in.txt out.txt 2>err.txt
+expect_status 0 $? "list with a 255-byte name"
+grep -q '^zebra' "$long" 2>/dev/null || fail "list with a 255-byte name: not written"
 # Nor is a link in a folder deeper than a whole path may be (4,500 bytes
 # from /), where the link's target cannot be named from the root.
 deep=$(printf 'd%.0s' $(seq 250))

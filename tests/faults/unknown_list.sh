@@ -85,6 +85,13 @@ expect_status 2 "$(
   echo $?
 )" "list that is the input"
 
+# A list named as the output, which is not there yet: refused, and no empty
+# output left behind.
+rm -f fresh.txt
+"$BIN" -q --unknown=fresh.txt EN NL in.txt fresh.txt >/dev/null 2>err.txt
+expect_status 2 $? "list named as an output not there yet"
+[ -e fresh.txt ] && fail "list named as an output not there yet: an output was left"
+
 # A signal that ends the run removes the temporary list.
 mkfifo in.fifo
 for sig in TERM USR1; do
@@ -113,11 +120,15 @@ wait "$pid" 2>/dev/null
 kill "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
 ls ./*.lexivert-* >/dev/null 2>&1 && fail "KILL with a list: the temporary list was left"
+# A new list is linked straight into place; one that replaces an older one
+# takes a temporary name just before the rename, with every signal held but
+# SIGKILL, which no process can hold.
 for round in $(seq 60); do
-  "$BIN" -q --unknown=list.txt EN NL in.txt out.txt 2>/dev/null &
+  if ((round % 2)); then sig=TERM; else sig=KILL && rm -f new_list.txt; fi
+  "$BIN" -q --unknown="$( [ $sig = KILL ] && echo new_list.txt || echo list.txt)" EN NL in.txt out.txt 2>/dev/null &
   pid=$!
   sleep "0.00$((RANDOM % 10))"
-  kill -"$( ((round % 2)) && echo TERM || echo KILL)" "$pid" 2>/dev/null
+  kill -$sig "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
 done
 ls ./*.lexivert-* >/dev/null 2>&1 && fail "random TERM and KILL with a list: a temporary list was left"
@@ -130,13 +141,8 @@ for sig in INT TERM; do
   echo old >list.txt
   exec 4<>console.fifo
   head -c 65536 /dev/zero >console.fifo
-  { cat in.txt; exec sleep 30; } >in.fifo &
-  holder=$!
-  "$BIN" --unknown=list.txt EN NL - out.txt <in.fifo >console.fifo &
+  "$BIN" --unknown=list.txt EN NL in.txt out.txt >console.fifo &
   pid=$!
-  sleep 0.3
-  kill "$holder"
-  wait "$holder" 2>/dev/null
   for _ in $(seq 250); do
     grep -q '^zebra' list.txt && break
     sleep 0.02

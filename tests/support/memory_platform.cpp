@@ -171,7 +171,7 @@ StreamKind MemStream(void*, int stream, FileId* id) {
 
 bool MemIdentify(void* ctx, const std::string& name, FileId* id) {
   auto it = M(ctx).Files.find(name);
-  if (it == M(ctx).Files.end()) return false;
+  if (it == M(ctx).Files.end() || it->second.Unseen) return false;
   *id = FileId{1, it->second.Inode};
   return true;
 }

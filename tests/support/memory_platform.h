@@ -16,6 +16,7 @@ struct MemoryFile {
   bool ReadOnly = false;
   bool OpenWaitsForBreak = false;  // an open waits, as on a pipe, and is broken off
   uint64_t Inode = 0;              // same inode: two names of one file
+  bool Unseen = false;             // Identify does not find it, as when it was put there after the run looked
   // Fault knobs, counted in calls on this file.
   long FailReadAfter = -1;   // reads that succeed before one fails (-1: never)
   long FailWriteAfter = -1;  // writes that succeed before one fails
