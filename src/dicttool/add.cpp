@@ -35,6 +35,7 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
   std::map<std::string, size_t, std::less<>> given;  // word -> the list's line that added it
   SourceWords have;
   bool have_ready = false;
+  bool unknown_list = false;  // its lines are WORD<TAB>COUNT, a TERM added after a third TAB
   size_t pos = 0, number = 0;
   while (pos < list.size()) {
     ++number;
@@ -42,9 +43,10 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
     std::string_view line = list.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
     pos = lf == std::string_view::npos ? list.size() : lf + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (number == 1 && (from == 0 || to == 0)) {
+    if (number == 1) {
       LangId f = 0, t = 0;
-      if (UnknownListLanguages(line, f, t)) {
+      unknown_list = UnknownListLanguages(line, f, t);
+      if (unknown_list) {
         if (from == 0) from = f;
         if (to == 0) to = t;
       }
@@ -65,6 +67,10 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
       continue;
     }
     size_t tab2 = line.find('\t', tab + 1);
+    if (unknown_list && tab2 == std::string_view::npos) {
+      ++r.NoTerm;  // a line of the list not filled in yet
+      continue;
+    }
     size_t term_at = tab2 == std::string_view::npos ? tab + 1 : tab2 + 1;  // "word count term" or "word term"
     if (tab2 != std::string_view::npos && line.find('\t', tab2 + 1) != std::string_view::npos) {
       r.Problems.push_back(

@@ -101,6 +101,13 @@ bool ResolvePair(const std::string& pair, PairFiles& files, LangId& from, LangId
   return from != 0 && to != 0 && from != to;
 }
 
+// The second line of a usage error found once the operands are looked at,
+// before any file is opened.
+int Refuse(Platform& host) {
+  ErrorText(host, "Try 'lexivert-dict --help'.\n");
+  return kExitUsage;
+}
+
 const char* LangWord(LangId lang) { return lang == kDutch ? "Dutch" : lang == kFrench ? "French" : "English"; }
 }  // namespace
 
@@ -117,22 +124,19 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
     p.Name = pairs[i];
     if (!ResolvePair(pairs[i], files, p.From, p.To)) {
       Tell(host, "'" + PrintableName(pairs[i]) + "' names no pair of nld, fra and eng (such as nld-eng)");
-      Tell(host, "Try 'lexivert-dict --help'.");
-      return kExitUsage;
+      return Refuse(host);
     }
     if (pivot == 0) pivot = p.From;
     if (p.From != pivot) {
       Tell(host, "'" + PrintableName(pairs[i]) + "' does not translate from the pivot language, " + LangWord(pivot));
-      Tell(host, "Try 'lexivert-dict --help'.");
-      return kExitUsage;
+      return Refuse(host);
     }
     covered[p.To] = true;
   }
   for (LangId lang = 1; lang <= kLangCount; ++lang)
     if (lang != pivot && !covered[lang]) {
       Tell(host, std::string("no pair translates from ") + LangWord(pivot) + " into " + LangWord(lang));
-      Tell(host, "Try 'lexivert-dict --help'.");
-      return kExitUsage;
+      return Refuse(host);
     }
   std::string base_text;
   DictFileLines base_lines;
