@@ -74,6 +74,23 @@ int WriteOutput(DictToolFiles& io, const std::string& text) {
   return kExitOk;
 }
 
+// Refuses (status 2) a run whose standard output is one of INPUTS: the
+// shell has emptied it (or adds to it) before the run could read it. Gives 0
+// to go on.
+int RefuseOutputAsInput(DictToolFiles& io, const std::vector<std::string>& inputs) {
+  Platform& host = io.Host;
+  FileId out;
+  if ((!io.Output.empty() && io.Output != kStdName) || !host.Identify(host.Ctx, "/dev/stdout", &out)) return 0;
+  for (const std::string& name : inputs) {
+    FileId in;
+    if (name.empty() || name == kStdName || !host.Identify(host.Ctx, name, &in) || !(in == out)) continue;
+    Tell(host, "standard output is " + PrintableName(name) + ", the file to read; name it with -o " +
+                   PrintableName(name) + " instead");
+    return kExitUsage;
+  }
+  return 0;
+}
+
 void TellProblems(Platform& host, const std::string& name, const std::vector<TextProblem>& problems) {
   std::string text;
   for (const TextProblem& p : problems) text += DescribeProblem(PrintableName(name), p) + "\n";
@@ -138,6 +155,7 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
       Tell(host, std::string("no pair translates from ") + LangWord(pivot) + " into " + LangWord(lang));
       return Refuse(host);
     }
+  if (int refused = RefuseOutputAsInput(io, {base})) return refused;
   std::string base_text;
   DictFileLines base_lines;
   SourceWords base_words;
@@ -214,12 +232,14 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
 }
 
 int RunToTsv(DictToolFiles& io, const std::string& dict) {
+  if (int refused = RefuseOutputAsInput(io, {dict})) return refused;
   std::string text;
   if (!ReadWhole(io.Host, dict, text)) return kExitFailure;
   return WriteOutput(io, DictToTsv(text));
 }
 
 int RunFromTsv(DictToolFiles& io, const std::string& tsv) {
+  if (int refused = RefuseOutputAsInput(io, {tsv})) return refused;
   std::string text, dict;
   if (!ReadWhole(io.Host, tsv, text)) return kExitFailure;
   std::vector<TextProblem> problems;

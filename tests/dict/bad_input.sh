@@ -32,6 +32,18 @@ refused "add -o" 2 "lexivert-dict: option -o is not for add, which replaces DICT
 refused "an extra operand" 2 "lexivert-dict: extra operand 'b'\n$usage" to-tsv a b
 refused "a missing file" 1 "lexivert-dict: cannot open missing.txt: file not found\n" to-tsv -o kept.txt missing.txt
 
+# Standard output that is the file to read: refused before it is read, which
+# with ">>" leaves it as it was.
+cp "$SAMPLE" d.txt
+"$DICT" to-tsv d.txt >>d.txt 2>err.txt
+expect_status 2 $? "to-tsv into its own dictionary"
+same_bytes err.txt 'lexivert-dict: standard output is d.txt, the file to read; name it with -o d.txt instead\n' "to-tsv into its own dictionary"
+cmp -s d.txt "$SAMPLE" || fail "to-tsv into its own dictionary changed it"
+"$DICT" from-freedict --base d.txt nld-eng nld-fra 1<>d.txt 2>/dev/null
+expect_status 2 $? "from-freedict into its own base"
+"$DICT" to-tsv -o d.txt d.txt && "$DICT" from-tsv -o d.txt d.txt || fail "to-tsv -o and from-tsv -o onto their own input"
+cmp -s d.txt "$SAMPLE" || fail "to-tsv -o then from-tsv -o onto their own input changed it"
+
 # Tab-separated text that cannot be written.
 printf 'nl\tfr\ten\nde\tle\tthe\nhuis\tmaison\n' >missing_column.tsv
 refused "a missing column" 1 "missing_column.tsv:3:12: the third column is missing (a row needs three columns, TAB between them)\n" from-tsv -o kept.txt missing_column.tsv
