@@ -35,7 +35,7 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
   std::map<std::string, size_t, std::less<>> given;  // word -> the list's line that added it
   SourceWords have;
   bool have_ready = false;
-  bool unknown_list = false;  // its lines are WORD<TAB>COUNT, a TERM added after a third TAB
+  bool unknown_list = false;  // its lines are WORD<TAB>COUNT, a TERM added after a third TAB; told by line 1
   size_t pos = 0, number = 0;
   while (pos < list.size()) {
     ++number;

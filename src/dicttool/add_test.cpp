@@ -11,7 +11,7 @@ TEST(AddToDictionary, TheUnknownListNamesItsLanguagesAndRowsComeLast) {
   AddResult r =
       AddToDictionary(kDict,
                       "# lexivert unknown words: EN to NL, 4 distinct, 6 occurrences, 0 longer than 16 "
-                      "bytes not listed, from a.txt\nzebra\t3\tzebra\nhome\t1\twoning\nyak\t1\nEmu\t1\tEmoe\n",
+                      "bytes not listed, from a.txt\r\nzebra\t3\tzebra\r\nhome\t1\twoning\nyak\t1\nEmu\t1\tEmoe\n",
                       0, 0);
   ASSERT_TRUE(r.Problems.empty()) << r.Problems[0].Message;
   EXPECT_EQ(r.Dict,

@@ -110,7 +110,7 @@ bool ResolvePair(const std::string& pair, PairFiles& files, LangId& from, LangId
   files = {stem + ".index", stem + ".dict.dz"};
   // The languages are the last "XXX-YYY" of the name.
   size_t dash = stem.rfind('-');
-  if (dash == std::string::npos || dash < 3) return false;
+  if (dash == std::string::npos || dash == 0) return false;
   size_t start = stem.find_last_of("/-_.", dash - 1);
   start = start == std::string::npos ? 0 : start + 1;
   from = FreedictLang(stem.substr(start, dash - start));

@@ -52,6 +52,7 @@ TEST(ParseFreedictEntry, SensesPlacesAndNotesDropped) {
   EXPECT_EQ(Join(ParseFreedictEntry("x /x/\nil y a ...\n")), "il y a ...@1.1|");
   EXPECT_EQ(Join(ParseFreedictEntry("only a headword line")), "");
   EXPECT_EQ(Join(ParseFreedictEntry("x\n\n12. twelve\n")), "twelve@12.1|");
+  EXPECT_EQ(Join(ParseFreedictEntry("x\n0. zero\n")), "zero@1.1|");
 }
 
 TEST(BuildFreedictRows, FirstUsableTranslationEachLanguageAndWhySkipped) {
@@ -67,7 +68,8 @@ TEST(BuildFreedictRows, FirstUsableTranslationEachLanguageAndWhySkipped) {
                 {"vier", "4, four"},
                 {"vis", "fish"},
                 {"water", "water"},
-                {"tram", "LightRail"}});
+                {"tram", "LightRail"},
+                {"zon", "sun"}});
   FakePair fra(kDutch, kFrench,
                {{"huis", "maison"},
                 {"amsterdam", "Amsterdam"},
@@ -76,9 +78,10 @@ TEST(BuildFreedictRows, FirstUsableTranslationEachLanguageAndWhySkipped) {
                 {"vier", "quatre"},
                 {"vis", "poisson"},
                 {"water", "o\xC3\xB9, eau"},  // a multi-byte first, kept out
-                {"tram", "tram"}});
+                {"tram", "tram"},
+                {"zon", "x-ray, sol\xC3\xA9il"}});  // multi-byte is the news, after a delimiter
   FreedictResult r = BuildFreedictRows(kDutch, {eng.Pair, fra.Pair}, nullptr);
-  EXPECT_EQ(r.Headwords, 12u);  // Amsterdam and amsterdam are one
+  EXPECT_EQ(r.Headwords, 13u);  // Amsterdam and amsterdam are one
   // The rows whose terms all came first in their entries come first.
   EXPECT_EQ(Rows(r),
             "huis,maison,house;amsterdam,amsterdam,amsterdam;kaas,fromage,cheese;vis,poisson,fish;"
@@ -88,6 +91,7 @@ TEST(BuildFreedictRows, FirstUsableTranslationEachLanguageAndWhySkipped) {
   EXPECT_EQ(r.Skipped[kSkipHeadMultiByte], 1u);     // café
   EXPECT_EQ(r.Skipped[kSkipHeadTooLong], 1u);       // ziekenhuisbedden, 16 bytes
   EXPECT_EQ(r.Skipped[kSkipNoTermNotOneWord], 1u);  // tram: words run together
+  EXPECT_EQ(r.Skipped[kSkipNoTermMultiByte], 1u);   // zon
 }
 
 TEST(BuildFreedictRows, BaseHeadwordsLeftOutAndRowsOrderedBySense) {

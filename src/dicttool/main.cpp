@@ -90,9 +90,9 @@ std::string ParseOptions(int argc, char** argv, const std::string& command, Pars
   opterr = 0;
   int opt, index = -1;
   while ((opt = getopt_long(argc, argv, "+:p:f:t:o:h", kLongOptions, &index)) != -1) {
-    std::string name =
-        index >= 0 ? std::string("--") + kLongOptions[index].name : std::string("-") + char(optopt ? optopt : opt);
-    if (index < 0 && opt != '?' && opt != ':') name = std::string("-") + static_cast<char>(opt);
+    // The option as typed, for the messages of those that take a value.
+    const std::string name =
+        index >= 0 ? std::string("--") + kLongOptions[index].name : std::string("-") + static_cast<char>(opt);
     index = -1;
     auto only = [&](const char* which) -> std::string {
       return command == which ? "" : "option " + name + " is for " + which + " only";

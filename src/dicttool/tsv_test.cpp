@@ -19,6 +19,7 @@ TEST(DictToTsv, EveryDictionaryComesBackByteForByte) {
       "de              le              the\r\n\x1a trailing \r\n bytes",
       "\x1a",
       ";!raw looks like a raw line\r\n",
+      ";!raw           x\r\n",   // a comment laid out as a row would be
       "a\tb             c\r\n",  // a TAB in a term
       "\xEF\xBB\xBF"
       "de              le              the\r\n",  // a byte-order mark

@@ -30,6 +30,9 @@ refused "a bad pivot" 2 "lexivert-dict: invalid language 'de' for -p (use nld, f
 refused "add with -f alone" 2 "lexivert-dict: add takes -f and -t together, or neither\n$usage" add -f en d.txt l.txt
 refused "add -o" 2 "lexivert-dict: option -o is not for add, which replaces DICT\n$usage" add -o x d.txt l.txt
 refused "an extra operand" 2 "lexivert-dict: extra operand 'b'\n$usage" to-tsv a b
+"$DICT" --help >/dev/full 2>err.txt
+expect_status 101 $? "--help into a full disk"
+grep -q '^lexivert-dict: write error: No space left on device$' err.txt || fail "--help into a full disk: $(cat err.txt)"
 refused "a missing file" 1 "lexivert-dict: cannot open missing.txt: file not found\n" to-tsv -o kept.txt missing.txt
 
 # Standard output that is the file to read: refused before it is read, which
