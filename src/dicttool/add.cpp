@@ -7,6 +7,71 @@
 
 namespace {
 const char* LangName(LangId lang) { return lang == kDutch ? "Dutch" : lang == kFrench ? "French" : "English"; }
+
+std::string Trimmed(std::string_view s) {
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return std::string(s);
+}
+
+// Whether WORD, the key of the list's line NUMBER, is new: not in the
+// dictionary's HAVE, nor given by an earlier line; else told in R.
+bool IsNew(AddResult& r, const std::string& word, size_t number, const SourceWords& have,
+           std::map<std::string, size_t, std::less<>>& given) {
+  if (size_t line_of = have.LineOf(word)) {
+    r.LeftAlone.push_back(
+        {number, 1, "\"" + Escape(word) + "\" is there already (line " + std::to_string(line_of) + "); left alone"});
+    return false;
+  }
+  auto [it, fresh] = given.emplace(word, number);
+  if (!fresh)
+    r.LeftAlone.push_back(
+        {number, 1,
+         "\"" + Escape(word) + "\" is given on line " + std::to_string(it->second) + " already; left alone"});
+  return fresh;
+}
+
+// A line of a list with the header of tab-separated text: a term in each
+// column, KEY's telling whether the dictionary has the row already.
+void AddRowOfColumns(AddResult& r, std::string_view line, size_t number, const LangId columns[kLangCount], LangId key,
+                     const SourceWords& have, std::map<std::string, size_t, std::less<>>& given, std::string& rows) {
+  RowTerms row;
+  size_t at[kLangCount] = {};
+  size_t start = 0;
+  for (int k = 0; k < kLangCount; ++k) {
+    size_t tab = line.find('\t', start);
+    if ((k < kLangCount - 1) != (tab != std::string_view::npos)) {
+      r.Problems.push_back({number, tab == std::string_view::npos ? line.size() + 1 : tab + 1,
+                            "a row needs three columns, TAB between them"});
+      return;
+    }
+    at[columns[k] - 1] = start;
+    row.Of(columns[k]) = FoldAscii(Trimmed(line.substr(start, tab == std::string_view::npos ? tab : tab - start)));
+    start = tab + 1;
+  }
+  if (row.Of(key).empty()) {
+    ++r.NoTerm;
+    return;
+  }
+  for (LangId lang = 1; lang <= kLangCount; ++lang) {
+    const std::string& term = row.Of(lang);
+    TermProblem p = term.empty() ? TermProblem::kUsable : TermProblemOf(lang, term);
+    if (p == TermProblem::kMultiByte) {
+      ++r.MultiByte;
+      return;
+    }
+    if (p != TermProblem::kUsable) {
+      r.Problems.push_back({number, at[lang - 1] + 1,
+                            std::string("the ") + LangName(lang) + " term \"" + Escape(term) + "\" is " +
+                                TermProblemText(p) + ", so its row could never match"});
+      return;
+    }
+  }
+  if (!IsNew(r, row.Of(key), number, have, given)) return;
+  rows += FormatRow(row);
+  rows += "\r\n";
+  ++r.Added;
+}
 }  // namespace
 
 bool UnknownListLanguages(std::string_view line, LangId& from, LangId& to) {
@@ -35,7 +100,8 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
   std::map<std::string, size_t, std::less<>> given;  // word -> the list's line that added it
   SourceWords have;
   bool have_ready = false;
-  bool unknown_list = false;  // its lines are WORD<TAB>COUNT, a TERM added after a third TAB; told by line 1
+  bool unknown_list = false;        // its lines are WORD<TAB>COUNT, a TERM added after a third TAB; told by line 1
+  LangId columns[kLangCount] = {};  // a list with the header of tab-separated text: the language of each column
   size_t pos = 0, number = 0;
   while (pos < list.size()) {
     ++number;
@@ -50,8 +116,15 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
         if (from == 0) from = f;
         if (to == 0) to = t;
       }
+      TextProblem not_header;
+      r.AllColumns = !unknown_list && ParseTsvHeader(line, columns, not_header);
+      if (r.AllColumns) {
+        if (from == 0) from = kDutch;
+        to = static_cast<LangId>(from % kLangCount + 1);  // any other: each row has all three
+        continue;
+      }
     }
-    if (line.empty() || line[0] == '#') continue;
+    if (line.empty() || line[0] == '#' || (r.AllColumns && line[0] == ';')) continue;
     if (from == 0 || to == 0) {
       r.Problems.push_back(
           {number, 1, "the languages are not known: give -f and -t, or the list of lexivert --unknown"});
@@ -60,6 +133,10 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
     if (!have_ready) {
       have = CollectSourceWords(file, from);
       have_ready = true;
+    }
+    if (r.AllColumns) {
+      AddRowOfColumns(r, line, number, columns, from, have, given, rows);
+      continue;
     }
     size_t tab = line.find('\t');
     if (tab == std::string_view::npos) {
@@ -105,18 +182,7 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
                                 ", so its row could never match"});
       continue;
     }
-    if (size_t line_of = have.LineOf(word)) {
-      r.LeftAlone.push_back(
-          {number, 1, "\"" + Escape(word) + "\" is there already (line " + std::to_string(line_of) + "); left alone"});
-      continue;
-    }
-    auto [it, fresh] = given.emplace(word, number);
-    if (!fresh) {
-      r.LeftAlone.push_back(
-          {number, 1,
-           "\"" + Escape(word) + "\" is given on line " + std::to_string(it->second) + " already; left alone"});
-      continue;
-    }
+    if (!IsNew(r, word, number, have, given)) continue;
     RowTerms row;
     row.Of(from) = word;
     row.Of(to) = term;

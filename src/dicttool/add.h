@@ -17,6 +17,7 @@ struct AddResult {
   std::vector<TextProblem> LeftAlone;  // words the dictionary (or an earlier line) has already
   uint64_t Added = 0, NoTerm = 0, MultiByte = 0;
   LangId From = 0, To = 0;  // as used
+  bool AllColumns = false;  // the list named its columns nl, fr and en: the rows have all three terms
 };
 
 // Adds to DICT a row for each line of LIST whose word DICT does not give as a
@@ -26,6 +27,9 @@ struct AddResult {
 // word or term holds a multi-byte character is left out and counted, as is
 // one without a term. A word or term with a blank, a delimiter or a digit,
 // or too long for its column, is a problem; so is a line of one field.
+// A LIST whose first line names the columns as tab-separated text does
+// (nl, fr, en in any order) gives whole rows instead, ";" lines skipped; a
+// row is left alone when DICT gives its term in FROM (Dutch when 0).
 AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId from, LangId to);
 
 // The languages that the first line of an unknown-word list names ("#

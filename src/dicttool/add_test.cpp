@@ -43,6 +43,33 @@ TEST(AddToDictionary, PlainListsWithLanguagesGivenAndWhereRowsGo) {
   }
 }
 
+TEST(AddToDictionary, ListsThatNameTheirColumnsGiveWholeRows) {
+  AddResult r = AddToDictionary(kDict,
+                                "EN\tnl\tfr\r\n; a comment\nzebra\tZebra\tz\xC3\xA8"
+                                "bre\nyak\tjak\tyack\nhome\tthuis\t"
+                                "maison\ncow\t\tvache\ncat\tkat\tchat\n",
+                                0, 0);
+  ASSERT_TRUE(r.Problems.empty()) << r.Problems[0].Message;
+  EXPECT_TRUE(r.AllColumns);
+  EXPECT_EQ(r.MultiByte, 1u);  // zebra
+  EXPECT_EQ(r.NoTerm, 1u);     // no Dutch term, the key by default
+  ASSERT_EQ(r.LeftAlone.size(), 0u);
+  EXPECT_EQ(r.Dict, std::string(kDict) +
+                        "jak             yack            yak\r\nthuis           maison          home\r\n"
+                        "kat             chat            cat\r\n");
+  // With -f the key is that language's term.
+  r = AddToDictionary(kDict, "en\tnl\tfr\nhome\tthuis\tmaison\n", kEnglish, kDutch);
+  EXPECT_EQ(r.Added, 0u);
+  ASSERT_EQ(r.LeftAlone.size(), 1u);
+  r = AddToDictionary(kDict, "nl\tfr\ten\nkat\tchat\n", 0, 0);
+  ASSERT_EQ(r.Problems.size(), 1u);
+  EXPECT_EQ(r.Problems[0].Column, 9u);
+  r = AddToDictionary(kDict, "nl\tfr\ten\nkat\tchat noir\tcat\n", 0, 0);
+  ASSERT_EQ(r.Problems.size(), 1u);
+  EXPECT_EQ(r.Problems[0].Column, 5u);
+  EXPECT_EQ(r.Problems[0].Message, "the French term \"chat noir\" is not one word, so its row could never match");
+}
+
 TEST(AddToDictionary, LinesThatCannotBeAddedAndMultiByteLeftOut) {
   struct Case {
     const char* List;

@@ -275,7 +275,7 @@ int RunAdd(DictToolFiles& io, LangId from, LangId to, const std::string& dict, c
     summary += "; " + std::to_string(r.MultiByte) +
                " with a multi-byte character, left out while the dictionary's columns count bytes";
   summary += "\n";
-  if (r.Added > 0) {
+  if (r.Added > 0 && !r.AllColumns) {
     LangId third = static_cast<LangId>(6 - r.From - r.To);
     summary += std::string("lexivert-dict: the new rows have no ") + LangWord(third) + " term: fill it in, or " +
                "translating into " + LangWord(third) + " deletes those words\n";

@@ -28,6 +28,13 @@ expect_status 0 $? "add -f -t"
 "$BIN" -q -f en -t nl in.txt out.txt
 same_bytes out.txt 'De zebra en de jak zien een kwagga.\r\n' "after add -f -t"
 
+# Whole rows, as to-tsv writes them, the key in Dutch.
+printf 'nl\tfr\ten\n; new\nemoe\t\xc3\xa9mou\temu\nstruisvogel\tautruche\tostrich\njak\tyack\tyak\n' >rows.tsv
+"$DICT" add dictiona.txt rows.tsv 2>err.txt
+expect_status 0 $? "add of whole rows"
+same_bytes err.txt 'rows.tsv:5:1: "jak" is there already (line 383); left alone\nlexivert-dict: added 1 row to dictiona.txt; 1 left alone; 1 with a multi-byte character, left out while the dictionary'"'"'s columns count bytes\n' "add of whole rows"
+tail -n 1 dictiona.txt | same_bytes /dev/stdin 'struisvogel     autruche        ostrich\r\n' "the whole row added"
+
 # A list with a line that cannot be added: status 1, the line told, nothing changed.
 cp dictiona.txt before.txt
 printf 'emu\temoe\nostrich\tstruis vogel\n' >bad.tsv
