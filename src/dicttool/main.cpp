@@ -174,9 +174,12 @@ int main(int argc, char** argv) {
   PosixHost state;
   Platform host = PosixPlatform(state);
   DictToolFiles io{host, p.Output};
-  if (command == "from-freedict") return RunFromFreedict(io, p.Pivot, p.Base, p.Operands);
   const std::string first = n > 0 ? p.Operands[0] : "";
-  if (command == "to-tsv") return RunToTsv(io, first);
-  if (command == "from-tsv") return RunFromTsv(io, first);
-  return RunAdd(io, p.From, p.To, p.Operands[0], p.Operands[1]);
+  int status = command == "from-freedict" ? RunFromFreedict(io, p.Pivot, p.Base, p.Operands)
+               : command == "to-tsv"      ? RunToTsv(io, first)
+               : command == "from-tsv"    ? RunFromTsv(io, first)
+                                          : RunAdd(io, p.From, p.To, p.Operands[0], p.Operands[1]);
+  // A keyboard break cuts a read or write short (EINTR): it ends the run as
+  // lexivert's does, nothing written in the file's place.
+  return host.BreakRequested(host.Ctx) ? kExitBreak : status;
 }
