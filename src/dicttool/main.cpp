@@ -16,7 +16,7 @@
 namespace {
 constexpr char kUsage[] =
     "Usage: lexivert-dict COMMAND [OPTION]... [ARGUMENT]...\n"
-    "Makes and edits lexivert's dictionaries (Dutch, French, English in fixed columns).\n"
+    "Makes and edits lexivert's dictionaries: Dutch, French, English in fixed columns.\n"
     "\n"
     "Commands:\n"
     "  from-freedict [-p LANG] [--base DICT] PAIR PAIR [PAIR]...\n"
@@ -35,15 +35,16 @@ constexpr char kUsage[] =
     "Options:\n"
     "  -p, --pivot=LANG     the language the PAIRs translate from: nld, fra or eng\n"
     "                       (default: the first PAIR's)\n"
-    "      --base=DICT      DICT's lines first, then rows only for the headwords it lacks\n"
+    "      --base=DICT      DICT's lines first, then rows for the headwords it lacks\n"
     "  -f, --from=CODE      add: the language of the words, NL, FR or EN\n"
     "  -t, --to=CODE        add: the language of the terms\n"
-    "  -o, --output=FILE    write FILE, replaced only once complete (default: standard output)\n"
+    "  -o, --output=FILE    write FILE, put in place once whole (default: standard\n"
+    "                       output)\n"
     "  -h, --help           show this help\n"
     "      --version        show the version\n"
     "\n"
     "Examples:\n"
-    "  lexivert-dict from-freedict --base /usr/share/lexivert/dictiona.txt nld-eng nld-fra > dictiona.txt\n"
+    "  lexivert-dict from-freedict --base dictiona.txt -o big.txt nld-eng nld-fra\n"
     "  lexivert-dict to-tsv dictiona.txt > words.tsv\n"
     "  lexivert-dict from-tsv -o dictiona.txt words.tsv\n"
     "  lexivert-dict add dictiona.txt missing.txt\n";
