@@ -16,7 +16,7 @@
 namespace {
 constexpr char kUsage[] =
     "Usage: lexivert-dict COMMAND [OPTION]... [ARGUMENT]...\n"
-    "Makes and edits lexivert's dictionaries: Dutch, French, English in fixed columns.\n"
+    "Makes and edits lexivert's dictionaries of Dutch, French and English.\n"
     "\n"
     "Commands:\n"
     "  from-freedict [-p LANG] [--base DICT] PAIR PAIR [PAIR]...\n"
@@ -26,10 +26,10 @@ constexpr char kUsage[] =
     "  to-tsv [DICT]        a dictionary as tab-separated text (columns nl, fr, en)\n"
     "  from-tsv [FILE]      tab-separated text as a dictionary\n"
     "  add [-f CODE -t CODE] DICT LIST\n"
-    "                       rows for the words of LIST (WORD<TAB>TERM lines, the list\n"
-    "                       of lexivert --unknown with a third column filled in, or\n"
-    "                       tab-separated text of whole rows) added to DICT, which is\n"
-    "                       replaced\n"
+    "                       rows for the words of LIST (WORD<TAB>TERM lines, the\n"
+    "                       list of lexivert --unknown with a third column filled\n"
+    "                       in, or tab-separated text of whole rows) added to\n"
+    "                       DICT, which is replaced\n"
     "A missing DICT or FILE, or '-', is standard input.\n"
     "\n"
     "Options:\n"
