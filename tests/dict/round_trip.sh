@@ -35,6 +35,7 @@ for case_dir in "$CASES"/*/; do
   cases=$((cases + 1))
 done
 [ "$cases" -gt 20 ] || fail "only $cases golden dictionaries found"
+echo "$cases golden dictionaries"
 round_trip "$SAMPLE" "the sample"
 for f in "$FIXTURES"/check/*.txt; do round_trip "$f" "fixture $(basename "$f")"; done
 if have_freedict; then
