@@ -56,10 +56,12 @@ for seed in 1 2 3 4 5 6; do
     for (i = 0; i < 30000; i++) { printf "%s", part[int(rand() * n) + 1]; if (rand() < 0.3) printf " " }
   }' >rich.txt
   "$BIN" -q "${eol[@]}" EN NL rich.txt one.txt >/dev/null 2>&1
+  expect_status 0 $? "seed $seed: one run"
   parallel --will-cite --pipe --keep-order --regexp --recend "$recend" --block 3k "$BIN" -q "${eol[@]}" EN NL - - \
-    <rich.txt >many.txt 2>/dev/null
+    <rich.txt >many.txt 2>many.err
+  expect_status 0 $? "seed $seed: parallel [$(grep -av '^Error: linefeed' many.err | head -c 300)]"
   [ "$(parallel --will-cite --pipe --regexp --recend "$recend" --block 3k wc -c <rich.txt | wc -l)" -ge 20 ] ||
     fail "seed $seed: parallel did not cut the text into many blocks"
-  cmp -s one.txt many.txt || fail "seed $seed: parallel's output differs from one run's ($(cmp one.txt many.txt))"
+  cmp -s one.txt many.txt || fail "seed $seed: parallel's output differs from one run's ($(cmp one.txt many.txt 2>&1))"
 done
 finish

@@ -102,7 +102,7 @@ for sig in TERM USR1; do
   sleep 0.5
   kill -"$sig" "$pid"
   wait_at_most 10 "$pid" "$sig with a list"
-  kill "$holder" 2>/dev/null
+  kill -KILL "$holder" 2>/dev/null  # KILL: a copy of this shell not yet become sleep would run its EXIT trap on TERM
   wait "$holder" 2>/dev/null
   ls list.txt.lexivert-* >/dev/null 2>&1 && fail "$sig with a list: the temporary list was left"
 done
@@ -117,7 +117,7 @@ pid=$!
 sleep 0.5
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
-kill "$holder" 2>/dev/null
+kill -KILL "$holder" 2>/dev/null
 wait "$holder" 2>/dev/null
 ls ./*.lexivert-* >/dev/null 2>&1 && fail "KILL with a list: the temporary list was left"
 # A new list is linked straight into place; one that replaces an older one
