@@ -122,6 +122,25 @@ TEST(CheckDictionary, Cases) {
            "d:2:17: " + w + "French term \" a,b\" starts with a blank and can never match\n" + "d:2:19: " + w +
            "French term \" a,b\" has \",\", which is never part of a word, and can never match\n" +
            "d: 2 rows, 5 warnings\n"},
+      // The first bare LF in a last line that no CR ends, but a CR before.
+      {"de              le              the\r\nx\ny",
+       "d:2:1: " + w +
+           "Dutch term \"x\\x0Ay\" has no blank after it within bytes 1 to 16, so the row has no Dutch term and "
+           "translating into Dutch deletes the word\n" +
+           "d:2:2: " + w + "LF without CR does not end a line, so the text after it stays on this line\n" +
+           "d: 2 rows, 2 warnings\n"},
+      // LFs far into a line, once nothing more is to be told of it, still
+      // count for the lines after it (grep -n puts Kat on line 6).
+      {"a\nb\r\nde              le              the             x" + std::string(20, 'z') +
+           "\n\n\r\nKat             chat            cat\r\n",
+       "d:1:1: " + w +
+           "Dutch term \"a\\x0Ab\" has no blank after it within bytes 1 to 16, so the row has no Dutch term and "
+           "translating into Dutch deletes the word\n" +
+           "d:1:2: " + w + "LF without CR does not end a line, so the text after it stays on this line\n" + "d:3:49: " +
+           w + "text after byte 48 is ignored (line 2, byte 49 as the loader counts lines, by CR)\n" + "d:6:1: " + w +
+           "Dutch term \"Kat\" has a capital letter and can never match (line 3, byte 1 as the loader counts lines, "
+           "by CR)\n" +
+           "d: 3 rows, 4 warnings\n"},
       // A digit first and a capital after it: both are told.
       {"1Abc            x               y\r\n",
        "d:1:1: " + w + "Dutch term \"1Abc\" has \"1\", which is never part of a word, and can never match\n" +

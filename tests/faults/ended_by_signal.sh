@@ -72,6 +72,31 @@ expect_status 0 $? "USR1 ignored at start"
 wait "$holder" 2>/dev/null
 [ "$(cat usr1_out.txt)" = "$(printf 'De huis.\r\n')" ] || fail "USR1 ignored at start: output [$(cat usr1_out.txt)]"
 
+# SIGALRM ignored when the run starts is harmless, but it still cuts a
+# blocked write short: the console and the output through slow pipes come
+# out whole however often it comes.
+yes 'The old man and the house.' | tr '\n' '\r' | head -c 200000 >crs.txt
+mkdir want && cp dictiona.txt crs.txt want/ || exit 1
+(cd want && exec "$BIN" EN NL crs.txt alarm_out.fifo >console.txt)  # the same name, a plain file
+rm -f alarm_out.fifo alarm_console.fifo
+mkfifo alarm_out.fifo alarm_console.fifo
+{ sleep 0.3; cat; } <alarm_out.fifo >crs_got.txt &
+out_reader=$!
+{ sleep 0.3; cat; } <alarm_console.fifo >crs_console.txt &
+console_reader=$!
+(trap '' ALRM && exec "$BIN" EN NL crs.txt alarm_out.fifo) >alarm_console.fifo &
+pid=$!
+sleep 0.05
+for _ in $(seq 200); do
+  kill -ALRM "$pid" 2>/dev/null || break
+  sleep 0.002
+done
+wait_at_most 20 "$pid" "ALRM ignored at start"
+expect_status 0 $? "ALRM ignored at start"
+wait "$out_reader" "$console_reader"
+cmp -s crs_got.txt want/alarm_out.fifo || fail "ALRM ignored at start: the output differs"
+cmp -s <(mask_time crs_console.txt) <(mask_time want/console.txt) || fail "ALRM ignored at start: the console differs"
+
 # Writes that a stop and a continue cut short, many times over, write each
 # byte once: the output through a slow pipe is the whole translation.
 mkfifo slow.fifo
