@@ -7,6 +7,7 @@
 #include "dicttool/dz_reader.h"
 #include "dicttool/freedict.h"
 #include "dicttool/tsv.h"
+#include "platform/dos_codes.h"
 #include "platform/exit_codes.h"
 #include "run/explain.h"
 #include "run/printable.h"
@@ -20,6 +21,10 @@ std::string Shown(const std::string& name) {
   return name.empty() || name == kStdName ? "standard input" : PrintableName(name);
 }
 
+// Why an open failed: a standard stream closed when the run began is told as
+// such, where lexivert's DOS code has no words of its own.
+std::string OpenReason(int code) { return code == kDosInvalidHandle ? "closed" : DosCodeReason(code); }
+
 // Reads the whole of NAME ("" or "-": standard input) into OUT; false, with
 // the message told, when it cannot be opened or read.
 bool ReadWhole(Platform& host, const std::string& name, std::string& out) {
@@ -28,7 +33,7 @@ bool ReadWhole(Platform& host, const std::string& name, std::string& out) {
   int code =
       std_in ? host.OpenStandard(host.Ctx, false, "standard input", &f) : host.OpenRead(host.Ctx, name, false, &f);
   if (code != 0) {
-    Tell(host, "cannot open " + Shown(name) + ": " + DosCodeReason(code));
+    Tell(host, "cannot open " + Shown(name) + ": " + OpenReason(code));
     return false;
   }
   out.clear();
@@ -58,7 +63,7 @@ int WriteOutput(DictToolFiles& io, const std::string& text) {
   int code = named ? host.OpenTemp(host.Ctx, io.Output, &f, &temp, &final_name)
                    : host.OpenStandard(host.Ctx, true, "standard output", &f);
   if (code != 0) {
-    Tell(host, "cannot write " + shown + ": " + DosCodeReason(code));
+    Tell(host, "cannot write " + shown + ": " + OpenReason(code));
     return kExitFailure;
   }
   bool ok = f.Ops->Write(f, text.data(), text.size());

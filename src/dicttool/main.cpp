@@ -3,6 +3,7 @@
 // words of an unknown-word list added.
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -64,9 +65,12 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-int PrintText(const char* text) {
-  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "lexivert-dict: write error: %s\n", std::strerror(errno));
+// CLOSED: the bits of StartPosixProcess.
+int PrintText(const char* text, unsigned closed) {
+  // Closed when the run began: the /dev/null in its place is no reader.
+  const bool gone = (closed >> STDOUT_FILENO & 1) != 0;
+  if (gone || std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "lexivert-dict: write error: %s\n", std::strerror(gone ? EBADF : errno));
     return kExitWriteError;
   }
   return kExitOk;
@@ -147,11 +151,11 @@ std::string ParseOptions(int argc, char** argv, const std::string& command, Pars
 }  // namespace
 
 int main(int argc, char** argv) {
-  StartPosixProcess();
+  const unsigned closed = StartPosixProcess();
   if (argc < 2) return UsageError("a command is missing (from-freedict, to-tsv, from-tsv or add)");
   const std::string command = argv[1];
-  if (command == "-h" || command == "--help") return PrintText(kUsage);
-  if (command == "--version") return PrintText("lexivert-dict 1.1.0\n");
+  if (command == "-h" || command == "--help") return PrintText(kUsage, closed);
+  if (command == "--version") return PrintText("lexivert-dict 1.1.0\n", closed);
   if (command != "from-freedict" && command != "to-tsv" && command != "from-tsv" && command != "add") {
     if (command[0] == '-') return UsageError("a command must come first (from-freedict, to-tsv, from-tsv or add)");
     return UsageError("unknown command '" + command + "' (from-freedict, to-tsv, from-tsv or add)");
@@ -159,8 +163,8 @@ int main(int argc, char** argv) {
   Parsed p;
   std::string refused = ParseOptions(argc - 1, argv + 1, command, p);
   if (!refused.empty()) return UsageError(refused);
-  if (p.Help) return PrintText(kUsage);
-  if (p.Version) return PrintText("lexivert-dict 1.1.0\n");
+  if (p.Help) return PrintText(kUsage, closed);
+  if (p.Version) return PrintText("lexivert-dict 1.1.0\n", closed);
   const size_t n = p.Operands.size();
   if (command == "from-freedict" && n < 2)
     return UsageError("from-freedict needs two PAIRs at least, such as nld-eng nld-fra");
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
     if (p.From != 0 && p.From == p.To) return UsageError("-f and -t name the same language");
   }
   PosixHost state;
+  state.ClosedAtStart = closed;
   Platform host = PosixPlatform(state);
   DictToolFiles io{host, p.Output};
   const std::string first = n > 0 ? p.Operands[0] : "";

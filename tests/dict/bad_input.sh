@@ -33,6 +33,21 @@ refused "an extra operand" 2 "lexivert-dict: extra operand 'b'\n$usage" to-tsv a
 "$DICT" --help >/dev/full 2>err.txt
 expect_status 101 $? "--help into a full disk"
 grep -q '^lexivert-dict: write error: No space left on device$' err.txt || fail "--help into a full disk: $(cat err.txt)"
+# Standard output closed when the run began: the data has nowhere to go.
+cp "$SAMPLE" d.txt
+closed_out() {  # closed_out WANT_STATUS WANT_STDERR ARGS...
+  local want=$1 err=$2
+  shift 2
+  "$DICT" "$@" >&- 2>err.txt
+  expect_status "$want" $? "$* with standard output closed"
+  same_bytes err.txt "$err" "$* with standard output closed: standard error"
+}
+closed_out 101 'lexivert-dict: write error: Bad file descriptor\n' --help
+closed_out 101 'lexivert-dict: write error: Bad file descriptor\n' to-tsv --version
+closed_out 1 'lexivert-dict: cannot write standard output: closed\n' to-tsv d.txt
+"$DICT" to-tsv d.txt >d.tsv && "$DICT" from-tsv <&- >out.txt 2>err.txt
+expect_status 1 $? "from-tsv with standard input closed"
+same_bytes err.txt 'lexivert-dict: cannot open standard input: closed\n' "from-tsv with standard input closed"
 refused "a missing file" 1 "lexivert-dict: cannot open missing.txt: file not found\n" to-tsv -o kept.txt missing.txt
 
 # Standard output that is the file to read: refused before it is read, which
