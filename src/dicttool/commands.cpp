@@ -81,16 +81,17 @@ int WriteOutput(DictToolFiles& io, const std::string& text) {
 
 // Refuses (status 2) a run whose standard output is one of INPUTS: the
 // shell has emptied it (or adds to it) before the run could read it. Gives 0
-// to go on.
-int RefuseOutputAsInput(DictToolFiles& io, const std::vector<std::string>& inputs) {
+// to go on. REPLACES: the run is add, which writes no data there.
+int RefuseOutputAsInput(DictToolFiles& io, const std::vector<std::string>& inputs, bool replaces = false) {
   Platform& host = io.Host;
   FileId out;
   if ((!io.Output.empty() && io.Output != kStdName) || !host.Identify(host.Ctx, "/dev/stdout", &out)) return 0;
   for (const std::string& name : inputs) {
     FileId in;
     if (name.empty() || name == kStdName || !host.Identify(host.Ctx, name, &in) || !(in == out)) continue;
-    Tell(host, "standard output is " + PrintableName(name) + ", the file to read; name it with -o " +
-                   PrintableName(name) + " instead");
+    Tell(host, "standard output is " + PrintableName(name) + ", the file to read; " +
+                   (replaces ? "add replaces DICT itself, with nothing on standard output"
+                             : "name it with -o " + PrintableName(name) + " instead"));
     return kExitUsage;
   }
   return 0;
@@ -257,6 +258,9 @@ int RunFromTsv(DictToolFiles& io, const std::string& tsv) {
 
 int RunAdd(DictToolFiles& io, LangId from, LangId to, const std::string& dict, const std::string& list) {
   Platform& host = io.Host;
+  // "add DICT LIST >DICT" has emptied DICT before it is read: the rows
+  // would take the place of the whole dictionary.
+  if (int refused = RefuseOutputAsInput(io, {dict, list}, true)) return refused;
   std::string dict_text, list_text;
   if (!ReadWhole(host, dict, dict_text) || !ReadWhole(host, list, list_text)) return kExitFailure;
   AddResult r = AddToDictionary(dict_text, list_text, from, to);

@@ -48,4 +48,16 @@ chmod 600 dictiona.txt
 printf 'emu\temoe\n' >ok.tsv
 "$DICT" add -f en -t nl dictiona.txt ok.tsv 2>/dev/null
 [ "$(stat -c %a dictiona.txt)" = 600 ] || fail "add: the mode became $(stat -c %a dictiona.txt)"
+# Standard output that is DICT or LIST: refused before either is read. With
+# ">" the shell has emptied DICT already, and the rows alone would replace it.
+printf 'gnoe\tgnu\n' >gnu.tsv
+cp dictiona.txt before.txt
+for target in dictiona.txt gnu.tsv; do
+  cp gnu.tsv gnu.before
+  "$DICT" add -f nl -t en dictiona.txt gnu.tsv >>"$target" 2>err.txt
+  expect_status 2 $? "add with standard output $target"
+  same_bytes err.txt "lexivert-dict: standard output is $target, the file to read; add replaces DICT itself, with nothing on standard output\n" "add with standard output $target"
+  cmp -s before.txt dictiona.txt && cmp -s gnu.before gnu.tsv || fail "add with standard output $target changed a file"
+done
+[ -z "$(ls -A | grep lexivert-)" ] || fail "a temporary file was left: $(ls -A)"
 finish
