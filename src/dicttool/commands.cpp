@@ -26,8 +26,10 @@ std::string Shown(const std::string& name) {
 std::string OpenReason(int code) { return code == kDosInvalidHandle ? "closed" : DosCodeReason(code); }
 
 // Reads the whole of NAME ("" or "-": standard input) into OUT; false, with
-// the message told, when it cannot be opened or read.
-bool ReadWhole(Platform& host, const std::string& name, std::string& out) {
+// the message told, when it cannot be opened or read or holds more than
+// io.MostInput bytes.
+bool ReadWhole(DictToolFiles& io, const std::string& name, std::string& out) {
+  Platform& host = io.Host;
   File f;
   const bool std_in = name.empty() || name == kStdName;
   int code =
@@ -44,6 +46,13 @@ bool ReadWhole(Platform& host, const std::string& name, std::string& out) {
     if (got < 0) {
       Tell(host, "cannot read " + Shown(name) + ": " + std::strerror(f.Error));
       f.Ops->Close(f);
+      return false;
+    }
+    if (static_cast<size_t>(got) > io.MostInput - out.size()) {
+      Tell(host, "cannot read " + Shown(name) + ": more than " + std::to_string(io.MostInput >> 20) +
+                     " MiB, more than lexivert-dict reads");
+      f.Ops->Close(f);
+      out.clear();
       return false;
     }
     out.append(buf, static_cast<size_t>(got));
@@ -166,7 +175,7 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
   DictFileLines base_lines;
   SourceWords base_words;
   if (!base.empty()) {
-    if (!ReadWhole(host, base, base_text)) return kExitFailure;
+    if (!ReadWhole(io, base, base_text)) return kExitFailure;
     base_lines = SplitDictFile(base_text);
     if (base_lines.LfOnly) {
       Tell(host, PrintableName(base) +
@@ -180,7 +189,7 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
     FreedictPair& p = loaded[i];
     ResolvePair(pairs[i], files, p.From, p.To);
     std::string dz;
-    if (!ReadWhole(host, files.Index, indexes[i]) || !ReadWhole(host, files.Dict, dz)) return kExitFailure;
+    if (!ReadWhole(io, files.Index, indexes[i]) || !ReadWhole(io, files.Dict, dz)) return kExitFailure;
     std::string problem;
     if (!InflateDictzip(dz, texts[i], problem)) {
       Tell(host, PrintableName(files.Dict) + ": " + problem);
@@ -240,14 +249,14 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
 int RunToTsv(DictToolFiles& io, const std::string& dict) {
   if (int refused = RefuseOutputAsInput(io, {dict})) return refused;
   std::string text;
-  if (!ReadWhole(io.Host, dict, text)) return kExitFailure;
+  if (!ReadWhole(io, dict, text)) return kExitFailure;
   return WriteOutput(io, DictToTsv(text));
 }
 
 int RunFromTsv(DictToolFiles& io, const std::string& tsv) {
   if (int refused = RefuseOutputAsInput(io, {tsv})) return refused;
   std::string text, dict;
-  if (!ReadWhole(io.Host, tsv, text)) return kExitFailure;
+  if (!ReadWhole(io, tsv, text)) return kExitFailure;
   std::vector<TextProblem> problems;
   if (!TsvToDict(text, dict, problems)) {
     TellProblems(io.Host, tsv.empty() || tsv == kStdName ? "standard input" : tsv, problems);
@@ -262,7 +271,7 @@ int RunAdd(DictToolFiles& io, LangId from, LangId to, const std::string& dict, c
   // would take the place of the whole dictionary.
   if (int refused = RefuseOutputAsInput(io, {dict, list}, true)) return refused;
   std::string dict_text, list_text;
-  if (!ReadWhole(host, dict, dict_text) || !ReadWhole(host, list, list_text)) return kExitFailure;
+  if (!ReadWhole(io, dict, dict_text) || !ReadWhole(io, list, list_text)) return kExitFailure;
   AddResult r = AddToDictionary(dict_text, list_text, from, to);
   if (!r.Problems.empty()) {
     bool whole_dict = r.Problems.size() == 1 && r.Problems[0].Line == 0;
