@@ -160,6 +160,15 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
           {number, line.find('\t', tab2 + 1) + 1, "a fourth column: a line is WORD, TERM or WORD, COUNT, TERM"});
       continue;
     }
+    if (tab2 != std::string_view::npos) {
+      // "huis<TAB>house<TAB>noun" would else add the note as the term.
+      std::string_view count = line.substr(tab + 1, tab2 - tab - 1);
+      if (count.empty() || count.find_first_not_of("0123456789") != std::string_view::npos) {
+        r.Problems.push_back(
+            {number, tab + 2, "the second of three columns is no count: a line is WORD, TERM or WORD, COUNT, TERM"});
+        continue;
+      }
+    }
     std::string word, term;
     size_t at = 0;
     if (!Unescape(line.substr(0, tab), word, at)) {
