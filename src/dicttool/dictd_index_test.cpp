@@ -60,6 +60,8 @@ TEST(ParseDictdIndex, TheFirstBadLineWithItsColumn) {
       {"aal\tA\tB!\n", 1, 7, "the length \"B!\""},
       {"aal\tA\tB\n\n", 2, 1, "an index line needs"},  // an empty line inside
       {"aal\tA\x01\tB\n", 1, 5, "the offset \"A?\""},
+      {"aal\t/////////\tB\n", 1, 5, "the offset \"/////////\" is larger than any dictionary"},  // 2^54 - 1
+      {"aal\tA\tBBBBBBBBBBBBBBBBBBBBBBBBB\n", 1, 7, "the length \"BBBBBBBBBBBBBBBBBBBB\" is larger"},
   };
   for (const Case& c : cases) {
     std::vector<DictdIndexEntry> e;
