@@ -139,9 +139,19 @@ std::string ParseOptions(int argc, char** argv, const std::string& command, Pars
       case ':':
         refused = "option '" + std::string(argv[optind - 1]) + "' requires an argument";
         break;
-      default:
-        refused = optopt != 0 ? std::string("invalid option -- '") + static_cast<char>(optopt) + "'"
-                              : "unrecognized option '" + std::string(argv[optind - 1]) + "'";
+      default: {
+        const std::string arg = argv[optind - 1];
+        if (arg.compare(0, 2, "--") != 0) {
+          refused = std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+          break;
+        }
+        // A long option that takes no value given one ("--help=x") has its
+        // value in optopt; optopt is 0 for one that is not known.
+        refused = "unrecognized option '" + arg + "'";
+        for (const struct option* o = kLongOptions; o->name != nullptr; ++o)
+          if (optopt != 0 && o->val == optopt)
+            refused = std::string("option '--") + o->name + "' doesn't allow an argument";
+      }
     }
     if (!refused.empty()) return refused;
   }

@@ -20,6 +20,8 @@ usage="Try 'lexivert-dict --help'.\n"
 refused "no command" 2 "lexivert-dict: a command is missing (from-freedict, to-tsv, from-tsv or add)\n$usage"
 refused "an unknown command" 2 "lexivert-dict: unknown command 'make' (from-freedict, to-tsv, from-tsv or add)\n$usage" make
 refused "an unknown option" 2 "lexivert-dict: unrecognized option '--bogus'\n$usage" to-tsv --bogus
+refused "a value for --help" 2 "lexivert-dict: option '--help' doesn't allow an argument\n$usage" to-tsv --help=x
+refused "a value for --version, abbreviated" 2 "lexivert-dict: option '--version' doesn't allow an argument\n$usage" to-tsv --vers=1
 refused "an option of another command" 2 "lexivert-dict: option --base is for from-freedict only\n$usage" to-tsv --base=x
 refused "a missing argument" 2 "lexivert-dict: option '-o' requires an argument\n$usage" from-tsv -o
 refused "one pair" 2 "lexivert-dict: from-freedict needs two PAIRs at least, such as nld-eng nld-fra\n$usage" from-freedict nld-eng
