@@ -170,7 +170,15 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
       Tell(host, std::string("no pair translates from ") + LangWord(pivot) + " into " + LangWord(lang));
       return Refuse(host);
     }
-  if (int refused = RefuseOutputAsInput(io, {base})) return refused;
+  std::vector<std::string> inputs{base};
+  for (const std::string& pair : pairs) {
+    PairFiles files;
+    LangId from, to;
+    ResolvePair(pair, files, from, to);
+    inputs.push_back(files.Index);
+    inputs.push_back(files.Dict);
+  }
+  if (int refused = RefuseOutputAsInput(io, inputs)) return refused;
   std::string base_text;
   DictFileLines base_lines;
   SourceWords base_words;

@@ -61,6 +61,17 @@ same_bytes err.txt 'lexivert-dict: standard output is d.txt, the file to read; n
 cmp -s d.txt "$SAMPLE" || fail "to-tsv into its own dictionary changed it"
 "$DICT" from-freedict --base d.txt nld-eng nld-fra 1<>d.txt 2>/dev/null
 expect_status 2 $? "from-freedict into its own base"
+# A pair's files too: "$DICT" from-freedict A B >>A.index would end the index with a dictionary.
+mkdir own
+printf '00databaseshort\tA\tB\n' >own/freedict-nld-eng.index
+printf 'x' | gzip -c >own/freedict-nld-eng.dict.dz
+for file in own/freedict-nld-eng.index own/freedict-nld-eng.dict.dz; do
+  cp "$file" own.before
+  "$DICT" from-freedict own/freedict-nld-eng own/freedict-nld-fra >>"$file" 2>err.txt
+  expect_status 2 $? "from-freedict into $file"
+  same_bytes err.txt "lexivert-dict: standard output is $file, the file to read; name it with -o $file instead\n" "from-freedict into $file"
+  cmp -s own.before "$file" || fail "from-freedict into $file changed it"
+done
 "$DICT" to-tsv -o d.txt d.txt && "$DICT" from-tsv -o d.txt d.txt || fail "to-tsv -o and from-tsv -o onto their own input"
 cmp -s d.txt "$SAMPLE" || fail "to-tsv -o then from-tsv -o onto their own input changed it"
 
