@@ -21,9 +21,13 @@ std::string Shown(const std::string& name) {
   return name.empty() || name == kStdName ? "standard input" : PrintableName(name);
 }
 
-// Why an open failed: a standard stream closed when the run began is told as
-// such, where lexivert's DOS code has no words of its own.
-std::string OpenReason(int code) { return code == kDosInvalidHandle ? "closed" : DosCodeReason(code); }
+// Why an open failed: a standard stream closed when the run began, or a
+// failure with no DOS code of its own (an open a break cut short), is told
+// in words where lexivert's DOS code has only a number.
+std::string OpenReason(int code) {
+  if (code == kDosInvalidHandle) return "closed";
+  return code > kDosUnknownBase ? std::strerror(code - kDosUnknownBase) : DosCodeReason(code);
+}
 
 // Reads the whole of NAME ("" or "-": standard input) into OUT; false, with
 // the message told, when it cannot be opened or read or holds more than

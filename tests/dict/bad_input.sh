@@ -75,6 +75,22 @@ done
 "$DICT" to-tsv -o d.txt d.txt && "$DICT" from-tsv -o d.txt d.txt || fail "to-tsv -o and from-tsv -o onto their own input"
 cmp -s d.txt "$SAMPLE" || fail "to-tsv -o then from-tsv -o onto their own input changed it"
 
+# An -o that is a pipe nobody reads, its open broken off by SIGINT.
+mkfifo unread.fifo
+"$DICT" to-tsv -o unread.fifo "$SAMPLE" 2>err.txt &
+pid=$!
+tries=0
+until [ $((0x$(awk '/^SigCgt/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0) & 2)) != 0 ]; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 500 ] || break
+  sleep 0.01
+done
+sleep 0.2
+kill -INT "$pid"
+wait_at_most 3 "$pid" "to-tsv -o into a pipe nobody reads, after SIGINT"
+expect_status 255 $? "to-tsv -o into a pipe nobody reads, after SIGINT"
+same_bytes err.txt 'lexivert-dict: cannot write unread.fifo: Interrupted system call\n' "to-tsv -o into a pipe nobody reads, after SIGINT"
+
 # Tab-separated text that cannot be written.
 printf 'nl\tfr\ten\nde\tle\tthe\nhuis\tmaison\n' >missing_column.tsv
 refused "a missing column" 1 "missing_column.tsv:3:12: the third column is missing (a row needs three columns, TAB between them)\n" from-tsv -o kept.txt missing_column.tsv
