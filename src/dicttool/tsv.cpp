@@ -141,12 +141,13 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
     auto fail = [&](size_t column, std::string message) { problems.push_back({number, column, std::move(message)}); };
     if (number == 1) {
       TextProblem p;
-      // A text with CR line ends (an old Mac's) is all one line.
-      if (line.find('\r') != std::string_view::npos) {
-        fail(line.find('\r') + 1, "a CR inside the first line: lines end in LF or CR LF");
-        return false;
-      }
       if (!ParseTsvHeader(line, columns, p)) {
+        // A text with CR line ends (an old Mac's) is all one line, which
+        // begins with the names of the columns.
+        const size_t cr = line.find('\r');
+        TextProblem ignored;
+        if (cr != std::string_view::npos && ParseTsvHeader(line.substr(0, cr), columns, ignored))
+          p = {1, cr + 1, "a CR after the names of the columns: lines end in LF or CR LF"};
         problems.push_back(p);
         return false;
       }
