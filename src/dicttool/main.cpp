@@ -196,6 +196,8 @@ int main(int argc, char** argv) {
                : command == "from-tsv"    ? RunFromTsv(io, first)
                                           : RunAdd(io, p.From, p.To, p.Operands[0], p.Operands[1]);
   // A keyboard break cuts a read or write short (EINTR): it ends the run as
-  // lexivert's does, nothing written in the file's place.
-  return host.BreakRequested(host.Ctx) ? kExitBreak : status;
+  // lexivert's does, nothing written in the file's place. One that came
+  // once the work was done (the file in its place, only the summary left)
+  // leaves the status that says so.
+  return status != kExitOk && host.BreakRequested(host.Ctx) ? kExitBreak : status;
 }
