@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -191,10 +192,21 @@ int main(int argc, char** argv) {
   Platform host = PosixPlatform(state);
   DictToolFiles io{host, p.Output};
   const std::string first = n > 0 ? p.Operands[0] : "";
-  int status = command == "from-freedict" ? RunFromFreedict(io, p.Pivot, p.Base, p.Operands)
-               : command == "to-tsv"      ? RunToTsv(io, first)
-               : command == "from-tsv"    ? RunFromTsv(io, first)
-                                          : RunAdd(io, p.From, p.To, p.Operands[0], p.Operands[1]);
+  int status = kExitOk;
+  // The commands hold whole files in strings: memory that cannot be had for
+  // one (a limit, a binary file's text four times its size) ends the run
+  // with a message rather than in std::terminate. Nothing is in the output's
+  // place then; a temporary file is removed before any string is made.
+  try {
+    status = command == "from-freedict" ? RunFromFreedict(io, p.Pivot, p.Base, p.Operands)
+             : command == "to-tsv"      ? RunToTsv(io, first)
+             : command == "from-tsv"    ? RunFromTsv(io, first)
+                                        : RunAdd(io, p.From, p.To, p.Operands[0], p.Operands[1]);
+  } catch (const std::bad_alloc&) {
+    constexpr char kNoMemory[] = "lexivert-dict: not enough memory\n";
+    host.ErrorOut(host.Ctx, kNoMemory, sizeof kNoMemory - 1);
+    return kExitNoMemory;
+  }
   // A keyboard break cuts a read or write short (EINTR): it ends the run as
   // lexivert's does, nothing written in the file's place. One that came
   // once the work was done (the file in its place, only the summary left)

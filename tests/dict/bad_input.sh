@@ -91,6 +91,20 @@ wait_at_most 3 "$pid" "to-tsv -o into a pipe nobody reads, after SIGINT"
 expect_status 255 $? "to-tsv -o into a pipe nobody reads, after SIGINT"
 same_bytes err.txt 'lexivert-dict: cannot write unread.fifo: Interrupted system call\n' "to-tsv -o into a pipe nobody reads, after SIGINT"
 
+# Memory that cannot be had (30 MB of control bytes are 120 MB of escapes
+# as tab-separated text): a message and status 203, nothing in the -o file's
+# place. A build whose start needs more (a sanitizer's) skips it.
+if (ulimit -v 100000 && "$DICT" --version) >/dev/null 2>&1; then
+  head -c 30000000 /dev/zero | tr '\0' '\1' >controls.bin
+  printf 'old\r\n' >kept.txt
+  (ulimit -v 100000 && exec "$DICT" to-tsv -o kept.txt controls.bin) 2>err.txt
+  expect_status 203 $? "to-tsv out of memory"
+  same_bytes err.txt 'lexivert-dict: not enough memory\n' "to-tsv out of memory"
+  same_bytes kept.txt 'old\r\n' "to-tsv out of memory: the -o file"
+  [ -z "$(ls -A | grep lexivert-)" ] || fail "to-tsv out of memory: a temporary file was left"
+  rm controls.bin
+fi
+
 # Tab-separated text that cannot be written.
 printf 'nl\tfr\ten\nde\tle\tthe\nhuis\tmaison\n' >missing_column.tsv
 refused "a missing column" 1 "missing_column.tsv:3:12: the third column is missing (a row needs three columns, TAB between them)\n" from-tsv -o kept.txt missing_column.tsv
