@@ -20,6 +20,7 @@ usage="Try 'lexivert-dict --help'.\n"
 refused "no command" 2 "lexivert-dict: a command is missing (from-freedict, to-tsv, from-tsv or add)\n$usage"
 refused "an unknown command" 2 "lexivert-dict: unknown command 'make' (from-freedict, to-tsv, from-tsv or add)\n$usage" make
 refused "an unknown option" 2 "lexivert-dict: unrecognized option '--bogus'\n$usage" to-tsv --bogus
+refused "an unknown short option" 2 "lexivert-dict: invalid option -- 'x'\n$usage" to-tsv -x
 refused "a value for --help" 2 "lexivert-dict: option '--help' doesn't allow an argument\n$usage" to-tsv --help=x
 refused "a value for --version, abbreviated" 2 "lexivert-dict: option '--version' doesn't allow an argument\n$usage" to-tsv --vers=1
 refused "an option of another command" 2 "lexivert-dict: option --base is for from-freedict only\n$usage" to-tsv --base=x
@@ -35,6 +36,12 @@ refused "an extra operand" 2 "lexivert-dict: extra operand 'b'\n$usage" to-tsv a
 "$DICT" --help >/dev/full 2>err.txt
 expect_status 101 $? "--help into a full disk"
 grep -q '^lexivert-dict: write error: No space left on device$' err.txt || fail "--help into a full disk: $(cat err.txt)"
+# --help after a command is the same help.
+"$DICT" --help >help.txt && "$DICT" to-tsv --help >cmd_help.txt
+expect_status 0 $? "to-tsv --help"
+cmp -s help.txt cmd_help.txt || fail "to-tsv --help is not the help of --help"
+[ -s help.txt ] || fail "--help wrote nothing"
+
 # Standard output closed when the run began: the data has nowhere to go.
 cp "$SAMPLE" d.txt
 closed_out() {  # closed_out WANT_STATUS WANT_STDERR ARGS...
