@@ -4,30 +4,35 @@
 #include <optional>
 #include <utility>
 
+#include "run/options.h"
 #include "run/settings.h"
 
 namespace {
-enum LongOnly : int { kOptEol = 1000, kOptCase, kOptUnknown, kOptCheck, kOptVersion };
-
-// Leading "+": the first operand ends the options, so that a file named
-// "-notes.txt" after the codes stays a file. Leading ":": a missing argument
-// is told apart from an unknown option.
-constexpr char kShortOptions[] = "+:d:f:t:o:qh";
-
-const struct option kLongOptions[] = {
-    {"dictionary", required_argument, nullptr, 'd'},
-    {"from", required_argument, nullptr, 'f'},
-    {"to", required_argument, nullptr, 't'},
-    {"output", required_argument, nullptr, 'o'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"eol", required_argument, nullptr, kOptEol},
-    {"case", required_argument, nullptr, kOptCase},
-    {"unknown", required_argument, nullptr, kOptUnknown},
-    {"check", no_argument, nullptr, kOptCheck},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kOptVersion},
-    {nullptr, 0, nullptr, 0},
+// getopt's lists, made once from the option table.
+struct GetoptLists {
+  std::string Short;
+  std::vector<struct option> Long;
 };
+
+const GetoptLists& Lists() {
+  static const GetoptLists lists = [] {
+    GetoptLists l;
+    // Leading "+": the first operand ends the options, so that a file named
+    // "-notes.txt" after the codes stays a file. Leading ":": a missing
+    // argument is told apart from an unknown option.
+    l.Short = "+:";
+    for (const OptionSpec& o : kOptionTable) {
+      if (o.Short != 0) {
+        l.Short += o.Short;
+        if (o.Argument != nullptr) l.Short += ':';
+      }
+      l.Long.push_back({o.Long, o.Argument != nullptr ? required_argument : no_argument, nullptr, o.Id});
+    }
+    l.Long.push_back({nullptr, 0, nullptr, 0});
+    return l;
+  }();
+  return lists;
+}
 
 RunSettings Refused(std::string message) {
   RunSettings s;
@@ -45,7 +50,7 @@ std::optional<LangId> CodeOption(const std::string& text) {
 
 // The option's name as the user typed it, for messages.
 std::string OptionName(int opt, int long_index) {
-  if (long_index >= 0) return std::string("--") + kLongOptions[long_index].name;
+  if (long_index >= 0) return std::string("--") + kOptionTable[long_index].Long;
   return std::string("-") + static_cast<char>(opt);
 }
 
@@ -64,13 +69,10 @@ std::string Stem(const std::string& word) { return word.substr(0, word.find('=')
 // option's value when getopt found it (it then took no argument).
 std::string LongOptionRefusal(const std::string& word, int opt) {
   std::string stem = Stem(word);
-  if (opt != 0) {
-    for (const struct option* o = kLongOptions; o->name != nullptr; ++o)
-      if (o->val == opt) return "option '--" + std::string(o->name) + "' doesn't allow an argument";
-  }
+  if (const OptionSpec* o = FindOption(opt)) return "option '--" + std::string(o->Long) + "' doesn't allow an argument";
   int matches = 0;
-  for (const struct option* o = kLongOptions; o->name != nullptr; ++o)
-    if ((std::string("--") + o->name).rfind(stem, 0) == 0) ++matches;
+  for (const OptionSpec& o : kOptionTable)
+    if ((std::string("--") + o.Long).rfind(stem, 0) == 0) ++matches;
   if (matches > 1) return "option '" + stem + "' is ambiguous";
   return "unrecognized option '" + stem + "'";
 }
@@ -142,34 +144,35 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
     const std::string current = at < words.size() ? words[at] : std::string();
     const bool is_long = current.rfind("--", 0) == 0;
     int long_index = -1;
-    int opt = getopt_long(static_cast<int>(words.size()), argv.data(), kShortOptions, kLongOptions, &long_index);
+    int opt = getopt_long(static_cast<int>(words.size()), argv.data(), Lists().Short.c_str(), Lists().Long.data(),
+                          &long_index);
     if (opt == -1) break;
     std::string value = optarg != nullptr ? optarg : "";
     // --check translates nothing: an option that only a translation uses is refused with it.
-    const bool translates =
-        opt == 'f' || opt == 't' || opt == 'o' || opt == kOptEol || opt == kOptCase || opt == kOptUnknown;
-    if (translates && translation_only.empty()) translation_only = OptionName(opt, long_index);
+    const OptionSpec* spec = FindOption(opt);
+    if (spec != nullptr && spec->TranslationOnly && translation_only.empty())
+      translation_only = OptionName(opt, long_index);
     switch (opt) {
-      case 'd':
+      case kOptDictionary:
         if (value.empty()) return Refused("the dictionary name is empty");
         s.DictFileName = value;
         break;
-      case 'f':
-      case 't': {
+      case kOptFrom:
+      case kOptTo: {
         std::optional<LangId> lang = CodeOption(value);
         if (!lang)
           return Refused("invalid language code '" + value + "' for " + OptionName(opt, long_index) +
                          " (use NL, FR or EN)");
-        (opt == 'f' ? s.SourceLang : s.DestLang) = *lang;
-        (opt == 'f' ? from_given : to_given) = true;
+        (opt == kOptFrom ? s.SourceLang : s.DestLang) = *lang;
+        (opt == kOptFrom ? from_given : to_given) = true;
         break;
       }
-      case 'o':
+      case kOptOutput:
         if (value.empty()) return Refused("the output name is empty");
         s.OutputFileName = value;
         output_given = true;
         break;
-      case 'q':
+      case kOptQuiet:
         s.Quiet = true;
         break;
       case kOptEol:
@@ -187,7 +190,7 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
       case kOptCheck:
         check = true;
         break;
-      case 'h':
+      case kOptHelp:
         s.Action = RunAction::kHelp;
         return s;
       case kOptVersion:

@@ -1,7 +1,12 @@
 #include "run/usage.h"
 
+#include <string>
+
+#include "run/options.h"
+
 namespace {
-constexpr const char* kUsageLines[] = {
+// Before the option lines.
+constexpr const char* kUsageHead[] = {
     "Usage: lexivert [OPTION]... [SOURCE [DEST [INPUT [OUTPUT]]]]",
     "       lexivert [OPTION]... -f CODE|-t CODE [INPUT [OUTPUT]]",
     "       lexivert --check [-d FILE]",
@@ -13,18 +18,10 @@ constexpr const char* kUsageLines[] = {
     "  OUTPUT                  file to write, over anything it held (default output.txt);",
     "                          - writes standard output, and the report goes to standard error",
     "",
-    "  -d, --dictionary=FILE   the dictionary (default dictiona.txt)",
-    "  -f, --from=CODE         source language, NL, FR or EN in either case (default EN);",
-    "                          with -f or -t the operands are [INPUT [OUTPUT]]",
-    "  -t, --to=CODE           destination language (default NL)",
-    "  -o, --output=FILE       the output; - is standard output",
-    "  -q, --quiet             no banner, progress lines or report; errors are still shown",
-    "      --eol=crlf|lf       how line ends are read (default crlf); lf keeps LF line ends",
-    "      --case=fold|keep    fold words to lower case (default), or keep their capitals",
-    "      --unknown=FILE      write the words the dictionary lacks, with their counts, to FILE",
-    "      --check             check the dictionary and translate nothing",
-    "  -h, --help              show this text",
-    "      --version           show the version",
+};
+
+// After them.
+constexpr const char* kUsageTail[] = {
     "",
     "Examples:",
     "  lexivert FR EN roman.txt roman.en.txt",
@@ -37,6 +34,27 @@ constexpr const char* kUsageLines[] = {
     "101 write error; 203 out of memory; 255 interrupted.",
     "Full documentation: man lexivert",
 };
+
+// The column where an option's help begins.
+constexpr size_t kHelpColumn = 26;
+
+// An option's usage lines, the last without its line end.
+std::string OptionLines(const OptionSpec& o) {
+  std::string text = o.Short != 0 ? std::string("  -") + o.Short + ", --" : std::string("      --");
+  text += o.Long;
+  if (o.Argument != nullptr) text += std::string("=") + o.Argument;
+  text.append(text.size() < kHelpColumn ? kHelpColumn - text.size() : 1, ' ');
+  for (const char* c = o.Help; *c != '\0'; ++c) {
+    text += *c;
+    if (*c == '\n') text.append(kHelpColumn, ' ');
+  }
+  return text;
+}
+
+void WriteLine(Console& console, std::string_view line) {
+  ConsoleWrite(console, line);
+  ConsoleWrite(console, "\n");
+}
 }  // namespace
 
 void WriteUsage(Console& console) {
@@ -44,10 +62,9 @@ void WriteUsage(Console& console) {
   ConsoleWrite(console, kBanner);
   SetConsoleAttr(console, NormalAttr);
   ConsoleWrite(console, "\n");
-  for (const char* line : kUsageLines) {
-    ConsoleWrite(console, line);
-    ConsoleWrite(console, "\n");
-  }
+  for (const char* line : kUsageHead) WriteLine(console, line);
+  for (const OptionSpec& o : kOptionTable) WriteLine(console, OptionLines(o));
+  for (const char* line : kUsageTail) WriteLine(console, line);
 }
 
 void WriteVersion(Console& console) {
