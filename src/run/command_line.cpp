@@ -115,11 +115,85 @@ RunSettings TakeOptionForm(RunSettings s, const std::vector<std::string>& operan
   }
   return s;
 }
+// The option WORD names when it is one of ours as getopt would read it: a
+// long name, whole or cut short to one option alone, or a run of letters;
+// nullptr when it is none. *WANTS_NEXT: its argument is the next word.
+const OptionSpec* KnownOption(const std::string& word, bool* wants_next) {
+  *wants_next = false;
+  if (word.rfind("--", 0) == 0) {
+    std::string name = word.substr(2, word.find('=') == std::string::npos ? std::string::npos : word.find('=') - 2);
+    const OptionSpec* found = nullptr;
+    for (const OptionSpec& o : kOptionTable) {
+      if (name == o.Long) {
+        found = &o;
+        break;
+      }
+      if (!name.empty() && std::string(o.Long).rfind(name, 0) == 0) {
+        if (found != nullptr) return nullptr;  // ambiguous: left where it is
+        found = &o;
+      }
+    }
+    if (found != nullptr) *wants_next = found->Argument != nullptr && word.find('=') == std::string::npos;
+    return found;
+  }
+  const OptionSpec* last = nullptr;
+  for (size_t k = 1; k < word.size(); ++k) {
+    last = nullptr;
+    for (const OptionSpec& o : kOptionTable)
+      if (o.Short != 0 && o.Short == word[k]) last = &o;
+    if (last == nullptr) return nullptr;
+    if (last->Argument != nullptr) {
+      *wants_next = k + 1 == word.size();
+      return last;
+    }
+  }
+  return last;
+}
+
+// ARGS in the order getopt reads strictly: the options (with their
+// arguments) that come after the first operand are moved ahead of it, as GNU
+// tools take them. Only a word that is one of our options moves, so that a
+// file named "-notes.txt" after the codes stays a file; "--" ends the options.
+std::vector<std::string> GnuOrder(const std::vector<std::string>& args) {
+  std::vector<std::string> options, operands;
+  size_t k = 0;
+  bool lacking = false;  // the last option moved wants an argument that is not there
+  for (; k < args.size(); ++k) {
+    const std::string& word = args[k];
+    if (word == "--") break;
+    bool wants_next = false;
+    if (word.size() < 2 || word[0] != '-' || KnownOption(word, &wants_next) == nullptr) {
+      // Before the first operand, getopt reads every word as it comes.
+      if (operands.empty() && word.size() >= 2 && word[0] == '-') {
+        options.push_back(word);
+        if (wants_next && k + 1 < args.size()) options.push_back(args[++k]);
+        continue;
+      }
+      operands.push_back(word);
+      continue;
+    }
+    options.push_back(word);
+    if (wants_next) {
+      if (k + 1 < args.size())
+        options.push_back(args[++k]);
+      else
+        lacking = !operands.empty();
+    }
+  }
+  // getopt tells of the missing argument; the operands do not matter then.
+  if (lacking) return options;
+  if (operands.empty() && k == args.size()) return options;
+  options.push_back("--");
+  options.insert(options.end(), operands.begin(), operands.end());
+  if (k < args.size()) options.insert(options.end(), args.begin() + static_cast<long>(k) + 1, args.end());
+  return options;
+}
 }  // namespace
 
-RunSettings ParseCommandLine(const std::vector<std::string>& args) {
+RunSettings ParseCommandLine(const std::vector<std::string>& given, bool strict_order) {
+  const std::vector<std::string> args = strict_order ? given : GnuOrder(given);
   // The positional form's own spellings of help, kept as they were.
-  if (!args.empty() && args[0] == "/?") {
+  if (!given.empty() && given[0] == "/?") {
     RunSettings s;
     s.Action = RunAction::kHelp;
     return s;
@@ -134,7 +208,7 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
 
   RunSettings s;
-  bool from_given = false, to_given = false, output_given = false, check = false;
+  bool from_given = false, to_given = false, output_given = false, check = false, eol_given = false;
   std::string translation_only;  // the first option given that only a translation uses
   optind = 0;                    // a fresh scan, whatever an earlier call left
   opterr = 0;                    // the messages are ours
@@ -156,6 +230,7 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
       case kOptDictionary:
         if (value.empty()) return Refused("the dictionary name is empty");
         s.DictFileName = value;
+        s.DictGiven = true;
         break;
       case kOptFrom:
       case kOptTo: {
@@ -176,8 +251,10 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
         s.Quiet = true;
         break;
       case kOptEol:
-        if (!PickMode(value, "crlf", EolMode::kCrLf, "lf", EolMode::kLf, &s.Eol))
-          return Refused("invalid argument '" + value + "' for --eol (use crlf or lf)");
+        s.EolAuto = value == "auto";
+        if (!s.EolAuto && !PickMode(value, "crlf", EolMode::kCrLf, "lf", EolMode::kLf, &s.Eol))
+          return Refused("invalid argument '" + value + "' for --eol (use auto, crlf or lf)");
+        eol_given = true;
         break;
       case kOptCase:
         if (!PickMode(value, "fold", CaseMode::kFold, "keep", CaseMode::kKeep, &s.Case))
@@ -214,5 +291,38 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
     TakePositional(s, operands, output_given);
     return s;
   }
+  // The option form reads standard input and writes standard output unless
+  // told otherwise, and takes the line ends the input has.
+  s.InputFileName = kStdStreamName;
+  if (!output_given) s.OutputFileName = kStdStreamName;
+  if (!eol_given) s.EolAuto = true;
   return TakeOptionForm(std::move(s), operands, output_given);
+}
+
+void SearchDictionary(RunSettings& s, const char* (*env)(const char*)) {
+  if (!s.OptionForm || s.DictGiven || s.Action != RunAction::kTranslate) return;
+  auto var = [env](const char* name) {
+    const char* v = env(name);
+    return std::string(v != nullptr ? v : "");
+  };
+  // Named by the user: that one, found or not.
+  std::string named = var("LEXIVERT_DICTIONARY");
+  if (!named.empty()) {
+    s.DictFileName = named;
+    return;
+  }
+  s.DictSearch.push_back("dictiona.txt");
+  // The XDG folders; a relative one is no such folder and is passed over.
+  std::string home = var("XDG_DATA_HOME");
+  if (home.empty() || home[0] != '/') home = var("HOME").empty() ? "" : var("HOME") + "/.local/share";
+  if (!home.empty() && home[0] == '/') s.DictSearch.push_back(home + "/lexivert/dictiona.txt");
+  std::string dirs = var("XDG_DATA_DIRS");
+  if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    std::string dir = dirs.substr(from, to - from);
+    if (!dir.empty() && dir[0] == '/') s.DictSearch.push_back(dir + "/lexivert/dictiona.txt");
+    from = to + 1;
+  }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "dictionary/check.h"
 #include "dictionary/index.h"
@@ -16,6 +17,7 @@
 #include "run/report.h"
 #include "run/unknown_list.h"
 #include "run/usage.h"
+#include "translate/eol_guess.h"
 #include "translate/reader.h"
 #include "translate/scanner.h"
 #include "translate/text.h"
@@ -31,6 +33,9 @@ struct RunState {
     Dropped.Out = DropText;
     Dropped.LineFlush = true;
     if (settings.Quiet) con.Color = false;  // a quiet run that goes well writes not one byte
+    // The option form's report and messages are LF text on standard error.
+    con.Lf = Dropped.Lf = settings.OptionForm;
+    Eol = settings.Eol;
   }
   const RunSettings& Settings;
   Platform& Host;
@@ -39,7 +44,11 @@ struct RunState {
   Console& Info;    // the banner, the progress lines and the report: Con, or Dropped when quiet
   LangId SourceLang = 0;
   LangId DestLang = 0;
-  std::string InputFileName;  // empty until the input is named: the code-2 explanation shows it
+  std::string DictName;                // the dictionary the run reads
+  EolMode Eol;                         // how the input's line ends are read
+  EolFound EolSeen = EolFound::kNone;  // with --eol=auto: what the input's start told
+  PeekedInput Peeked;                  // with --eol=auto: the input's start, read ahead
+  std::string InputFileName;           // empty until the input is named: the code-2 explanation shows it
   uint64_t StartNanos = 0;
   int64_t InputSize = 0;
   FileId DictId;
@@ -75,30 +84,13 @@ void ReleaseTranslation(RunState& s) {
   ReleaseTranslationMemory(s);
 }
 
-// Writes the fatal report for the recorded fault and gives its exit status.
-int EndFatal(RunState& s) {
-  ReleaseTranslation(s);
-  if (s.Failure.Code == kExitBreak) {
-    Line(s.Con, "^C");
-  } else {
-    char code[8];
-    std::snprintf(code, sizeof code, "%03d", s.Failure.Code);
-    Line(s.Con, std::string("Runtime error ") + code + " at " + PrintableName(s.Failure.Location) + ".");
-  }
-  return s.Failure.Code;
-}
+// The option form: messages as GNU tools write them, a LF report on standard error.
+bool Modern(const RunState& s) { return s.Settings.OptionForm; }
 
-// Writes the error line of a failed open and its explanation; gives the
-// status. An open that a keyboard break cut short is a break.
-int EndOpenFailed(RunState& s, std::string_view what, int code) {
-  if (s.Host.BreakRequested(s.Host.Ctx)) {
-    SetFault(s.Failure, kExitBreak, "");
-    return EndFatal(s);
-  }
-  Line(s.Con, what);
-  ExplainDosError(s.Con, code, s.InputFileName);
-  if (s.Settings.Quiet) ConsoleEndLine(s.Con);  // no "Output:" line waits for it
-  return kExitFailure;
+// A standard stream's name in messages, else NAME.
+std::string Shown(const std::string& name, bool output) {
+  if (!IsStdStream(name)) return name;
+  return output ? "standard output" : "standard input";
 }
 
 // Writes "lexivert: MESSAGE" to standard error.
@@ -115,10 +107,64 @@ void Tell(RunState& s, const std::string& message) {
   Diagnose(s.Host, message);
 }
 
+// Writes the fatal report for the recorded fault and gives its exit status.
+int EndFatal(RunState& s) {
+  ReleaseTranslation(s);
+  if (Modern(s)) {
+    // A break says nothing: the shell shows it, and the process ends by it.
+    const Fault& f = s.Failure;
+    if (f.Code == kExitNoMemory)
+      Tell(s, "not enough memory (" + f.Location + ")");
+    else if (f.Code != kExitBreak)
+      Tell(s, f.Name.empty() ? f.Location : f.Name + ": " + f.Reason);
+    return s.Failure.Code;
+  }
+  if (s.Failure.Code == kExitBreak) {
+    Line(s.Con, "^C");
+  } else {
+    char code[8];
+    std::snprintf(code, sizeof code, "%03d", s.Failure.Code);
+    Line(s.Con, std::string("Runtime error ") + code + " at " + PrintableName(s.Failure.Location) + ".");
+  }
+  return s.Failure.Code;
+}
+
+// Writes the error line of a failed open and its explanation; gives the
+// status. An open that a keyboard break cut short is a break. The option
+// form tells NAME and the system's reason for the failure, ERR (0: CODE's).
+int EndOpenFailed(RunState& s, std::string_view what, int code, const std::string& name, int err) {
+  if (s.Host.BreakRequested(s.Host.Ctx)) {
+    SetFault(s.Failure, kExitBreak, "");
+    return EndFatal(s);
+  }
+  if (Modern(s)) {
+    std::string reason = err == kErrorNotRegular ? "not a regular file (give it on standard input)"
+                         : err != 0              ? std::string(std::strerror(err))
+                                                 : DosCodeReason(code);
+    Tell(s, name + ": " + reason);
+    return kExitFailure;
+  }
+  Line(s.Con, what);
+  ExplainDosError(s.Con, code, s.InputFileName);
+  if (s.Settings.Quiet) ConsoleEndLine(s.Con);  // no "Output:" line waits for it
+  return kExitFailure;
+}
+
 // Writes a refusal that ends the run: TEXT, with a line end when LINE_END.
 int EndRefused(RunState& s, std::string_view text, bool line_end) {
   ConsoleWrite(s.Con, text);
   if (line_end || s.Settings.Quiet) ConsoleEndLine(s.Con);
+  return kExitUsage;
+}
+
+constexpr const char kSameAsInput[] = "Abort: Input and output are the same file !";
+constexpr const char kSameAsDictionary[] = "Abort: Output would overwrite the dictionary !";
+
+// Refuses the run whose output, NAME, is the input or the dictionary (REFUSAL says which).
+int EndSameFile(RunState& s, const char* refusal, const std::string& name) {
+  if (!Modern(s)) return EndRefused(s, refusal, true);
+  Tell(s, Shown(name, true) + ": " +
+              (refusal == kSameAsInput ? "the output is the input" : "the output is the dictionary"));
   return kExitUsage;
 }
 
@@ -144,20 +190,41 @@ LangId LangOr(const std::string& code, LangId fallback) {
 // exit status.
 int LoadDictionaryFile(RunState& s, WordIndex& index) {
   const RunSettings& set = s.Settings;
-  const std::string& name = set.DictFileName;
-  ConsoleWrite(s.Info, "\n");
-  Line(s.Info, "Loading Dictionary " + PrintableName(name) + " ...");
+  s.DictName = set.DictFileName;
+  if (!set.DictSearch.empty()) {
+    // The first place that holds one.
+    FileId id;
+    auto found = std::find_if(set.DictSearch.begin(), set.DictSearch.end(),
+                              [&s, &id](const std::string& name) { return s.Host.Identify(s.Host.Ctx, name, &id); });
+    if (found == set.DictSearch.end()) {
+      std::string places;
+      for (const std::string& name : set.DictSearch) places += (places.empty() ? "" : ", ") + name;
+      Tell(s, "no dictionary found (looked for " + places + "); name one with -d FILE");
+      return kExitFailure;
+    }
+    s.DictName = *found;
+  }
+  const std::string& name = s.DictName;
+  if (!Modern(s)) {
+    ConsoleWrite(s.Info, "\n");
+    Line(s.Info, "Loading Dictionary " + PrintableName(name) + " ...");
+  }
   File file;
   int code = s.Host.OpenRead(s.Host.Ctx, name, false, &file);
-  if (code != 0) return EndOpenFailed(s, "Error opening Dictionary file !", code);
+  if (code != 0) return EndOpenFailed(s, "Error opening Dictionary file !", code, name, file.Error);
   s.DictId = file.Id;
   DictLineEnds ends;
   uint64_t rows = 0;
   LangId source = set.OptionForm ? set.SourceLang : LangOr(set.SourceCode, set.SourceLang);
   LangId dest = set.OptionForm ? set.DestLang : LangOr(set.DestCode, set.DestLang);
-  LoadWordIndex(file, source, dest, index, rows, s.Failure, &ends);
+  // The option form takes LF and CR LF lines alike.
+  LoadWordIndex(file, source, dest, index, rows, s.Failure, &ends, Modern(s));
   CloseOrFault(s, file, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
+  if (Modern(s)) {
+    Line(s.Info, "Dictionary: " + PrintableName(name) + " (" + std::to_string(rows) + " rows)");
+    return 0;
+  }
   if (ends.SawLf && !ends.SawCr) WarnLfDictionary(s);
   ConsoleWrite(s.Info, "Number of words: ");
   ConsoleWriteNumber(s.Info, rows);
@@ -184,6 +251,11 @@ int ChooseLanguages(RunState& s) {
     }
     if (s.SourceLang == s.DestLang) return EndRefused(s, "Abort: Same language !", true);
   }
+  if (Modern(s)) {
+    Line(s.Info,
+         std::string("Languages: ") + std::string(LangCode(s.SourceLang)) + " to " + std::string(LangCode(s.DestLang)));
+    return 0;
+  }
   ConsoleWrite(s.Info, "Lang Src: ");
   ConsoleWrite(s.Info, LangCode(s.SourceLang));
   ConsoleWrite(s.Info, std::string_view("\0 Dest: ", 8));
@@ -198,9 +270,8 @@ const char* SameFileRefusal(const RunState& s, const FileId& out) {
   // A regular input is a file to protect, and a pipe written into would feed
   // the run its own output and never end; a terminal on standard input may
   // well be the output too.
-  if (out == s.InputFile.Id && (s.InputFile.Regular || s.InputFile.Pipe))
-    return "Abort: Input and output are the same file !";
-  if (out == s.DictId) return "Abort: Output would overwrite the dictionary !";
+  if (out == s.InputFile.Id && (s.InputFile.Regular || s.InputFile.Pipe)) return kSameAsInput;
+  if (out == s.DictId) return kSameAsDictionary;
   return nullptr;
 }
 
@@ -221,7 +292,7 @@ const char* UnknownListClash(const RunState& s, const FileId* output) {
 
 // Refuses the run for the unknown-word list, which would replace CLASH.
 int RefuseUnknownList(RunState& s, const char* clash) {
-  ConsoleEndLine(s.Info);
+  if (!Modern(s)) ConsoleEndLine(s.Info);
   Tell(s, "the unknown-word list " + s.Settings.UnknownFileName + " would replace " + clash);
   return kExitUsage;
 }
@@ -236,7 +307,7 @@ int OpenUnknownList(RunState& s, const FileId* output) {
   if (const char* clash = UnknownListClash(s, output)) return RefuseUnknownList(s, clash);
   int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.UnknownFile, &s.UnknownTempName, &s.UnknownFinalName);
   if (code != 0) {
-    ConsoleEndLine(s.Info);
+    if (!Modern(s)) ConsoleEndLine(s.Info);
     Tell(s, "cannot write the unknown-word list " + name + ": " + DosCodeReason(code));
     return kExitFailure;
   }
@@ -312,10 +383,10 @@ int OpenInput(RunState& s) {
 // asks for the translation to be added. Gives 0 to go on, else the exit status.
 int OpenStandardOutput(RunState& s) {
   int code = s.Host.OpenStandard(s.Host.Ctx, true, "standard output", &s.OutputFile);
-  if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
+  if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code, "standard output", s.OutputFile.Error);
   // A terminal that is standard input too is let through by SameFileRefusal itself.
   const char* refusal = SameFileRefusal(s, s.OutputFile.Id);
-  if (refusal != nullptr) return EndRefused(s, refusal, true);
+  if (refusal != nullptr) return EndSameFile(s, refusal, kStdStreamName);
   return 0;
 }
 
@@ -323,17 +394,32 @@ int OpenStandardOutput(RunState& s) {
 int OpenFiles(RunState& s) {
   const std::string& output_name = s.Settings.OutputFileName;
   s.InputFileName = s.Settings.InputFileName;
-  Line(s.Info, "Input File: " + PrintableName(s.InputFileName));
+  if (!Modern(s)) Line(s.Info, "Input File: " + PrintableName(s.InputFileName));
   int code = OpenInput(s);
-  if (code != 0) return EndOpenFailed(s, "Error opening Input file !", code);
+  if (code != 0)
+    return EndOpenFailed(s, "Error opening Input file !", code, Shown(s.InputFileName, false), s.InputFile.Error);
   if (s.Failure.Code != 0) return EndFatal(s);
-  ConsoleWrite(s.Info, "File Size: ");
-  if (s.InputSize == kUnknownInputSize)
-    ConsoleWrite(s.Info, "unknown");
-  else
-    ConsoleWriteNumber(s.Info, static_cast<uint64_t>(s.InputSize));
-  ConsoleEndLine(s.Info);
-  ConsoleWrite(s.Info, "Output: " + PrintableName(output_name));
+  if (s.Settings.EolAuto) {
+    // Read ahead no further than a file's size, which is all the run reads of it.
+    size_t limit = s.InputSize == kUnknownInputSize || static_cast<uint64_t>(s.InputSize) > kEolGuessBytes
+                       ? kEolGuessBytes
+                       : static_cast<size_t>(s.InputSize);
+    s.EolSeen = GuessEol(s.InputFile, s.Peeked, limit);
+    s.Eol = EolFor(s.EolSeen);
+  }
+  if (Modern(s)) {
+    std::string size = s.InputSize == kUnknownInputSize ? "" : " (" + std::to_string(s.InputSize) + " bytes)";
+    Line(s.Info, "Input: " + PrintableName(Shown(s.InputFileName, false)) + size);
+    Line(s.Info, "Output: " + PrintableName(Shown(output_name, true)));
+  } else {
+    ConsoleWrite(s.Info, "File Size: ");
+    if (s.InputSize == kUnknownInputSize)
+      ConsoleWrite(s.Info, "unknown");
+    else
+      ConsoleWriteNumber(s.Info, static_cast<uint64_t>(s.InputSize));
+    ConsoleEndLine(s.Info);
+    ConsoleWrite(s.Info, "Output: " + PrintableName(output_name));
+  }
   if (IsStdStream(output_name)) {
     if (int status = OpenStandardOutput(s)) return status;
     return OpenUnknownList(s, &s.OutputFile.Id);
@@ -344,14 +430,14 @@ int OpenFiles(RunState& s) {
   FileId out;
   const bool existed = s.Host.Identify(s.Host.Ctx, output_name, &out);
   const char* refusal = existed ? SameFileRefusal(s, out) : nullptr;
-  if (refusal != nullptr) return EndRefused(s, refusal, true);
+  if (refusal != nullptr) return EndSameFile(s, refusal, output_name);
   // The unknown-word list is refused or begun before the output is created,
   // so that a run it stops leaves no new output behind.
   if (int status = OpenUnknownList(s, existed ? &out : nullptr)) return status;
   code = s.Host.OpenWrite(s.Host.Ctx, output_name, &s.OutputFile);
-  if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
+  if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code, output_name, s.OutputFile.Error);
   refusal = SameFileRefusal(s, s.OutputFile.Id);
-  if (refusal != nullptr) return EndRefused(s, refusal, true);
+  if (refusal != nullptr) return EndSameFile(s, refusal, output_name);
   // A list named another way than a new output may be that output. The new
   // output is left as it is: through a link, or made by someone else in the
   // meantime, its name may not be the file this run created.
@@ -408,7 +494,7 @@ int PrepareOutput(RunState& s) {
   if (!had) return EndFatal(s);
   if (IsStdStream(s.Settings.OutputFileName)) return 0;
   int code = s.OutputFile.Ops->Truncate(s.OutputFile);
-  if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
+  if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code, s.Settings.OutputFileName, 0);
   return 0;
 }
 
@@ -436,7 +522,7 @@ void ShowLoneCrOfRun(void* ctx, uint64_t line) { ShowLoneCr(&static_cast<RunStat
 int Translate(RunState& s, RunCounts& counts) {
   TranslateConfig config;
   config.Index = &s.Index;
-  config.Eol = s.Settings.Eol;
+  config.Eol = s.Eol;
   config.Case = s.Settings.Case;
   config.CollectUnknown = !s.Settings.UnknownFileName.empty();
   config.Batched = BatchesPay(s.Index);
@@ -481,12 +567,22 @@ int Translate(RunState& s, RunCounts& counts) {
   return 0;
 }
 
+// How the input's line ends were read, and why, for the report.
+std::string EolReport(const RunState& s) {
+  std::string mode = s.Eol == EolMode::kCrLf ? "CR LF" : "LF";
+  if (!s.Settings.EolAuto) return mode + (s.Eol == EolMode::kCrLf ? " (--eol=crlf)" : " (--eol=lf)");
+  if (s.EolSeen == EolFound::kNone) return mode + " (the input's start has no line end)";
+  return mode + " (the input's first line end)";
+}
+
 // The steps of a translation; each gives an exit status when the run ends there.
 int RunTranslation(RunState& s) {
   Platform& host = s.Host;
-  SetConsoleAttr(s.Info, BannerAttr);
-  Line(s.Info, kBanner);
-  SetConsoleAttr(s.Info, NormalAttr);
+  if (!Modern(s)) {
+    SetConsoleAttr(s.Info, BannerAttr);
+    Line(s.Info, kBanner);
+    SetConsoleAttr(s.Info, NormalAttr);
+  }
   s.StartNanos = host.ClockNanos(host.Ctx);
 
   SetIndexBlocks(s.Index, TableBlocksOf(host));
@@ -494,15 +590,22 @@ int RunTranslation(RunState& s) {
   if (int status = ChooseLanguages(s)) return status;
   if (int status = PrepareLookups(s)) return status;
   if (int status = OpenFiles(s)) return status;
+  if (Modern(s)) Line(s.Info, "Line ends: " + EolReport(s));
   if (int status = PrepareOutput(s)) return status;
 
   RunCounts counts;
   counts.StartNanos = s.StartNanos;
   if (int status = Translate(s, counts)) return status;
   counts.EndNanos = host.ClockNanos(host.Ctx);
-  WriteRunReport(s.Info, counts);
-  // The one line of the report that tells of a failure.
-  if (s.Settings.Quiet && counts.EndNotReached) Line(s.Con, "End of file not reached");
+  if (Modern(s)) {
+    WriteModernReport(s.Info, counts);
+    if (counts.EndNotReached)
+      Tell(s, Shown(s.InputFileName, false) + ": the end of the file was not reached (it changed while it was read)");
+  } else {
+    WriteRunReport(s.Info, counts);
+    // The one line of the report that tells of a failure.
+    if (s.Settings.Quiet && counts.EndNotReached) Line(s.Con, "End of file not reached");
+  }
   CloseOrFault(s, s.InputFile, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
   return counts.EndNotReached ? kExitFailure : kExitOk;

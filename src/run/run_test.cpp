@@ -454,7 +454,6 @@ TEST(RunLexivert, StandardInputAndOutput) {
   } cases[] = {
       {{"EN", "NL", "-", "-"}, false, kStdHead + "File Size: unknown\r\nOutput: -" + kReport1, "De huis.\r\n"},
       {{"EN", "NL", "-", "-"}, true, kStdHead + "File Size: 12\r\nOutput: -" + kReport1, "De huis.\r\n"},
-      {{"-t", "nl", "-o", "-", "-"}, false, kStdHead + "File Size: unknown\r\nOutput: -" + kReport1, "De huis.\r\n"},
       {{"EN", "NL", "input.txt", "-"},
        false,
        kHead + Counted(2) + kLangs + Opened("input.txt", 12, "-") + kReport1,
@@ -535,12 +534,27 @@ TEST(RunLexivert, AStandardInputOfManyPiecesComesOutWhole) {
 TEST(RunLexivert, FaultsNameTheStandardStreams) {
   MemoryPlatform mem = StdinOf("The house.\r\n", false);
   mem.Files[kMemoryStdout].FailWriteAfter = 0;
-  EXPECT_EQ(RunInMemory(mem, {"-q", "-t", "nl", "-", "-"}).Console,
+  EXPECT_EQ(RunInMemory(mem, {"-q", "EN", "NL", "-", "-"}).Console,
             "Runtime error 101 at write of standard output (No space left on device).\r\n");
   mem = StdinOf("The house.\r\n", false);
   mem.Files[kMemoryStdin].FailReadAfter = 0;
-  MemoryRun r = RunInMemory(mem, {"-q", "-t", "nl", "-", "-"});
+  MemoryRun r = RunInMemory(mem, {"-q", "EN", "NL", "-", "-"});
   EXPECT_EQ(r.Console, "Runtime error 100 at read of standard input (Input/output error).\r\n");
+  EXPECT_EQ(r.Status, kExitReadError);
+}
+
+// The option form tells a fault as GNU tools do: one line, the file and the system's reason.
+TEST(RunLexivert, TheOptionFormTellsFaultsInOneLine) {
+  MemoryPlatform mem = StdinOf("The house.\n", false);
+  mem.Files[kMemoryStdout].FailWriteAfter = 0;
+  MemoryRun r = RunInMemory(mem, {"-q", "-t", "nl"});
+  EXPECT_EQ(r.Console, "");
+  EXPECT_EQ(mem.Errors, "lexivert: standard output: No space left on device\n");
+  EXPECT_EQ(r.Status, kExitWriteError);
+  mem = StdinOf("The house.\n", false);
+  mem.Files[kMemoryStdin].FailReadAfter = 0;
+  r = RunInMemory(mem, {"-q", "-t", "nl"});
+  EXPECT_EQ(mem.Errors, "lexivert: standard input: Input/output error\n");
   EXPECT_EQ(r.Status, kExitReadError);
 }
 
