@@ -31,18 +31,20 @@ struct OptionSpec {
 
 // In the order the usage text shows them.
 constexpr OptionSpec kOptionTable[] = {
-    {kOptDictionary, 'd', "dictionary", "FILE", false, "the dictionary (default dictiona.txt)"},
-    {kOptFrom, 'f', "from", "CODE", true,
-     "source language, NL, FR or EN in either case (default EN);\nwith -f or -t the operands are [INPUT [OUTPUT]]"},
+    {kOptDictionary, 'd', "dictionary", "FILE", false,
+     "the dictionary (default dictiona.txt; with -f or -t, see above)"},
+    {kOptFrom, 'f', "from", "CODE", true, "source language, NL, FR or EN in either case (default EN)"},
     {kOptTo, 't', "to", "CODE", true, "destination language (default NL)"},
     {kOptOutput, 'o', "output", "FILE", true, "the output; - is standard output"},
     {kOptQuiet, 'q', "quiet", nullptr, false, "no banner, progress lines or report; errors are still shown"},
-    {kOptEol, 0, "eol", "crlf|lf", true, "how line ends are read (default crlf); lf keeps LF line ends"},
+    {kOptEol, 0, "eol", "auto|crlf|lf", true,
+     "how line ends are read: auto takes the input's first one (the\ndefault with -f or -t), crlf (the default "
+     "without), lf"},
     {kOptCase, 0, "case", "fold|keep", true, "fold words to lower case (default), or keep their capitals"},
     {kOptUnknown, 0, "unknown", "FILE", true, "write the words the dictionary lacks, with their counts, to FILE"},
     {kOptCheck, 0, "check", nullptr, false, "check the dictionary and translate nothing"},
     {kOptHelp, 'h', "help", nullptr, false, "show this text"},
-    {kOptVersion, 0, "version", nullptr, false, "show the version"},
+    {kOptVersion, 0, "version", nullptr, false, "show the version and the licence"},
 };
 
 constexpr size_t kOptionCount = sizeof kOptionTable / sizeof kOptionTable[0];

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/exit_codes.h"
+#include "run/usage.h"
 #include "support/memory_run.h"
 #include "support/memory_translate.h"
 
@@ -135,14 +136,14 @@ TEST(RunLexivert, HelpAndVersionOpenNothing) {
   for (const char* flag : {"-h", "--help", "/?"}) {
     MemoryPlatform mem = TwoFiles(kDict, "x");
     MemoryRun r = RunInMemory(mem, {flag});
-    EXPECT_EQ(r.Console.rfind("Lexivert V1.1\nUsage: lexivert [OPTION]... [SOURCE [DEST [INPUT [OUTPUT]]]]\n", 0), 0u);
+    EXPECT_EQ(r.Console.rfind("Usage: lexivert [OPTION]... -f CODE|-t CODE [INPUT [OUTPUT]]\n", 0), 0u);
     EXPECT_EQ(r.Console.find('\r'), std::string::npos);
     EXPECT_EQ(r.Status, kExitOk);
     EXPECT_FALSE(mem.Files["dictiona.txt"].Opened);
   }
   MemoryPlatform mem = TwoFiles(kDict, "x");
   MemoryRun r = RunInMemory(mem, {"--version"});
-  EXPECT_EQ(r.Console, "Lexivert V1.1\n");
+  EXPECT_EQ(r.Console, std::string("lexivert ") + kVersion + "\n" + kLicenceLine + "\n");
   EXPECT_EQ(r.Status, kExitOk);
   EXPECT_FALSE(mem.Files["dictiona.txt"].Opened);
 }
