@@ -16,8 +16,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
-page=$tmp/prefix/share/man/man1/lexivert.1
-[ -f "$page" ] || { echo "FAIL: no $page"; exit 1; }
+# Installed compressed, as Debian has its pages.
+page=$tmp/lexivert.1
+[ -f "$tmp/prefix/share/man/man1/lexivert.1.gz" ] || { echo "FAIL: no share/man/man1/lexivert.1.gz"; exit 1; }
+gzip -dc "$tmp/prefix/share/man/man1/lexivert.1.gz" >"$page"
 
 fail=0
 mandoc -T lint -W warning "$page" >"$tmp/mandoc" 2>&1 || true
