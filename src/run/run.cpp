@@ -35,6 +35,7 @@ struct RunState {
     if (settings.Quiet) con.Color = false;  // a quiet run that goes well writes not one byte
     // The option form's report and messages are LF text on standard error.
     con.Lf = Dropped.Lf = settings.OptionForm;
+    if (settings.OptionForm) con.Color = false;
     Eol = settings.Eol;
   }
   const RunSettings& Settings;
