@@ -39,6 +39,11 @@ ok "the report on standard error" "$to_fr" \
   -t fr - -
 ok "options after the operands" "$to_fr" "" -t fr - - -q
 
+# --eol=auto is opt-in for the positional form: its console stays as it is.
+printf 'The house.\nHello world\n' | "$BIN" --eol=auto EN NL - - >out.txt 2>err.txt
+check "--eol=auto in the positional form" $? 0 'De huis.\nHallo wereld\n' \
+  'Lexivert V1.1\r\n\nLoading Dictionary dictiona.txt ...\r\nNumber of words: 9\r\nLang Src: EN\0 Dest: NL\0\r\nInput File: -\r\nFile Size: unknown\r\nOutput: -'"$report"
+
 # Named files in the option form; the report stays on standard error.
 "$BIN" -q -f nl -t en nl.txt en.txt >out.txt 2>err.txt
 check "from Dutch into a named file, quiet" $? 0 "" ""
