@@ -544,6 +544,16 @@ TEST(RunLexivert, FaultsNameTheStandardStreams) {
   EXPECT_EQ(r.Status, kExitReadError);
 }
 
+// An open that fails with no reason from the system (as the memory platform's
+// do) is told with the reason its DOS code gives.
+TEST(RunLexivert, TheOptionFormTellsAFailedOpenInOneLine) {
+  MemoryPlatform mem = TwoFiles(kDict, "");
+  MemoryRun r = RunInMemory(mem, {"-q", "-t", "nl", "missing.txt"});
+  EXPECT_EQ(r.Console, "");
+  EXPECT_EQ(mem.Errors, "lexivert: missing.txt: file not found\n");
+  EXPECT_EQ(r.Status, kExitFailure);
+}
+
 // The option form tells a fault as GNU tools do: one line, the file and the system's reason.
 TEST(RunLexivert, TheOptionFormTellsFaultsInOneLine) {
   MemoryPlatform mem = StdinOf("The house.\n", false);
