@@ -250,6 +250,17 @@ TEST(RunLexivert, AnInputThatChangesIsNotReadToItsEnd) {
   }
 }
 
+// A list that cannot be written is told by the name the user gave it, not
+// by the temporary one it is written under.
+TEST(RunLexivert, AListWriteFailureNamesTheList) {
+  MemoryPlatform mem = TwoFiles(kDict, "The house, the zebra.\r\n");
+  mem.Fail.Write = 1;  // the output's one write goes through; the list's first fails
+  MemoryRun r = RunInMemory(mem, {"-q", "--unknown=u.txt"});
+  EXPECT_EQ(r.Console.find(".tmp"), std::string::npos) << r.Console;
+  EXPECT_EQ(r.Console.rfind("Runtime error 101 at write of u.txt (", 0), 0u) << r.Console;
+  EXPECT_EQ(r.Status, kExitWriteError);
+}
+
 TEST(RunLexivert, EmptyInputAndEmptyDictionary) {
   MemoryPlatform mem = TwoFiles("", "");
   MemoryRun r = RunInMemory(mem);
