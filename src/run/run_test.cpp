@@ -696,4 +696,23 @@ TEST(RunLexivert, ABreakEndsACheckWithoutFindings) {
   EXPECT_EQ(r.Status, kExitBreak);
   EXPECT_EQ(r.Console, "");
 }
+
+// A dictionary whose read fails is told, status 2; it is no break.
+TEST(RunLexivert, ACheckWhoseReadFailsSaysSo) {
+  MemoryPlatform mem = TwoFiles(kDict, "");
+  mem.Files["dictiona.txt"].FailReadAfter = 0;
+  MemoryRun r = RunInMemory(mem, {"--check"});
+  EXPECT_EQ(r.Status, kExitUsage);
+  EXPECT_EQ(r.Console, "");
+  EXPECT_EQ(mem.Errors.rfind("lexivert: cannot read dictiona.txt: read of dictiona.txt", 0), 0u) << mem.Errors;
+}
+
+// A redirected standard input whose read position cannot be had is a read fault.
+TEST(RunLexivert, AStandardInputWithNoPositionIsAReadFault) {
+  MemoryPlatform mem = StdinOf("The house.\r\n", true);
+  mem.Files[kMemoryStdin].FailPosition = true;
+  MemoryRun r = RunInMemory(mem, {"-q", "EN", "NL", "-", "-"}, kMemoryStdout);
+  EXPECT_EQ(r.Console.rfind("Runtime error 100 at position of standard input", 0), 0u) << r.Console;
+  EXPECT_EQ(r.Status, kExitReadError);
+}
 }  // namespace

@@ -68,6 +68,17 @@ TEST(GuessEol, ReadsNoFurtherThanItMust) {
   Guessed g = Guess(long_line + "\r\n", 0, 50);
   EXPECT_EQ(g.Found, EolFound::kNone);
   EXPECT_EQ(g.Bytes, long_line + "\r\n");
+  // Never further than its own bound, whatever it is asked.
+  MemoryPlatform mem;
+  mem.Files["in"].Data = std::string(kEolGuessBytes + 1000, 'a');
+  Platform host = MakeMemoryPlatform(mem);
+  File f;
+  ASSERT_EQ(host.OpenRead(host.Ctx, "in", false, &f), 0);
+  PeekedInput peek;
+  EXPECT_EQ(GuessEol(f, peek, 4 * kEolGuessBytes), EolFound::kNone);
+  EXPECT_EQ(f.Ops->Position(f), 0);
+  EXPECT_EQ(peek.HeadSize, kEolGuessBytes);
+  f.Ops->Close(f);
   g = Guess("one\ntwo\nthree\n", 4);
   EXPECT_EQ(g.HeadReads, 1u);
   EXPECT_EQ(g.Bytes, "one\ntwo\nthree\n");
