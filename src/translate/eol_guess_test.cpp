@@ -31,6 +31,7 @@ Guessed Guess(const std::string& data, size_t chunk = 0, size_t limit = kEolGues
   for (;;) {
     g.Seen.push_back(f.Ops->Position(f));
     long got = f.Ops->Read(f, buf, sizeof buf);
+    EXPECT_GE(got, 0) << "the end of the file is no failure";
     if (got <= 0) break;
     g.Bytes.append(buf, static_cast<size_t>(got));
   }
