@@ -13,6 +13,12 @@ build=$(realpath "$1")
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian; do
   command -v $tool >/dev/null || { echo "SKIP: $tool is missing (apt-get install dpkg-dev lintian)"; exit 77; }
 done
+# A sanitizer build, or one without the hardening flags, makes no package
+# to ship: lintian would rightly find it unhardened.
+if grep -qE '^(LEXIVERT_SANITIZE|LEXIVERT_TSAN|LEXIVERT_FUZZ):BOOL=ON$|^LEXIVERT_HARDEN:BOOL=OFF$' "$build/CMakeCache.txt"; then
+  echo "SKIP: a sanitizer or unhardened build; the package is checked from a plain build"
+  exit 77
+fi
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
