@@ -161,6 +161,11 @@ std::string DestOf(const WordIndex& index, std::string_view word) {
   WordKey k(word);
   size_t length = 0;
   const char* term = FindDest(index, k.A, k.B, word.size(), &length);
+  if (index.Phrases) {
+    // A key that only begins phrases gives no term.
+    const KeyFound f = FindPhraseKey(index, k.A, k.B, word.size());
+    term = f.Dest, length = f.DestLength;
+  }
   if (term == nullptr) return "-";
   for (size_t i = length; i < kTermCapacity; ++i)
     if (term[i] != 0) return "not zero padded";
@@ -170,12 +175,13 @@ std::string DestOf(const WordIndex& index, std::string_view word) {
 // Random files of lines that fill the columns, with every kind of line end,
 // comments, byte 26 and alternatives, read in chunks of every size: straight
 // into the index they give the rows LoadDictionary counts and the terms the
-// row-by-row scan finds.
+// row-by-row scan finds; one file in three with phrases, whose first words
+// alone are no terms.
 TEST(LoadWordIndex, AgreesWithTheRowsLoadedAndScanned) {
   std::mt19937 rng(20261223);
   const std::string alphabet = std::string("ab/ ;A\r\n") + '\0';
   for (int round = 0; round < 300; ++round) {
-    std::string bytes;
+    std::string bytes = round % 3 == 0 ? ";lexivert: phrases\r\n" : "";
     std::vector<std::string> words;
     size_t lines = rng() % 40;
     for (size_t l = 0; l < lines; ++l) {
@@ -199,6 +205,8 @@ TEST(LoadWordIndex, AgreesWithTheRowsLoadedAndScanned) {
         probes.push_back(t);
         size_t slash = t.find('/');
         if (slash != std::string::npos) probes.push_back(t.substr(0, slash)), probes.push_back(t.substr(slash + 1));
+        for (size_t blank = t.find(' '); blank != std::string::npos; blank = t.find(' ', blank + 1))
+          probes.push_back(t.substr(0, blank));
       }
       probes.push_back("ab");
       for (const std::string& word : probes) {

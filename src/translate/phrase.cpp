@@ -5,7 +5,7 @@
 #include "translate/scanner.h"
 
 namespace {
-constexpr unsigned char kCr = 13, kLf = 10;
+constexpr unsigned char kLf = 10;
 
 // Room to join what a stretch left waiting with the start of the next one:
 // enough that any match begun in the held bytes is decided within it.
