@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "translate/scanner.h"
+#include "translate/swar.h"
 
 namespace {
 constexpr unsigned char kLf = 10;
@@ -215,6 +215,25 @@ void HoldBytes(Translation& t, const unsigned char* p, const unsigned char* end)
   t.Hold.Length = static_cast<uint8_t>(n);
 }
 }  // namespace
+
+bool NoPhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& classes, const unsigned char* p,
+                   uint64_t a, uint64_t b, size_t length, const unsigned char* last) {
+  const unsigned char d = p[length];
+  if (classes[d] != kDelimiter || !InPhrases(index, d)) return true;
+  const unsigned char* q = p + length + 1;
+  if (q > last || classes[*q] != kWordChar) return false;
+  ShortWord next;
+  if (!ReadShortWord(q, next)) return true;  // 16 bytes or more: with the first, longer than any key
+  if (classes[q[next.Length]] == kWordChar) return false;
+  const size_t both = length + 1 + next.Length;
+  if (both > kTermCapacity) return true;
+  // The two words and the delimiter between them as one key (little-endian).
+  using U128 = unsigned __int128;
+  const U128 first = static_cast<U128>(b) << 64 | a, second = static_cast<U128>(next.B) << 64 | next.A;
+  const U128 key = first | static_cast<U128>(d) << (8 * length) | second << (8 * (length + 1));
+  const KeyFound f = FindPhraseKey(index, static_cast<uint64_t>(key), static_cast<uint64_t>(key >> 64), both);
+  return f.Dest == nullptr && !f.More;
+}
 
 void TranslatePhraseBytes(Translation& t, const unsigned char* p, const unsigned char* end, PhraseFastRun fast) {
   // What waits is joined with the first new bytes and matched from there;

@@ -233,34 +233,6 @@ LEXIVERT_HOT void BatchRun(FastCursor& c, const unsigned char* end, const char* 
   }
 }
 
-// True when no longer key can begin with the word at P, LENGTH bytes folded
-// into A and B (its slot marked as one that may), as far as the bytes before
-// LAST + 16 tell: what follows
-// it is a line end or a delimiter no phrase holds, or a delimiter and a
-// word that make no key. False when a phrase may begin there, or the next
-// bytes do not say: the phrase matcher decides then. Out of line, so that
-// the fast run's loop stays as it is for the words that are not marked; the
-// word is given by value, so that the loop keeps it in registers.
-__attribute__((noinline)) bool NoPhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& classes,
-                                             const unsigned char* p, uint64_t a, uint64_t b, size_t length,
-                                             const unsigned char* last) {
-  const unsigned char d = p[length];
-  if (classes[d] != kDelimiter || !InPhrases(index, d)) return true;
-  const unsigned char* q = p + length + 1;
-  if (q > last || classes[*q] != kWordChar) return false;
-  ShortWord next;
-  if (!ReadShortWord(q, next)) return true;  // 16 bytes or more: with the first, longer than any key
-  if (classes[q[next.Length]] == kWordChar) return false;
-  const size_t both = length + 1 + next.Length;
-  if (both > kTermCapacity) return true;
-  // The two words and the delimiter between them as one key (little-endian).
-  using U128 = unsigned __int128;
-  const U128 first = static_cast<U128>(b) << 64 | a, second = static_cast<U128>(next.B) << 64 | next.A;
-  const U128 key = first | static_cast<U128>(d) << (8 * length) | second << (8 * (length + 1));
-  const KeyFound f = FindPhraseKey(index, static_cast<uint64_t>(key), static_cast<uint64_t>(key >> 64), both);
-  return f.Dest == nullptr && !f.More;
-}
-
 // Translates from P for as long as the input is short words, delimiters and
 // line ends, each word read, folded and looked up eight bytes at a time;
 // stops at a CR without its LF in CR LF text, a long or unusual word, near
