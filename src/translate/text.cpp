@@ -69,8 +69,8 @@ void TranslatePiece(void* arg) {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
   TranslateBytes(p.T, in, in + p.Cut);
   if (p.Final) FinishText(p.T);
-  // A piece cut between words leaves nothing waiting, phrases or not.
-  assert(!p.EndsClean || p.T.Hold.Length == 0);
+  // A piece cut between words, or the last, leaves nothing waiting, phrases or not.
+  assert((!p.EndsClean && !p.Final) || p.T.Hold.Length == 0);
   // Its input is needed no more, but for its rest: that is read by the one
   // thread that takes buffers, before it takes another.
   p.Input->Busy.store(false, std::memory_order_release);
