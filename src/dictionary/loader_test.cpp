@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
+#include "platform/exit_codes.h"
 #include "support/memory_platform.h"
 #include "support/reference_lookup.h"
 
@@ -229,6 +231,42 @@ TEST(LoadWordIndex, WithoutTwoLanguagesOnlyCounts) {
     EXPECT_EQ(DestOf(l.Index, "the"), "-");
   }
   EXPECT_EQ(DestOf(LoadIndex(bytes, kEnglish, kDutch, 7).Index, "house"), "huis");
+}
+
+// Memory that runs out while the prefixes of phrases go in, at every block in
+// turn and with every count of rows up to a few hundred: the load fails and
+// says so, or the index holds every key's prefixes.
+TEST(LoadWordIndex, PhrasesWhenMemoryRunsOut) {
+  auto name = [](int i) { return std::string{static_cast<char>('a' + i % 26), static_cast<char>('a' + i / 26 % 26)}; };
+  for (int count = 1; count < 400; ++count) {
+    std::string bytes = ";lexivert: phrases\r\n";
+    for (int i = 0; i < count; ++i)
+      bytes += "x               y               p" + name(i) + " q" + name(i) + " r" + name(i) + "\r\n";
+    bool loaded = false;
+    for (long n = 0; !loaded; ++n) {
+      MemoryPlatform mem;
+      mem.Files["d"].Data = bytes;
+      mem.Fail.Alloc = n;
+      Platform host = MakeMemoryPlatform(mem);
+      File f;
+      ASSERT_EQ(host.OpenRead(host.Ctx, "d", false, &f), 0);
+      WordIndex index;
+      SetIndexBlocks(index, BlocksOf(host));
+      uint64_t rows = 0;
+      Fault fault;
+      loaded = LoadWordIndex(f, kEnglish, kDutch, index, rows, fault);
+      f.Ops->Close(f);
+      if (!loaded) {
+        ASSERT_EQ(fault.Code, kExitNoMemory) << count << " rows, block " << n;
+        continue;
+      }
+      for (int i = 0; i < count; ++i)
+        for (const std::string& prefix : {"p" + name(i), "p" + name(i) + " q" + name(i)}) {
+          WordKey k(prefix);
+          ASSERT_TRUE(FindPhraseKey(index, k.A, k.B, prefix.size()).More) << prefix << ", " << count << " rows";
+        }
+    }
+  }
 }
 
 TEST(LoadWordIndex, ReadFailureIsReported) { EXPECT_FALSE(LoadIndex("a b\r\nc d\r\n", kDutch, kFrench, 7, 1).Ok); }
