@@ -356,7 +356,7 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
         continue;
       }
     } else if (c.Phrases && IsWordByte(static_cast<unsigned char>(alt[0])) &&
-               !IsWordByte(static_cast<unsigned char>(alt.back())) && alt.size() > 1) {
+               !IsWordByte(static_cast<unsigned char>(alt.back()))) {
       // Words first, then a delimiter: no run of words ends that way.
       AppendQuoted(subject(at + alt.size() - 1) += " ends with ", alt.substr(alt.size() - 1)) +=
           ", which no word ends with, and can never match";
