@@ -22,8 +22,8 @@ const std::string kDictText =
     DictRow("terracotta", "de terre cuite", "terracotta") + DictRow("niet", "ne pas", "not") +
     DictRow("regenboog", "arc-en-ciel", "rainbow") + DictRow("om te", "afin de", "in order to") +
     DictRow("in orde", "en ordre", "in order") + DictRow("twee", "2 fois", "twice") +
-    DictRow("ridderschap", "la chevalerie", "chivalry") + DictRow("", "", "at 2 pm") + DictRow("leeg", "vide", "") +
-    "de eerste keer  la prem. fois   the first time\r\n";
+    DictRow("ridderschap", "la chevalerie", "chivalry") + DictRow("water", "de l'eau", "water") +
+    DictRow("", "", "at 2 pm") + DictRow("leeg", "vide", "") + "de eerste keer  la prem. fois   the first time\r\n";
 
 const Dictionary kDict = DictFrom(kDictText);
 
@@ -70,6 +70,8 @@ TEST(Phrases, LongestRunOfWordsFirst) {
       {"2 fois", "2 fois", 1, 0},  // a term that starts with a delimiter is no phrase
       {"la prem. fois", "the first time", 3, 3},
       {"vide", "", 1, 1},
+      // An apostrophe in the second word, which the fast run's word reading stops at.
+      {"boire de l'eau et de l'eau fraiche", "boire water et water fraiche", 7, 4},
       // A long second word, read where the whole run is in reach of the fast run.
       {"la chevalerie, la chevalerie et la chevalerie!", "chivalry, chivalry et chivalry!", 7, 6},
       {"pomme de terre\r", "potato\r\n", 3, 3},
@@ -131,18 +133,18 @@ TEST(Phrases, TheSampleDictionary) {
 // the plain translation. Texts of blanks alone give the pieces no place to
 // cut, so that runs of words wait from one piece to the next.
 std::string RandomText(std::mt19937& rng, size_t size, bool cuts) {
-  static const std::vector<std::string> words = {"pomme",     "Pomme", "POMME",
-                                                 "de",        "DE",    "terre",
-                                                 "cuite",     "ne",    "pas",
-                                                 "arc",       "en",    "ciel",
-                                                 "afin",      "x",     "2",
-                                                 "fois",      "prem",  "ordre",
-                                                 "vide",      "la",    "In",
-                                                 "order",     "to",    "at",
-                                                 "pm",        "van",   "aarde",
-                                                 "eerste",    "keer",  "\xe9t\xe9",
-                                                 "don't",     "a\tb",  std::string(17, 'w'),
-                                                 "chevalerie"};
+  static const std::vector<std::string> words = {"pomme",      "Pomme", "POMME",
+                                                 "de",         "DE",    "terre",
+                                                 "cuite",      "ne",    "pas",
+                                                 "arc",        "en",    "ciel",
+                                                 "afin",       "x",     "2",
+                                                 "fois",       "prem",  "ordre",
+                                                 "vide",       "la",    "In",
+                                                 "order",      "to",    "at",
+                                                 "pm",         "van",   "aarde",
+                                                 "eerste",     "keer",  "\xe9t\xe9",
+                                                 "don't",      "a\tb",  std::string(17, 'w'),
+                                                 "chevalerie", "l'eau"};
   static const std::vector<std::string> gaps = {" ", " ", " ", " ", "-", "  ", ". ", ", ", "\r\n", "\r", "\n", " 2 "};
   std::string text;
   while (text.size() < size) {
