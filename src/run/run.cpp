@@ -60,7 +60,7 @@ int LoadDictionaryFile(RunState& s, WordIndex& index) {
   DictLineEnds ends;
   uint64_t rows = 0;
   // The option form takes LF and CR LF lines alike.
-  LoadWordIndex(file, s.Plan.SourceLang, s.Plan.DestLang, index, rows, s.Failure, &ends, Modern(s));
+  LoadWordIndex(file, s.Plan.SourceLang, s.Plan.DestLang, index, rows, s.Failure, &ends, nullptr, Modern(s));
   CloseOrFault(s, file, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
   if (Modern(s)) {
