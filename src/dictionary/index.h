@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/bytes16.h"
+#include "dictionary/lane_table.h"
 #include "dictionary/table.h"
 #include "platform/blocks.h"
 
@@ -45,11 +46,13 @@ struct WordIndex {
   unsigned FilterShift = 63;  // a hash's bit in Filter is hash >> FilterShift
   uint64_t SlotCount = 0;     // at least 16, and one and a half a key, once built
   bool NoMemory = false;      // a block could not be had: the index is not whole
+  LaneTable Lanes;            // the same keys for lookups in vector lanes, when the index is small
 };
 
 // Has INDEX take its memory from BLOCKS.
 inline void SetIndexBlocks(WordIndex& index, const BlockSource& blocks) {
   index.Slots.Source = index.Entries.Source = index.Rows.Source = index.Filter.Source = blocks;
+  index.Lanes.Slots.Source = blocks;
 }
 
 // An index being filled row by row: every key's entry in row order, a key

@@ -440,6 +440,7 @@ int Translate(RunState& s, RunCounts& counts) {
   config.Case = s.Settings.Case;
   config.CollectUnknown = !s.Settings.UnknownFileName.empty();
   config.Batched = BatchesPay(s.Index);
+  config.Path = s.Settings.Scan;
   SharedUnknown unknown;
   InputReader reader;
   StartInputReader(reader, s.InputFile, s.InputSize);

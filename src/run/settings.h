@@ -40,6 +40,7 @@ struct RunSettings {
   bool Quiet = false;  // no banner, progress lines or report
   EolMode Eol = EolMode::kCrLf;
   CaseMode Case = CaseMode::kFold;
+  ScanPath Scan = ScanPath::kBest;  // from LEXIVERT_SCAN, for tests and the benchmark
 };
 
 // True when NAME stands for standard input or output.

@@ -92,10 +92,13 @@ std::string Describe(const TextModes& m) {
          (m.CollectUnknown ? " unknown" : "");
 }
 
-// The scanner this processor runs, and the portable one every processor can.
-constexpr ScanPath kPaths[] = {ScanPath::kBest, ScanPath::kPortable};
+// The scanner this processor runs (with AVX-512, the lane run), the best
+// without AVX-512, and the portable one every processor can.
+constexpr ScanPath kPaths[] = {ScanPath::kBest, ScanPath::kAvx2, ScanPath::kPortable};
 
-std::string Describe(ScanPath path) { return path == ScanPath::kBest ? "best scanner" : "portable scanner"; }
+std::string Describe(ScanPath path) {
+  return path == ScanPath::kBest ? "best scanner" : path == ScanPath::kAvx2 ? "avx2 scanner" : "portable scanner";
+}
 
 // Checked against the plain byte-by-byte translation, with whole blocks and
 // one piece, and with pieces cut anywhere, a word or a CR split between them;

@@ -1,0 +1,295 @@
+#include "translate/lanes_avx512.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "translate/scanner.h"
+
+#if defined(__x86_64__) && !defined(LEXIVERT_SCALAR)
+// GCC 12's AVX-512 intrinsics start their results from an undefined value,
+// which it then warns of wherever they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+// Every function below runs only where PickLaneRun found these features.
+#define LEXIVERT_LANES \
+  __attribute__((      \
+      target("avx512f,avx512bw,avx512cd,avx512dq,avx512vl,avx512vbmi,avx512vbmi2,avx512vpopcntdq,bmi,bmi2,popcnt")))
+
+namespace {
+// In the class table a lane run reads, for the bytes below 64 (every byte
+// from 64 up is a word character): a delimiter, a line end, or a word
+// character the byte path must see (NUL, which a zero-padded key cannot
+// hold; in CR LF text, LF, whose hint the byte path gives).
+constexpr uint8_t kGapBit = 1, kLineBit = 2, kOddBit = 4;
+
+// A block: 64 bytes classified at once. Its words are read 16 bytes at a
+// time from their starts, so 16 bytes past it must be readable.
+constexpr size_t kBlock = 64;
+constexpr size_t kBlockIn = kBlock + kTermCapacity;
+// The most a block writes: a term for each of its 32 words at most, its
+// delimiters and line ends, and a 16-byte copy past the end.
+constexpr size_t kBlockWords = kBlock / 2;
+constexpr size_t kBlockOut = kBlockWords * kTermCapacity + kBlock + 2 * kTermCapacity;
+static_assert(kMostPendingWords >= kBlockWords, "a block's unknown words fit the room for them");
+
+// Read ahead of the block, so that the text comes from memory before it is needed.
+constexpr size_t kAhead = 512;
+
+// Byte I of a lane (0 to 7), in each of the eight lanes; and for byte J of
+// lane I, I: what spreads one byte of eight over a lane.
+alignas(64) constexpr uint8_t kByteOfLane[64] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5,
+                                                 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3,
+                                                 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+alignas(64) constexpr uint8_t kLaneOfByte[64] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
+                                                 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,
+                                                 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7};
+
+alignas(64) constexpr uint8_t kIota[64] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                           16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                           32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+                                           48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// The bytes of X that are FROM..FROM+25 (A..Z or a..z).
+LEXIVERT_LANES inline __mmask64 Letters(__m512i x, char from) {
+  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8(from)), _mm512_set1_epi8(26));
+}
+
+// The lanes of which some byte is in K.
+LEXIVERT_LANES inline __mmask8 AnyByte(__mmask64 k) {
+  const __m512i v = _mm512_movm_epi8(k);
+  return _mm512_test_epi64_mask(v, v);
+}
+
+// DA, DB with the first byte of each lane in FIRST, and every byte of each
+// lane in ALL, raised when a..z.
+LEXIVERT_LANES inline void Raise(__m512i& da, __m512i& db, __mmask8 first, __mmask8 all) {
+  const __m512i k32 = _mm512_set1_epi8(32);
+  if (all != 0) {
+    const __m512i lanes = _mm512_movm_epi64(all);
+    const __mmask64 bytes = _mm512_movepi8_mask(lanes);
+    da = _mm512_mask_sub_epi8(da, Letters(da, 'a') & bytes, da, k32);
+    db = _mm512_mask_sub_epi8(db, Letters(db, 'a') & bytes, db, k32);
+  }
+  const __mmask8 small0 = _mm512_cmplt_epu64_mask(
+      _mm512_sub_epi64(_mm512_and_si512(da, _mm512_set1_epi64(0xFF)), _mm512_set1_epi64('a')), _mm512_set1_epi64(26));
+  da = _mm512_mask_sub_epi64(da, first & small0, da, _mm512_set1_epi64(32));
+}
+
+template <EolMode kEol, CaseMode kCase, bool kCollect>
+LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char* p, const unsigned char* end) {
+  constexpr bool kLfText = kEol == EolMode::kLf, kKeep = kCase == CaseMode::kKeep;
+  OutputWriter& w = *t.Out;
+  if (w.Capacity < kBlockOut) return p;
+  char* const buffer = w.Buffer.get();
+  char* const out_limit = buffer + w.Capacity - kBlockOut;
+  const WordIndex& index = *t.Config->Index;
+  const LaneTable& lanes = index.Lanes;
+  const char* const slots = reinterpret_cast<const char*>(lanes.Slots.data());
+  const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
+  alignas(64) uint8_t low_classes[64];
+  for (unsigned c = 0; c < 64; ++c) {
+    const ByteClass k = classes[c];
+    const bool odd = c == 0 || (!kLfText && c == '\n');
+    low_classes[c] = static_cast<uint8_t>(k == kDelimiter ? kGapBit : k == kLineEnd ? kLineBit : odd ? kOddBit : 0);
+  }
+  const __m512i class_table = _mm512_load_si512(low_classes);
+  const __m512i iota = _mm512_load_si512(kIota);
+  const __m512i byte_of_lane = _mm512_load_si512(kByteOfLane), lane_of_byte = _mm512_load_si512(kLaneOfByte);
+  const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(lanes.Shift));
+  const __m512i mul = _mm512_set1_epi64(static_cast<long long>(lanes.Mul));
+  const __m512i mul_b = _mm512_set1_epi64(static_cast<long long>(kLaneMulB));
+  const __m512i second = _mm512_set1_epi64(static_cast<long long>(kLaneSecond));
+  const __m512i k32 = _mm512_set1_epi8(32), k8 = _mm512_set1_epi8(8);
+
+  constexpr size_t kPendingRoom = kCollect ? kMostPendingWords : 1;
+  PendingWord noted[kPendingRoom];
+  PendingWord* pending = noted;
+  PendingWord* const pending_end = noted + kPendingRoom;
+  char* out = buffer + w.Length;
+  uint64_t words = 0, found = 0, lines = 0;
+
+  while (static_cast<size_t>(end - p) >= kBlockIn && out <= out_limit &&
+         (!kCollect || static_cast<size_t>(pending_end - pending) >= kBlockWords)) {
+    __builtin_prefetch(p + kAhead);
+    const __m512i x = _mm512_loadu_si512(p);
+    const __mmask64 low = _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(64));
+    const __m512i cls = _mm512_permutexvar_epi8(x, class_table);
+    const uint64_t delims = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kGapBit));
+    const uint64_t line_ends = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kLineBit));
+    uint64_t odd = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kOddBit));
+    uint64_t gap, pair_crs = 0, edge = 0;
+    if (kLfText) {
+      gap = delims | line_ends;
+    } else {
+      const uint64_t lfs = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\n'));
+      pair_crs = line_ends & (lfs >> 1);
+      odd &= ~(pair_crs << 1);
+      // A CR without its LF stops the run; one in the last byte waits for the next block.
+      const uint64_t lone = line_ends & ~pair_crs;
+      edge = lone & (uint64_t{1} << 63);
+      odd |= lone & ~edge;
+      gap = delims | line_ends | pair_crs << 1;
+    }
+    const uint64_t word = ~gap;
+    const uint64_t stops = odd | edge;
+    const unsigned limit = stops != 0 ? static_cast<unsigned>(__builtin_ctzll(stops)) : 64;
+    const uint64_t starts = word & ~(word << 1);
+    // The byte after each word, for the words whole before LIMIT: a word
+    // that holds a byte of ODD, or runs past the block, has none.
+    uint64_t ends = gap & (word << 1);
+    if (limit < 64) ends &= (uint64_t{2} << limit) - 1;
+    unsigned n = static_cast<unsigned>(__builtin_popcountll(ends));
+
+    alignas(64) uint8_t st[64], en[64], len[64];
+    const __m512i sv = _mm512_maskz_compress_epi8(starts, iota);
+    const __m512i ev = _mm512_maskz_compress_epi8(ends, iota);
+    const __m512i lv = _mm512_sub_epi8(ev, sv);
+    _mm512_store_si512(st, sv);
+    _mm512_store_si512(en, ev);
+    _mm512_store_si512(len, lv);
+    // A word too long for any term goes to the byte path; so do the bytes from LIMIT on.
+    const uint64_t whole = n == 0 ? 0 : ~uint64_t{0} >> (64 - n);
+    const uint64_t too_long = _mm512_mask_cmpgt_epu8_mask(whole, lv, _mm512_set1_epi8(kTermCapacity));
+    unsigned stop = limit;
+    bool stopped = (odd >> (limit & 63) & 1) != 0 && limit < 64;
+    if (too_long != 0) {
+      n = static_cast<unsigned>(__builtin_ctzll(too_long));
+      stop = st[n];
+      stopped = true;
+    } else {
+      // The start of the first word not whole here, found from the masks
+      // alone: the next block's place waits on it.
+      const uint64_t next = _pdep_u64(uint64_t{1} << n, starts);
+      if (next != 0 && static_cast<unsigned>(__builtin_ctzll(next)) < limit)
+        stop = static_cast<unsigned>(__builtin_ctzll(next));
+    }
+
+    const char* const in = reinterpret_cast<const char*>(p);
+    unsigned from = 0;
+    for (unsigned g = 0; g < n; g += 8) {
+      const unsigned count = n - g < 8 ? n - g : 8;
+      const __mmask8 m = static_cast<__mmask8>((1u << count) - 1);
+      const __m512i length = _mm512_cvtepu8_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(len + g)));
+      // Each lane's bytes taken from the block: every word lies whole in it.
+      const __m512i spread = _mm512_add_epi8(lane_of_byte, _mm512_set1_epi8(static_cast<char>(g)));
+      const __m512i at = _mm512_add_epi8(_mm512_permutexvar_epi8(spread, sv), byte_of_lane);
+      const __m512i length_bytes = _mm512_permutexvar_epi8(spread, lv);
+      const __mmask64 in_a = _mm512_cmplt_epu8_mask(byte_of_lane, length_bytes);
+      const __mmask64 in_b = _mm512_cmplt_epu8_mask(_mm512_add_epi8(byte_of_lane, k8), length_bytes);
+      const __m512i a = _mm512_maskz_permutexvar_epi8(in_a, at, x);
+      const __m512i b = _mm512_maskz_permutexvar_epi8(in_b, _mm512_add_epi8(at, k8), x);
+      const __mmask64 caps_a = Letters(a, 'A'), caps_b = Letters(b, 'A');
+      const __m512i fa = _mm512_mask_add_epi8(a, caps_a, a, k32);
+      const __m512i fb = _mm512_mask_add_epi8(b, caps_b, b, k32);
+
+      // The two slots of each word; the term from the one that holds it.
+      const __m512i zero = _mm512_setzero_si512();
+      const __m512i h = _mm512_mullo_epi64(_mm512_add_epi64(fa, _mm512_mullo_epi64(fb, mul_b)), mul);
+      const __m512i at1 = _mm512_slli_epi64(_mm512_srl_epi64(h, shift), 5);
+      const __m512i at2 = _mm512_slli_epi64(_mm512_srl_epi64(_mm512_mullo_epi64(h, second), shift), 5);
+      const __m512i k1 = _mm512_mask_i64gather_epi64(zero, m, at1, slots, 1);
+      const __m512i k2 = _mm512_mask_i64gather_epi64(zero, m, at2, slots, 1);
+      const __mmask8 in1 = _mm512_mask_cmpeq_epi64_mask(m, k1, fa);
+      const __mmask8 in2 = _mm512_mask_cmpeq_epi64_mask(m & ~in1, k2, fa);
+      const __m512i slot = _mm512_mask_blend_epi64(in1, at2, at1);
+      const __m512i kb = _mm512_mask_i64gather_epi64(zero, in1 | in2, slot, slots + 8, 1);
+      const __mmask8 hit = _mm512_mask_cmpeq_epi64_mask(in1 | in2, kb, fb);
+      __m512i da = _mm512_mask_i64gather_epi64(zero, hit, slot, slots + 16, 1);
+      __m512i db = _mm512_mask_i64gather_epi64(zero, hit, slot, slots + 24, 1);
+      // A term's length: its bytes up to the last that is not NUL.
+      const __m512i seventy_one = _mm512_set1_epi64(71);
+      const __m512i length_a = _mm512_srli_epi64(_mm512_sub_epi64(seventy_one, _mm512_lzcnt_epi64(da)), 3);
+      const __m512i length_b = _mm512_srli_epi64(_mm512_sub_epi64(seventy_one, _mm512_lzcnt_epi64(db)), 3);
+      const __m512i dest_length =
+          _mm512_mask_add_epi64(length_a, _mm512_test_epi64_mask(db, db), length_b, _mm512_set1_epi64(8));
+
+      // The term's style, from the word's capitals.
+      if (kKeep) {
+        const __mmask8 first = static_cast<__mmask8>(_pext_u64(caps_a, 0x0101010101010101ull));
+        const __m512i capitals = _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_movm_epi8(caps_a)),
+                                                  _mm512_popcnt_epi64(_mm512_movm_epi8(caps_b)));
+        const __mmask8 small = AnyByte(Letters(a, 'a') | Letters(b, 'a'));
+        // Two capitals and no small letter: all raised.
+        const __mmask8 all = hit & _mm512_cmpge_epu64_mask(capitals, _mm512_set1_epi64(16)) & ~small;
+        Raise(da, db, hit & first & ~all, all);
+      } else {
+        Raise(da, db, hit & AnyByte(caps_a | caps_b), 0);
+      }
+      alignas(64) uint64_t oa[8], ob[8], ol[8];
+      _mm512_store_si512(oa, _mm512_mask_blend_epi64(hit, kKeep ? a : fa, da));
+      _mm512_store_si512(ob, _mm512_mask_blend_epi64(hit, kKeep ? b : fb, db));
+      _mm512_store_si512(ol, _mm512_mask_blend_epi64(hit, length, dest_length));
+      found += static_cast<unsigned>(__builtin_popcount(hit));
+      if (kCollect) {
+        alignas(64) uint64_t ua[8], ub[8], ul[8];
+        _mm512_store_si512(ua, fa);
+        _mm512_store_si512(ub, fb);
+        _mm512_store_si512(ul, length);
+        for (unsigned i = 0; i < count; ++i) {
+          *pending = PendingWord{ua[i], ub[i], ul[i]};
+          pending += (hit >> i & 1) ^ 1;
+        }
+      }
+      // Each word's delimiters and line ends, then its term or the word.
+      for (unsigned i = 0; i < count; ++i) {
+        const unsigned word_at = st[g + i], gap_length = word_at - from;
+        std::memcpy(out, in + from, kTermCapacity);
+        if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, in + from, gap_length);
+        out += gap_length;
+        std::memcpy(out, &oa[i], 8);
+        std::memcpy(out + 8, &ob[i], 8);
+        out += ol[i];
+        from = en[g + i];
+      }
+    }
+    std::memcpy(out, in + from, kTermCapacity);
+    if (stop - from > kTermCapacity) std::memcpy(out, in + from, stop - from);
+    out += stop - from;
+    const uint64_t before = stop == 64 ? ~uint64_t{0} : (uint64_t{1} << stop) - 1;
+    lines += static_cast<unsigned>(__builtin_popcountll((kLfText ? line_ends : pair_crs) & before));
+    words += n;
+    p += stop;
+    if (stopped || stop == 0) break;
+  }
+  assert(out <= buffer + w.Capacity);
+  w.Length = static_cast<size_t>(out - buffer);
+  t.Counts.WordsProcessed += words;
+  t.Counts.WordsFound += found;
+  t.Counts.LinesProcessed += lines;
+  if (kCollect) CountPendingUnknown(*t.Unknown, noted, static_cast<size_t>(pending - noted));
+  return p;
+}
+
+template <EolMode kEol, CaseMode kCase>
+LaneRunFn PickCollect(bool collect) {
+  return collect ? LaneRun<kEol, kCase, true> : LaneRun<kEol, kCase, false>;
+}
+}  // namespace
+
+LaneRunFn PickLaneRun(const Translation& t) {
+  const TranslateConfig& c = *t.Config;
+  if (c.Path != ScanPath::kBest || !c.Index->Lanes.Ready) return nullptr;
+  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vpopcntdq") &&
+                           __builtin_cpu_supports("bmi2");
+  if (!have) return nullptr;
+  // Made for classes where every byte from 64 up is a word character.
+  const std::array<ByteClass, 256>& classes = ByteClasses(c.Eol);
+  for (unsigned b = 64; b < 256; ++b)
+    if (classes[b] != kWordChar) return nullptr;
+  const bool collect = t.Unknown != nullptr;
+  if (c.Eol == EolMode::kLf)
+    return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kLf, CaseMode::kKeep>(collect)
+                                     : PickCollect<EolMode::kLf, CaseMode::kFold>(collect);
+  return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kCrLf, CaseMode::kKeep>(collect)
+                                   : PickCollect<EolMode::kCrLf, CaseMode::kFold>(collect);
+}
+
+#else
+LaneRunFn PickLaneRun(const Translation&) { return nullptr; }
+#endif
