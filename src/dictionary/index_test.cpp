@@ -9,6 +9,15 @@
 namespace {
 uint64_t Find(const WordIndex& index, std::string_view word) { return FindText(index, word); }
 
+// The lane table's slot for the key K, looked for in its two places; nullptr when neither holds it.
+const LaneSlot* LaneFind(const LaneTable& t, const WordKey& k) {
+  uint64_t first, second;
+  LaneSlots(LaneHash(k.A, k.B, t.Mul), t.Shift, &first, &second);
+  for (uint64_t i : {first, second})
+    if (t.Slots[i].A == k.A && t.Slots[i].B == k.B) return &t.Slots[i];
+  return nullptr;
+}
+
 Dictionary WithSourceTerms(std::initializer_list<const char*> terms) {
   Dictionary d;
   for (const char* t : terms) {
@@ -94,11 +103,15 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
     for (LangId source : {kDutch, kFrench, kEnglish}) {
       LangId dest = static_cast<LangId>(source % kLangCount + 1);
       WordIndex index = BuildWordIndex(d, source, dest);
+      ASSERT_TRUE(index.Lanes.Ready);
       for (int w = 0; w < 200; ++w) {
         std::string word = random_text(w % 10 == 0 ? 16 : 4);
         if (word.empty()) continue;
         uint64_t want = ReferenceLookup(d, source, word);
         ASSERT_EQ(Find(index, word), want) << "round " << round << " word " << word;
+        if (want == kNoRow) {
+          EXPECT_EQ(LaneFind(index.Lanes, WordKey(word)), nullptr) << word;
+        }
         // The destination term is the row's, zero padded.
         WordKey k(word);
         size_t dest_length = 99;
@@ -110,8 +123,34 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
         const TermText& row_term = d.Rows[want].Term(dest);
         EXPECT_EQ(dest_length, row_term.Length);
         EXPECT_EQ(std::memcmp(term, row_term.Bytes, kTermCapacity), 0);
+        // The lane table holds the same term in one of the key's two slots.
+        const LaneSlot* slot = LaneFind(index.Lanes, k);
+        ASSERT_NE(slot, nullptr) << word;
+        EXPECT_EQ(std::memcmp(&slot->DestA, row_term.Bytes, kTermCapacity), 0) << word;
       }
     }
   }
+}
+
+// A key or a term with a NUL byte cannot be told from a shorter one zero
+// padded: no lane table is made, and the runs go without it. A table too
+// full for its keys' two places tries other hashes until they fit.
+TEST(LaneTable, MadeOnlyWhereEveryKeyFits) {
+  Dictionary plain = WithSourceTerms({"one", "two"});
+  EXPECT_TRUE(BuildWordIndex(plain, kEnglish, kDutch).Lanes.Ready);
+  for (LangId nul_in : {kEnglish, kDutch}) {
+    Dictionary d = WithSourceTerms({"one", "two"});
+    SetTerm(d.Rows[1].Terms[nul_in - 1], std::string_view("t\0o", 3));
+    EXPECT_FALSE(BuildWordIndex(d, kEnglish, kDutch).Lanes.Ready) << nul_in;
+  }
+  Dictionary many;
+  for (int i = 0; i < 20000; ++i) {
+    DictEntry e;
+    SetTerm(e.Terms[kEnglish - 1], "w" + std::to_string(i * 7919));
+    many.Rows.push_back(e);
+  }
+  WordIndex index = BuildWordIndex(many, kEnglish, kDutch);
+  ASSERT_TRUE(index.Lanes.Ready);
+  for (const DictEntry& e : many.Rows) ASSERT_NE(LaneFind(index.Lanes, WordKey(e.Terms[kEnglish - 1].View())), nullptr);
 }
 }  // namespace
