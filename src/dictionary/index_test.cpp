@@ -127,21 +127,27 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
         const LaneSlot* slot = LaneFind(index.Lanes, k);
         ASSERT_NE(slot, nullptr) << word;
         EXPECT_EQ(std::memcmp(&slot->DestA, row_term.Bytes, kTermCapacity), 0) << word;
+        EXPECT_EQ(index.Lanes.DestLengths[static_cast<size_t>(slot - index.Lanes.Slots.data())], row_term.Length);
       }
     }
   }
 }
 
-// A key or a term with a NUL byte cannot be told from a shorter one zero
-// padded: no lane table is made, and the runs go without it. A table too
-// full for its keys' two places tries other hashes until they fit.
+// A key with a NUL byte cannot be told from a shorter one zero padded: no
+// lane table is made, and the runs go without it; a term's length is kept,
+// so a NUL in a term is no hindrance. A table too full for its keys' two
+// places tries other hashes until they fit.
 TEST(LaneTable, MadeOnlyWhereEveryKeyFits) {
-  Dictionary plain = WithSourceTerms({"one", "two"});
-  EXPECT_TRUE(BuildWordIndex(plain, kEnglish, kDutch).Lanes.Ready);
   for (LangId nul_in : {kEnglish, kDutch}) {
     Dictionary d = WithSourceTerms({"one", "two"});
     SetTerm(d.Rows[1].Terms[nul_in - 1], std::string_view("t\0o", 3));
-    EXPECT_FALSE(BuildWordIndex(d, kEnglish, kDutch).Lanes.Ready) << nul_in;
+    WordIndex index = BuildWordIndex(d, kEnglish, kDutch);
+    EXPECT_EQ(index.Lanes.Ready, nul_in == kDutch) << nul_in;
+    if (index.Lanes.Ready) {
+      const LaneSlot* slot = LaneFind(index.Lanes, WordKey("two"));
+      ASSERT_NE(slot, nullptr);
+      EXPECT_EQ(index.Lanes.DestLengths[static_cast<size_t>(slot - index.Lanes.Slots.data())], 3u);
+    }
   }
   Dictionary many;
   for (int i = 0; i < 20000; ++i) {

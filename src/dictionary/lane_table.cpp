@@ -27,23 +27,19 @@ bool HasNul(uint64_t a, uint64_t b, uint64_t length) {
   return false;
 }
 
-// Places SLOT, pushing the keys in its way on to their other place.
-bool Place(LaneTable& t, LaneSlot slot) {
+// Places SLOT, whose term has LENGTH bytes, pushing the keys in its way on
+// to their other place.
+bool Place(LaneTable& t, LaneSlot slot, uint8_t length) {
   uint64_t first, second;
   LaneSlots(LaneHash(slot.A, slot.B, t.Mul), t.Shift, &first, &second);
-  if (t.Slots[first].A == 0 || t.Slots[second].A == 0) {
-    t.Slots[t.Slots[first].A == 0 ? first : second] = slot;
-    return true;
-  }
   uint64_t at = first;
-  for (int kick = 0; kick < kMostKicks; ++kick) {
+  if (t.Slots[first].A != 0) at = second;
+  for (int kick = 0; kick <= kMostKicks; ++kick) {
     std::swap(slot, t.Slots[at]);
+    std::swap(length, t.DestLengths[at]);
+    if (slot.A == 0) return true;
     LaneSlots(LaneHash(slot.A, slot.B, t.Mul), t.Shift, &first, &second);
     at = at == first ? second : first;
-    if (t.Slots[at].A == 0) {
-      t.Slots[at] = slot;
-      return true;
-    }
   }
   return false;
 }
@@ -60,7 +56,7 @@ bool Fill(LaneTable& t, const WordIndex& index) {
     slot.B = e.B;
     std::memcpy(&slot.DestA, e.Dest, 8);
     std::memcpy(&slot.DestB, e.Dest + 8, 8);
-    if (!Place(t, slot)) return false;
+    if (!Place(t, slot, static_cast<uint8_t>((s >> kSlotDestShift) & 31))) return false;
   }
   return true;
 }
@@ -74,14 +70,13 @@ void BuildLaneTable(WordIndex& index) {
     const uint64_t s = index.Slots[i];
     if (s == 0) continue;
     const IndexEntry& e = index.Entries[s & kSlotEntryMask];
-    uint64_t d[2];
-    std::memcpy(d, e.Dest, 16);
-    if (HasNul(e.A, e.B, (s >> kSlotKeyShift) & 31) || HasNul(d[0], d[1], (s >> kSlotDestShift) & 31)) return;
+    if (HasNul(e.A, e.B, (s >> kSlotKeyShift) & 31)) return;
     ++keys;
   }
   if (keys > kLaneMostKeys) return;
   t.Shift = ShiftFor(keys);
-  if (!t.Slots.assign(size_t{1} << (64 - t.Shift), LaneSlot{})) return;
+  const size_t slots = size_t{1} << (64 - t.Shift);
+  if (!t.Slots.assign(slots, LaneSlot{}) || !t.DestLengths.assign(slots + 3, 0)) return;
   for (uint64_t mul : kMuls) {
     t.Mul = mul;
     if (Fill(t, index)) {

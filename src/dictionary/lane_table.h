@@ -19,14 +19,15 @@ struct alignas(32) LaneSlot {
 };
 static_assert(sizeof(LaneSlot) == 32 && kTermCapacity == 16, "a key and a term of 16 bytes, in 32");
 
-// A key, or a term, is its bytes zero padded, so the lengths are not kept:
-// a table is made only for an index whose keys and terms hold no NUL byte
-// (a word with one never reaches it).
+// A key is its bytes zero padded, and its length is not kept: a table is
+// made only for an index whose keys hold no NUL byte (a word with one never
+// reaches it).
 struct LaneTable {
-  BlockArray<LaneSlot> Slots;  // 2^(64 - Shift) of them
-  unsigned Shift = 63;         // a key's slot is the top bits of a hash: hash >> Shift
-  uint64_t Mul = 0;            // the hash's multiplier; another one when the keys would not fit
-  bool Ready = false;          // built, and holds every key of its index
+  BlockArray<LaneSlot> Slots;       // 2^(64 - Shift) of them
+  BlockArray<uint8_t> DestLengths;  // each slot's term's length, and 3 bytes more (a gather reads 4)
+  unsigned Shift = 63;              // a key's slot is the top bits of a hash: hash >> Shift
+  uint64_t Mul = 0;                 // the hash's multiplier; another one when the keys would not fit
+  bool Ready = false;               // built, and holds every key of its index
 };
 
 // The hash LaneSlots places a key by: its bytes A and B (zero padded).
@@ -44,6 +45,6 @@ inline void LaneSlots(uint64_t h, unsigned shift, uint64_t* first, uint64_t* sec
 constexpr uint64_t kLaneMostKeys = 29000;
 
 // Makes INDEX.Lanes from its keys, its memory from INDEX.Lanes' blocks;
-// leaves it not Ready when the index has too many keys, a key or term
-// holds a NUL, or memory is short.
+// leaves it not Ready when the index has too many keys, a key holds a NUL,
+// or memory is short.
 void BuildLaneTable(WordIndex& index);

@@ -63,21 +63,6 @@ LEXIVERT_LANES inline __mmask8 AnyByte(__mmask64 k) {
   return _mm512_test_epi64_mask(v, v);
 }
 
-// DA, DB with the first byte of each lane in FIRST, and every byte of each
-// lane in ALL, raised when a..z.
-LEXIVERT_LANES inline void Raise(__m512i& da, __m512i& db, __mmask8 first, __mmask8 all) {
-  const __m512i k32 = _mm512_set1_epi8(32);
-  if (all != 0) {
-    const __m512i lanes = _mm512_movm_epi64(all);
-    const __mmask64 bytes = _mm512_movepi8_mask(lanes);
-    da = _mm512_mask_sub_epi8(da, Letters(da, 'a') & bytes, da, k32);
-    db = _mm512_mask_sub_epi8(db, Letters(db, 'a') & bytes, db, k32);
-  }
-  const __mmask8 small0 = _mm512_cmplt_epu64_mask(
-      _mm512_sub_epi64(_mm512_and_si512(da, _mm512_set1_epi64(0xFF)), _mm512_set1_epi64('a')), _mm512_set1_epi64(26));
-  da = _mm512_mask_sub_epi64(da, first & small0, da, _mm512_set1_epi64(32));
-}
-
 template <EolMode kEol, CaseMode kCase, bool kCollect>
 LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   constexpr bool kLfText = kEol == EolMode::kLf, kKeep = kCase == CaseMode::kKeep;
@@ -88,6 +73,7 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   const WordIndex& index = *t.Config->Index;
   const LaneTable& lanes = index.Lanes;
   const char* const slots = reinterpret_cast<const char*>(lanes.Slots.data());
+  const uint8_t* const dest_lengths = lanes.DestLengths.data();
   const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
   alignas(64) uint8_t low_classes[64];
   for (unsigned c = 0; c < 64; ++c) {
@@ -197,31 +183,36 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
       const __m512i slot = _mm512_mask_blend_epi64(in1, at2, at1);
       const __m512i kb = _mm512_mask_i64gather_epi64(zero, in1 | in2, slot, slots + 8, 1);
       const __mmask8 hit = _mm512_mask_cmpeq_epi64_mask(in1 | in2, kb, fb);
-      __m512i da = _mm512_mask_i64gather_epi64(zero, hit, slot, slots + 16, 1);
-      __m512i db = _mm512_mask_i64gather_epi64(zero, hit, slot, slots + 24, 1);
-      // A term's length: its bytes up to the last that is not NUL.
-      const __m512i seventy_one = _mm512_set1_epi64(71);
-      const __m512i length_a = _mm512_srli_epi64(_mm512_sub_epi64(seventy_one, _mm512_lzcnt_epi64(da)), 3);
-      const __m512i length_b = _mm512_srli_epi64(_mm512_sub_epi64(seventy_one, _mm512_lzcnt_epi64(db)), 3);
-      const __m512i dest_length =
-          _mm512_mask_add_epi64(length_a, _mm512_test_epi64_mask(db, db), length_b, _mm512_set1_epi64(8));
-
-      // The term's style, from the word's capitals.
+      // What each word writes: its term in its slot, or the word itself,
+      // staged here 16 bytes a lane.
+      alignas(64) char stage[8][kTermCapacity];
+      const __m512i wa = kKeep ? a : fa, wb = kKeep ? b : fb;
+      _mm512_store_si512(stage[0], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
+      _mm512_store_si512(stage[4], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), wb));
+      alignas(64) const char* source[8];
+      const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(stage[0])),
+                                              _mm512_set_epi64(112, 96, 80, 64, 48, 32, 16, 0));
+      const __m512i term = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(slots + 16)), slot);
+      _mm512_store_si512(source, _mm512_mask_blend_epi64(hit, staged, term));
+      // The lanes whose term has its first letter raised, or all of them.
+      unsigned first_raised, all_raised = 0;
       if (kKeep) {
         const __mmask8 first = static_cast<__mmask8>(_pext_u64(caps_a, 0x0101010101010101ull));
         const __m512i capitals = _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_movm_epi8(caps_a)),
                                                   _mm512_popcnt_epi64(_mm512_movm_epi8(caps_b)));
         const __mmask8 small = AnyByte(Letters(a, 'a') | Letters(b, 'a'));
         // Two capitals and no small letter: all raised.
-        const __mmask8 all = hit & _mm512_cmpge_epu64_mask(capitals, _mm512_set1_epi64(16)) & ~small;
-        Raise(da, db, hit & first & ~all, all);
+        all_raised = hit & _mm512_cmpge_epu64_mask(capitals, _mm512_set1_epi64(16)) & ~small;
+        first_raised = hit & first & ~all_raised;
       } else {
-        Raise(da, db, hit & AnyByte(caps_a | caps_b), 0);
+        first_raised = hit & AnyByte(caps_a | caps_b);
       }
-      alignas(64) uint64_t oa[8], ob[8], ol[8];
-      _mm512_store_si512(oa, _mm512_mask_blend_epi64(hit, kKeep ? a : fa, da));
-      _mm512_store_si512(ob, _mm512_mask_blend_epi64(hit, kKeep ? b : fb, db));
-      _mm512_store_si512(ol, _mm512_mask_blend_epi64(hit, length, dest_length));
+      alignas(64) uint64_t output_length[8];
+      const __m256i dest_length =
+          _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), hit, _mm512_srli_epi64(slot, 5), dest_lengths, 1);
+      _mm512_store_si512(output_length, _mm512_mask_blend_epi64(hit, length,
+                                                                _mm512_and_si512(_mm512_cvtepu32_epi64(dest_length),
+                                                                                 _mm512_set1_epi64(0xFF))));
       found += static_cast<unsigned>(__builtin_popcount(hit));
       if (kCollect) {
         alignas(64) uint64_t ua[8], ub[8], ul[8];
@@ -239,9 +230,16 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
         std::memcpy(out, in + from, kTermCapacity);
         if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, in + from, gap_length);
         out += gap_length;
-        std::memcpy(out, &oa[i], 8);
-        std::memcpy(out + 8, &ob[i], 8);
-        out += ol[i];
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[i]));
+        const unsigned first = static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFF;
+        const unsigned raise = (first_raised >> i & 1) & (first - 'a' < 26u);
+        v = _mm_sub_epi8(v, _mm_cvtsi32_si128(static_cast<int>(raise << 5)));
+        if (kKeep && __builtin_expect(all_raised >> i & 1, 0)) {
+          const __mmask16 small = _mm_cmplt_epu8_mask(_mm_sub_epi8(v, _mm_set1_epi8('a')), _mm_set1_epi8(26));
+          v = _mm_mask_sub_epi8(v, small, v, _mm_set1_epi8(32));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        out += output_length[i];
         from = en[g + i];
       }
     }
