@@ -52,7 +52,7 @@ struct WordIndex {
 // Has INDEX take its memory from BLOCKS.
 inline void SetIndexBlocks(WordIndex& index, const BlockSource& blocks) {
   index.Slots.Source = index.Entries.Source = index.Rows.Source = index.Filter.Source = blocks;
-  index.Lanes.Slots.Source = index.Lanes.DestLengths.Source = blocks;
+  index.Lanes.KeyA.Source = index.Lanes.KeyB.Source = index.Lanes.Value.Source = blocks;
 }
 
 // An index being filled row by row: every key's entry in row order, a key

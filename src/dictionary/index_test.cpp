@@ -9,13 +9,14 @@
 namespace {
 uint64_t Find(const WordIndex& index, std::string_view word) { return FindText(index, word); }
 
-// The lane table's slot for the key K, looked for in its two places; nullptr when neither holds it.
-const LaneSlot* LaneFind(const LaneTable& t, const WordKey& k) {
+// The lane table's value for the key K, looked for in its two places; -1
+// when neither holds it.
+int64_t LaneFind(const LaneTable& t, const WordKey& k) {
   uint64_t first, second;
-  LaneSlots(LaneHash(k.A, k.B, t.Mul), t.Shift, &first, &second);
+  LaneSlots(LaneHash(k.A, k.B, t.Mul), t.Count, &first, &second);
   for (uint64_t i : {first, second})
-    if (t.Slots[i].A == k.A && t.Slots[i].B == k.B) return &t.Slots[i];
-  return nullptr;
+    if (t.KeyA[i] == k.A && t.KeyB[i] == k.B) return t.Value[i];
+  return -1;
 }
 
 Dictionary WithSourceTerms(std::initializer_list<const char*> terms) {
@@ -110,7 +111,7 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
         uint64_t want = ReferenceLookup(d, source, word);
         ASSERT_EQ(Find(index, word), want) << "round " << round << " word " << word;
         if (want == kNoRow) {
-          EXPECT_EQ(LaneFind(index.Lanes, WordKey(word)), nullptr) << word;
+          EXPECT_EQ(LaneFind(index.Lanes, WordKey(word)), -1) << word;
         }
         // The destination term is the row's, zero padded.
         WordKey k(word);
@@ -124,10 +125,11 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
         EXPECT_EQ(dest_length, row_term.Length);
         EXPECT_EQ(std::memcmp(term, row_term.Bytes, kTermCapacity), 0);
         // The lane table holds the same term in one of the key's two slots.
-        const LaneSlot* slot = LaneFind(index.Lanes, k);
-        ASSERT_NE(slot, nullptr) << word;
-        EXPECT_EQ(std::memcmp(&slot->DestA, row_term.Bytes, kTermCapacity), 0) << word;
-        EXPECT_EQ(index.Lanes.DestLengths[static_cast<size_t>(slot - index.Lanes.Slots.data())], row_term.Length);
+        const int64_t value = LaneFind(index.Lanes, k);
+        ASSERT_GE(value, 0) << word;
+        EXPECT_EQ(static_cast<size_t>(value & 31), row_term.Length) << word;
+        EXPECT_EQ(std::memcmp(index.Entries[static_cast<size_t>(value >> 5)].Dest, row_term.Bytes, kTermCapacity), 0)
+            << word;
       }
     }
   }
@@ -144,9 +146,7 @@ TEST(LaneTable, MadeOnlyWhereEveryKeyFits) {
     WordIndex index = BuildWordIndex(d, kEnglish, kDutch);
     EXPECT_EQ(index.Lanes.Ready, nul_in == kDutch) << nul_in;
     if (index.Lanes.Ready) {
-      const LaneSlot* slot = LaneFind(index.Lanes, WordKey("two"));
-      ASSERT_NE(slot, nullptr);
-      EXPECT_EQ(index.Lanes.DestLengths[static_cast<size_t>(slot - index.Lanes.Slots.data())], 3u);
+      EXPECT_EQ(LaneFind(index.Lanes, WordKey("two")) & 31, 3);
     }
   }
   Dictionary many;
@@ -157,6 +157,6 @@ TEST(LaneTable, MadeOnlyWhereEveryKeyFits) {
   }
   WordIndex index = BuildWordIndex(many, kEnglish, kDutch);
   ASSERT_TRUE(index.Lanes.Ready);
-  for (const DictEntry& e : many.Rows) ASSERT_NE(LaneFind(index.Lanes, WordKey(e.Terms[kEnglish - 1].View())), nullptr);
+  for (const DictEntry& e : many.Rows) ASSERT_GE(LaneFind(index.Lanes, WordKey(e.Terms[kEnglish - 1].View())), 0);
 }
 }  // namespace

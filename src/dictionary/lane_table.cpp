@@ -12,14 +12,6 @@ constexpr uint64_t kMuls[] = {0x9E3779B97F4A7C15ull, 0xBF58476D1CE4E5B9ull, 0x94
 // Keys a key may push on before the table is taken as too full.
 constexpr int kMostKicks = 500;
 
-// Below half full, two places a key almost always suffice; a little more
-// room still makes a failed try rare.
-unsigned ShiftFor(uint64_t keys) {
-  unsigned bits = 4;
-  while ((uint64_t{1} << bits) * 4 < keys * 9) ++bits;
-  return 64 - bits;
-}
-
 // True when one of the LENGTH bytes of A, B is NUL.
 bool HasNul(uint64_t a, uint64_t b, uint64_t length) {
   for (uint64_t i = 0; i < length; ++i)
@@ -27,18 +19,18 @@ bool HasNul(uint64_t a, uint64_t b, uint64_t length) {
   return false;
 }
 
-// Places SLOT, whose term has LENGTH bytes, pushing the keys in its way on
-// to their other place.
-bool Place(LaneTable& t, LaneSlot slot, uint8_t length) {
+// Places the key A, B with VALUE, pushing the keys in its way on to their
+// other place.
+bool Place(LaneTable& t, uint64_t a, uint64_t b, uint32_t value) {
   uint64_t first, second;
-  LaneSlots(LaneHash(slot.A, slot.B, t.Mul), t.Shift, &first, &second);
-  uint64_t at = first;
-  if (t.Slots[first].A != 0) at = second;
+  LaneSlots(LaneHash(a, b, t.Mul), t.Count, &first, &second);
+  uint64_t at = t.KeyA[first] == 0 ? first : second;
   for (int kick = 0; kick <= kMostKicks; ++kick) {
-    std::swap(slot, t.Slots[at]);
-    std::swap(length, t.DestLengths[at]);
-    if (slot.A == 0) return true;
-    LaneSlots(LaneHash(slot.A, slot.B, t.Mul), t.Shift, &first, &second);
+    std::swap(a, t.KeyA[at]);
+    std::swap(b, t.KeyB[at]);
+    std::swap(value, t.Value[at]);
+    if (a == 0) return true;
+    LaneSlots(LaneHash(a, b, t.Mul), t.Count, &first, &second);
     at = at == first ? second : first;
   }
   return false;
@@ -46,17 +38,13 @@ bool Place(LaneTable& t, LaneSlot slot, uint8_t length) {
 
 // One try at placing every key with the multiplier T.Mul.
 bool Fill(LaneTable& t, const WordIndex& index) {
-  for (size_t i = 0; i < t.Slots.size(); ++i) t.Slots[i] = LaneSlot{};
+  for (size_t i = 0; i < t.KeyA.size(); ++i) t.KeyA[i] = 0;
   for (size_t i = 0; i < index.Slots.size(); ++i) {
     const uint64_t s = index.Slots[i];
     if (s == 0) continue;
-    const IndexEntry& e = index.Entries[s & kSlotEntryMask];
-    LaneSlot slot;
-    slot.A = e.A;
-    slot.B = e.B;
-    std::memcpy(&slot.DestA, e.Dest, 8);
-    std::memcpy(&slot.DestB, e.Dest + 8, 8);
-    if (!Place(t, slot, static_cast<uint8_t>((s >> kSlotDestShift) & 31))) return false;
+    const uint64_t entry = s & kSlotEntryMask;
+    const IndexEntry& e = index.Entries[entry];
+    if (!Place(t, e.A, e.B, static_cast<uint32_t>(entry << 5 | ((s >> kSlotDestShift) & 31)))) return false;
   }
   return true;
 }
@@ -74,14 +62,17 @@ void BuildLaneTable(WordIndex& index) {
     ++keys;
   }
   if (keys > kLaneMostKeys) return;
-  t.Shift = ShiftFor(keys);
-  const size_t slots = size_t{1} << (64 - t.Shift);
-  if (!t.Slots.assign(slots, LaneSlot{}) || !t.DestLengths.assign(slots + 3, 0)) return;
-  for (uint64_t mul : kMuls) {
-    t.Mul = mul;
-    if (Fill(t, index)) {
-      t.Ready = true;
-      return;
+  // Below half full, two places a key almost always suffice; when they do
+  // not, a little more room.
+  for (uint64_t count = keys * 21 / 10 + 16; count < 4 * keys + 64; count += count / 8) {
+    t.Count = count;
+    if (!t.KeyA.assign(count, 0) || !t.KeyB.assign(count, 0) || !t.Value.assign(count, 0)) return;
+    for (uint64_t mul : kMuls) {
+      t.Mul = mul;
+      if (Fill(t, index)) {
+        t.Ready = true;
+        return;
+      }
     }
   }
 }

@@ -72,8 +72,11 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   char* const out_limit = buffer + w.Capacity - kBlockOut;
   const WordIndex& index = *t.Config->Index;
   const LaneTable& lanes = index.Lanes;
-  const char* const slots = reinterpret_cast<const char*>(lanes.Slots.data());
-  const uint8_t* const dest_lengths = lanes.DestLengths.data();
+  const long long* const key_a = reinterpret_cast<const long long*>(lanes.KeyA.data());
+  const long long* const key_b = reinterpret_cast<const long long*>(lanes.KeyB.data());
+  const int* const values = reinterpret_cast<const int*>(lanes.Value.data());
+  // A value less its length is its entry's offset; its term is 16 bytes on.
+  const char* const terms = reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest);
   const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
   alignas(64) uint8_t low_classes[64];
   for (unsigned c = 0; c < 64; ++c) {
@@ -84,7 +87,7 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   const __m512i class_table = _mm512_load_si512(low_classes);
   const __m512i iota = _mm512_load_si512(kIota);
   const __m512i byte_of_lane = _mm512_load_si512(kByteOfLane), lane_of_byte = _mm512_load_si512(kLaneOfByte);
-  const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(lanes.Shift));
+  const __m512i slot_count = _mm512_set1_epi64(static_cast<long long>(lanes.Count));
   const __m512i mul = _mm512_set1_epi64(static_cast<long long>(lanes.Mul));
   const __m512i mul_b = _mm512_set1_epi64(static_cast<long long>(kLaneMulB));
   const __m512i second = _mm512_set1_epi64(static_cast<long long>(kLaneSecond));
@@ -174,17 +177,20 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
       // The two slots of each word; the term from the one that holds it.
       const __m512i zero = _mm512_setzero_si512();
       const __m512i h = _mm512_mullo_epi64(_mm512_add_epi64(fa, _mm512_mullo_epi64(fb, mul_b)), mul);
-      const __m512i at1 = _mm512_slli_epi64(_mm512_srl_epi64(h, shift), 5);
-      const __m512i at2 = _mm512_slli_epi64(_mm512_srl_epi64(_mm512_mullo_epi64(h, second), shift), 5);
-      const __m512i k1 = _mm512_mask_i64gather_epi64(zero, m, at1, slots, 1);
-      const __m512i k2 = _mm512_mask_i64gather_epi64(zero, m, at2, slots, 1);
+      const __m512i at1 = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(h, 32), slot_count), 32);
+      const __m512i h2 = _mm512_mullo_epi64(h, second);
+      const __m512i at2 = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(h2, 32), slot_count), 32);
+      const __m512i k1 = _mm512_mask_i64gather_epi64(zero, m, at1, key_a, 8);
+      const __m512i k2 = _mm512_mask_i64gather_epi64(zero, m, at2, key_a, 8);
       const __mmask8 in1 = _mm512_mask_cmpeq_epi64_mask(m, k1, fa);
       const __mmask8 in2 = _mm512_mask_cmpeq_epi64_mask(m & ~in1, k2, fa);
       const __m512i slot = _mm512_mask_blend_epi64(in1, at2, at1);
-      const __m512i kb = _mm512_mask_i64gather_epi64(zero, in1 | in2, slot, slots + 8, 1);
+      const __m512i kb = _mm512_mask_i64gather_epi64(zero, in1 | in2, slot, key_b, 8);
+      const __m512i value =
+          _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), in1 | in2, slot, values, 4));
       const __mmask8 hit = _mm512_mask_cmpeq_epi64_mask(in1 | in2, kb, fb);
-      // What each word writes: its term in its slot, or the word itself,
-      // staged here 16 bytes a lane.
+      // What each word writes: its term in the index's entry, or the word
+      // itself, staged here 16 bytes a lane.
       alignas(64) char stage[8][kTermCapacity];
       const __m512i wa = kKeep ? a : fa, wb = kKeep ? b : fb;
       _mm512_store_si512(stage[0], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
@@ -192,7 +198,8 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
       alignas(64) const char* source[8];
       const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(stage[0])),
                                               _mm512_set_epi64(112, 96, 80, 64, 48, 32, 16, 0));
-      const __m512i term = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(slots + 16)), slot);
+      const __m512i term = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(terms)),
+                                            _mm512_andnot_si512(_mm512_set1_epi64(31), value));
       _mm512_store_si512(source, _mm512_mask_blend_epi64(hit, staged, term));
       // The lanes whose term has its first letter raised, or all of them.
       unsigned first_raised, all_raised = 0;
@@ -208,11 +215,8 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
         first_raised = hit & AnyByte(caps_a | caps_b);
       }
       alignas(64) uint64_t output_length[8];
-      const __m256i dest_length =
-          _mm512_mask_i64gather_epi32(_mm256_setzero_si256(), hit, _mm512_srli_epi64(slot, 5), dest_lengths, 1);
-      _mm512_store_si512(output_length, _mm512_mask_blend_epi64(hit, length,
-                                                                _mm512_and_si512(_mm512_cvtepu32_epi64(dest_length),
-                                                                                 _mm512_set1_epi64(0xFF))));
+      _mm512_store_si512(output_length,
+                         _mm512_mask_blend_epi64(hit, length, _mm512_and_si512(value, _mm512_set1_epi64(31))));
       found += static_cast<unsigned>(__builtin_popcount(hit));
       if (kCollect) {
         alignas(64) uint64_t ua[8], ub[8], ul[8];
@@ -269,7 +273,7 @@ LaneRunFn PickCollect(bool collect) {
 
 LaneRunFn PickLaneRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
-  if (c.Path != ScanPath::kBest || !c.Index->Lanes.Ready) return nullptr;
+  if (c.Path != ScanPath::kBest || c.Batched || !c.Index->Lanes.Ready) return nullptr;
   static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
