@@ -157,7 +157,13 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     }
 
     const char* const in = reinterpret_cast<const char*>(p);
-    unsigned from = 0;
+    // What each word writes: its term in the index's entry, or the word
+    // itself, staged here 16 bytes a lane. All the block's lookups come
+    // first, so that their loads wait side by side.
+    alignas(64) char stage[kBlockWords][kTermCapacity];
+    alignas(64) const char* source[kBlockWords];
+    alignas(64) uint64_t output_length[kBlockWords];
+    uint32_t first_raised = 0, all_raised = 0;  // the words whose term has its first letter raised, or all
     for (unsigned g = 0; g < n; g += 8) {
       const unsigned count = n - g < 8 ? n - g : 8;
       const __mmask8 m = static_cast<__mmask8>((1u << count) - 1);
@@ -189,33 +195,27 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
       const __m512i value =
           _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), in1 | in2, slot, values, 4));
       const __mmask8 hit = _mm512_mask_cmpeq_epi64_mask(in1 | in2, kb, fb);
-      // What each word writes: its term in the index's entry, or the word
-      // itself, staged here 16 bytes a lane.
-      alignas(64) char stage[8][kTermCapacity];
       const __m512i wa = kKeep ? a : fa, wb = kKeep ? b : fb;
-      _mm512_store_si512(stage[0], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
-      _mm512_store_si512(stage[4], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), wb));
-      alignas(64) const char* source[8];
-      const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(stage[0])),
+      _mm512_store_si512(stage[g], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
+      _mm512_store_si512(stage[g + 4], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), wb));
+      const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(stage[g])),
                                               _mm512_set_epi64(112, 96, 80, 64, 48, 32, 16, 0));
       const __m512i term = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(terms)),
                                             _mm512_andnot_si512(_mm512_set1_epi64(31), value));
-      _mm512_store_si512(source, _mm512_mask_blend_epi64(hit, staged, term));
-      // The lanes whose term has its first letter raised, or all of them.
-      unsigned first_raised, all_raised = 0;
+      _mm512_store_si512(source + g, _mm512_mask_blend_epi64(hit, staged, term));
       if (kKeep) {
         const __mmask8 first = static_cast<__mmask8>(_pext_u64(caps_a, 0x0101010101010101ull));
         const __m512i capitals = _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_movm_epi8(caps_a)),
                                                   _mm512_popcnt_epi64(_mm512_movm_epi8(caps_b)));
         const __mmask8 small = AnyByte(Letters(a, 'a') | Letters(b, 'a'));
         // Two capitals and no small letter: all raised.
-        all_raised = hit & _mm512_cmpge_epu64_mask(capitals, _mm512_set1_epi64(16)) & ~small;
-        first_raised = hit & first & ~all_raised;
+        const __mmask8 all = hit & _mm512_cmpge_epu64_mask(capitals, _mm512_set1_epi64(16)) & ~small;
+        all_raised |= uint32_t{all} << g;
+        first_raised |= uint32_t{static_cast<__mmask8>(hit & first & ~all)} << g;
       } else {
-        first_raised = hit & AnyByte(caps_a | caps_b);
+        first_raised |= uint32_t{static_cast<__mmask8>(hit & AnyByte(caps_a | caps_b))} << g;
       }
-      alignas(64) uint64_t output_length[8];
-      _mm512_store_si512(output_length,
+      _mm512_store_si512(output_length + g,
                          _mm512_mask_blend_epi64(hit, length, _mm512_and_si512(value, _mm512_set1_epi64(31))));
       found += static_cast<unsigned>(__builtin_popcount(hit));
       if (kCollect) {
@@ -228,24 +228,25 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
           pending += (hit >> i & 1) ^ 1;
         }
       }
-      // Each word's delimiters and line ends, then its term or the word.
-      for (unsigned i = 0; i < count; ++i) {
-        const unsigned word_at = st[g + i], gap_length = word_at - from;
-        std::memcpy(out, in + from, kTermCapacity);
-        if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, in + from, gap_length);
-        out += gap_length;
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[i]));
-        const unsigned first = static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFF;
-        const unsigned raise = (first_raised >> i & 1) & (first - 'a' < 26u);
-        v = _mm_sub_epi8(v, _mm_cvtsi32_si128(static_cast<int>(raise << 5)));
-        if (kKeep && __builtin_expect(all_raised >> i & 1, 0)) {
-          const __mmask16 small = _mm_cmplt_epu8_mask(_mm_sub_epi8(v, _mm_set1_epi8('a')), _mm_set1_epi8(26));
-          v = _mm_mask_sub_epi8(v, small, v, _mm_set1_epi8(32));
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-        out += output_length[i];
-        from = en[g + i];
+    }
+    // Each word's delimiters and line ends, then its term or the word.
+    unsigned from = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      const unsigned word_at = st[i], gap_length = word_at - from;
+      std::memcpy(out, in + from, kTermCapacity);
+      if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, in + from, gap_length);
+      out += gap_length;
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[i]));
+      const unsigned first = static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFF;
+      const unsigned raise = (first_raised >> i & 1) & (first - 'a' < 26u);
+      v = _mm_sub_epi8(v, _mm_cvtsi32_si128(static_cast<int>(raise << 5)));
+      if (kKeep && __builtin_expect(all_raised >> i & 1, 0)) {
+        const __mmask16 small = _mm_cmplt_epu8_mask(_mm_sub_epi8(v, _mm_set1_epi8('a')), _mm_set1_epi8(26));
+        v = _mm_mask_sub_epi8(v, small, v, _mm_set1_epi8(32));
       }
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+      out += output_length[i];
+      from = en[i];
     }
     std::memcpy(out, in + from, kTermCapacity);
     if (stop - from > kTermCapacity) std::memcpy(out, in + from, stop - from);
