@@ -149,6 +149,31 @@ TEST(LaneTable, MadeOnlyWhereEveryKeyFits) {
       EXPECT_EQ(LaneFind(index.Lanes, WordKey("two")) & 31, 3);
     }
   }
+  // A NUL anywhere in a key of 16 bytes, and in one of 1.
+  for (size_t at = 0; at < kTermCapacity; ++at) {
+    std::string key(kTermCapacity, 'k');
+    key[at] = '\0';
+    Dictionary d = WithSourceTerms({"one"});
+    d.Rows.push_back(DictEntry{});
+    SetTerm(d.Rows[1].Terms[kEnglish - 1], key);
+    EXPECT_FALSE(BuildWordIndex(d, kEnglish, kDutch).Lanes.Ready) << at;
+  }
+  Dictionary one_nul = WithSourceTerms({"one"});
+  one_nul.Rows.push_back(DictEntry{});
+  SetTerm(one_nul.Rows[1].Terms[kEnglish - 1], std::string_view("\0", 1));
+  EXPECT_FALSE(BuildWordIndex(one_nul, kEnglish, kDutch).Lanes.Ready);
+  // An index whose memory ran out has no lane table either.
+  int blocks_left = 1;
+  BlockSource failing{
+      &blocks_left,
+      [](void* ctx, size_t n) { return (*static_cast<int*>(ctx))-- > 0 ? HeapAlloc(nullptr, n) : nullptr; }, HeapFree};
+  WordIndexBuilder builder;
+  SetIndexBlocks(builder.Index, failing);
+  const char source[kTermCapacity + 1] = "one", dest[kTermCapacity + 1] = "een";  // 16 bytes readable
+  AddRowKeys(builder, std::string_view(source, 3), std::string_view(dest, 3), 0);
+  WordIndex starved = FinishWordIndex(builder);
+  EXPECT_TRUE(starved.NoMemory);
+  EXPECT_FALSE(starved.Lanes.Ready);
   Dictionary many;
   for (int i = 0; i < 20000; ++i) {
     DictEntry e;
