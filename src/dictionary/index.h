@@ -58,7 +58,7 @@ struct WordIndex {
   // A bit for each byte that some phrase holds between its words: a text
   // may be cut after any other delimiter.
   uint64_t PhraseDelimiters[4] = {};
-  LaneTable Lanes;            // the same keys for lookups in vector lanes, when the index is small
+  LaneTable Lanes;  // the same keys for lookups in vector lanes, when the index is small
 };
 
 // True when some phrase of INDEX holds byte C between its words.
