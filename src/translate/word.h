@@ -57,12 +57,6 @@ struct LoneCrList {
   const LoneCr* end() const { return Items + Count; }
 };
 
-// Which fast run the scanner takes; both give the same bytes.
-enum class ScanPath : uint8_t {
-  kBest,      // the fastest this build and processor have
-  kPortable,  // eight bytes at a time in plain C++, as on any processor
-};
-
 // What the pieces of one translation share and none of them changes.
 struct TranslateConfig {
   const WordIndex* Index = nullptr;
@@ -84,6 +78,14 @@ struct WordState {
   uint8_t Capitals = 0;    // A..Z among the first 16 bytes, counted up to 2: a word with one has a capital
   bool HasSmall = false;   // an a..z is among the first 16 bytes (only when capitals are kept)
   bool PendingCr = false;  // the bytes so far ended in a CR; what follows decides its kind
+};
+
+// The bytes from the start of a run of words whose match needs more input
+// than a stretch held (only with phrases): at most a key's length, since
+// any more decide it.
+struct PhraseHold {
+  unsigned char Bytes[kTermCapacity] = {};
+  uint8_t Length = 0;
 };
 
 // What a translation counts.
@@ -109,6 +111,7 @@ struct Translation {
   LoneCrList* LoneCrs = nullptr;    // where each CR without an LF is noted
   PieceUnknown* Unknown = nullptr;  // where unknown words are noted, when they are
   WordState Word;
+  PhraseHold Hold;  // with phrases: bytes that wait for the next stretch
   TextCounts Counts;
   bool BareLf = false;  // read as CR LF text, an LF came without a CR before it
   // Where the first such LF came, so that its hint takes its place among the
