@@ -1,5 +1,6 @@
 // Lexivert: translates a text file word by word with a three-language dictionary.
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,23 @@
 #include "run/run.h"
 #include "run/settings.h"
 
+namespace {
+// The fast run LEXIVERT_SCAN names: avx512 (the default, the fastest this
+// processor has), avx2 or portable. Every one gives the same bytes; the
+// variable is there so that tests and the benchmark can take each in turn.
+ScanPath ScanPathOf(const char* name) {
+  if (name != nullptr && std::strcmp(name, "avx2") == 0) return ScanPath::kAvx2;
+  if (name != nullptr && std::strcmp(name, "portable") == 0) return ScanPath::kPortable;
+  return ScanPath::kBest;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   unsigned closed = StartPosixProcess();
   RunSettings settings =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::getenv("POSIXLY_CORRECT") != nullptr);
   SearchDictionary(settings, [](const char* name) -> const char* { return std::getenv(name); });
+  settings.Scan = ScanPathOf(std::getenv("LEXIVERT_SCAN"));
   PosixHost state;
   state.ClosedAtStart = closed;
   // Standard output holds the translation and nothing else; the option form

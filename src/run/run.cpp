@@ -202,6 +202,7 @@ int Translate(RunState& s, RunCounts& counts) {
   config.Case = s.Settings.Case;
   config.CollectUnknown = s.Plan.HasList;
   config.Batched = BatchesPay(s.Index);
+  config.Path = s.Settings.Scan;
   SharedUnknown unknown;
   InputReader reader;
   StartInputReader(reader, s.InputFile, s.InputSize);

@@ -47,6 +47,7 @@ struct RunSettings {
   // form's default, and --eol=auto.
   bool EolAuto = false;
   CaseMode Case = CaseMode::kFold;
+  ScanPath Scan = ScanPath::kBest;  // from LEXIVERT_SCAN, for tests and the benchmark
 };
 
 // True when NAME stands for standard input or output.
