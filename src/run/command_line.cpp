@@ -7,7 +7,7 @@
 #include "run/settings.h"
 
 namespace {
-enum LongOnly : int { kOptEol = 1000, kOptCase, kOptUnknown, kOptCheck, kOptVersion };
+enum LongOnly : int { kOptEol = 1000, kOptCase, kOptUnknown, kOptCheck, kOptVersion, kOptReview };
 
 // Leading "+": the first operand ends the options, so that a file named
 // "-notes.txt" after the codes stays a file. Leading ":": a missing argument
@@ -23,6 +23,7 @@ const struct option kLongOptions[] = {
     {"eol", required_argument, nullptr, kOptEol},
     {"case", required_argument, nullptr, kOptCase},
     {"unknown", required_argument, nullptr, kOptUnknown},
+    {"review", required_argument, nullptr, kOptReview},
     {"check", no_argument, nullptr, kOptCheck},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kOptVersion},
@@ -146,8 +147,8 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
     if (opt == -1) break;
     std::string value = optarg != nullptr ? optarg : "";
     // --check translates nothing: an option that only a translation uses is refused with it.
-    const bool translates =
-        opt == 'f' || opt == 't' || opt == 'o' || opt == kOptEol || opt == kOptCase || opt == kOptUnknown;
+    const bool translates = opt == 'f' || opt == 't' || opt == 'o' || opt == kOptEol || opt == kOptCase ||
+                            opt == kOptUnknown || opt == kOptReview;
     if (translates && translation_only.empty()) translation_only = OptionName(opt, long_index);
     switch (opt) {
       case 'd':
@@ -183,6 +184,10 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
       case kOptUnknown:
         if (value.empty()) return Refused("the unknown-word list's name is empty");
         s.UnknownFileName = value;
+        break;
+      case kOptReview:
+        if (value.empty()) return Refused("the review page's name is empty");
+        s.ReviewFileName = value;
         break;
       case kOptCheck:
         check = true;

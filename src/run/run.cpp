@@ -14,6 +14,7 @@
 #include "run/explain.h"
 #include "run/printable.h"
 #include "run/report.h"
+#include "run/review_page.h"
 #include "run/unknown_list.h"
 #include "run/usage.h"
 #include "translate/reader.h"
@@ -48,6 +49,10 @@ struct RunState {
   File UnknownFile;              // the unknown-word list while it is written, under a temporary name
   std::string UnknownTempName;   // empty when there is no temporary file to remove
   std::string UnknownFinalName;  // the file the temporary one takes the place of
+  File ReviewFile;               // the review page while it is written, under a temporary name
+  std::string ReviewTempName;    // empty when there is no temporary file to remove
+  std::string ReviewFinalName;   // the file the temporary one takes the place of
+  ReviewPage Review;
   Fault Failure;
   // What the translation works with, had before the output is emptied.
   WordIndex Index;
@@ -243,6 +248,117 @@ int OpenUnknownList(RunState& s, const FileId* output) {
   return 0;
 }
 
+// The file the review page would replace that it must not, or nullptr:
+// OUTPUT is the output's, when it has one yet.
+const char* ReviewPageClash(const RunState& s, const FileId* output) {
+  const RunSettings& set = s.Settings;
+  const std::string& name = set.ReviewFileName;
+  FileId id, list;
+  if (s.Host.Identify(s.Host.Ctx, name, &id)) {
+    if (id == s.DictId) return "the dictionary";
+    if (output != nullptr && id == *output) return "the output";
+    if (id == s.InputFile.Id) return "the input";
+    if (!set.UnknownFileName.empty() && s.Host.Identify(s.Host.Ctx, set.UnknownFileName, &list) && id == list)
+      return "the unknown-word list";
+  }
+  if (name == set.OutputFileName && !IsStdStream(name)) return "the output";
+  // Neither is there yet: both would be put in place under one name.
+  if (name == set.UnknownFileName || (!s.ReviewFinalName.empty() && s.ReviewFinalName == s.UnknownFinalName))
+    return "the unknown-word list";
+  return nullptr;
+}
+
+// Refuses the run for the review page, which would replace CLASH.
+int RefuseReviewPage(RunState& s, const char* clash) {
+  ConsoleEndLine(s.Info);
+  Tell(s, "the review page " + s.Settings.ReviewFileName + " would replace " + clash);
+  return kExitUsage;
+}
+
+// Makes ready the review page, when one is asked for, as the unknown-word
+// list is: refused when it would replace the input, the output, the
+// dictionary or the list, else begun under a temporary name. Gives 0 to go
+// on, else the exit status.
+int OpenReviewPage(RunState& s, const FileId* output) {
+  const std::string& name = s.Settings.ReviewFileName;
+  if (name.empty()) return 0;
+  if (const char* clash = ReviewPageClash(s, output)) return RefuseReviewPage(s, clash);
+  int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.ReviewFile, &s.ReviewTempName, &s.ReviewFinalName);
+  if (code != 0) {
+    ConsoleEndLine(s.Info);
+    Tell(s, "cannot write the review page " + name + ": " + DosCodeReason(code));
+    return kExitFailure;
+  }
+  if (const char* clash = ReviewPageClash(s, output)) return RefuseReviewPage(s, clash);
+  return 0;
+}
+
+// The unknown-word list and the review page made ready, as OpenUnknownList
+// and OpenReviewPage do. Gives 0 to go on, else the exit status.
+int OpenSideFiles(RunState& s, const FileId* output) {
+  if (int status = OpenUnknownList(s, output)) return status;
+  return OpenReviewPage(s, output);
+}
+
+// Takes the words of a translated piece into the review page.
+void ReviewPiece(void* ctx, const char* out, size_t n, const WordEvents& events, Fault& fault) {
+  RunState& s = *static_cast<RunState*>(ctx);
+  if (events.NoMemory) {
+    SetFault(fault, kExitNoMemory, "allocation of the review page");
+    return;
+  }
+  AddReviewPiece(s.Review, out, n, events);
+  if (s.Review.Failed) SetIoFault(fault, s.ReviewFile, kExitWriteError, "write");
+}
+
+// Begins the review page, when there is one.
+void StartReview(RunState& s) {
+  File& f = s.ReviewFile;
+  f.Name = s.Settings.ReviewFileName;  // failures are told by the name the user gave
+  s.Review.Sink.Ctx = &f;
+  s.Review.Sink.Write = [](void* ctx, const char* bytes, size_t n) {
+    File& file = *static_cast<File*>(ctx);
+    return file.Ops->Write(file, bytes, n);
+  };
+  ReviewHead head;
+  const std::string& input = s.Settings.InputFileName;
+  head.InputName = IsStdStream(input) ? "standard input" : input;
+  head.DictionaryName = s.Settings.DictFileName;
+  head.Source = s.SourceLang;
+  head.Dest = s.DestLang;
+  StartReviewPage(s.Review, head);
+}
+
+// Ends the review page and puts it in its place. False with the fault set.
+bool WriteReviewPage(RunState& s, SharedUnknown& words, const RunCounts& counts) {
+  File& f = s.ReviewFile;
+  if (words.NoMemory) {
+    SetFault(s.Failure, kExitNoMemory, "allocation of the review page");
+    return false;
+  }
+  ReviewFigures figures;
+  figures.Lines = counts.LinesProcessed;
+  figures.Words = counts.WordsProcessed;
+  figures.Found = counts.WordsFound;
+  bool written = EndReviewPage(s.Review, figures, words, &s.Pool);
+  StopWorkers(s.Pool);
+  if (!written) {
+    SetIoFault(s.Failure, f, kExitWriteError, "write");
+    return false;
+  }
+  CloseOrFault(s, f, kExitWriteError);
+  if (s.Failure.Code != 0) return false;
+  if (s.ReviewTempName.empty()) return true;
+  int err = 0;
+  if (!s.Host.Rename(s.Host.Ctx, s.ReviewTempName, s.ReviewFinalName, &err)) {
+    f.Error = err;
+    SetIoFault(s.Failure, f, kExitWriteError, "rename");
+    return false;
+  }
+  s.ReviewTempName.clear();
+  return true;
+}
+
 // Writes the unknown-word list and puts it in its place. False with the fault set.
 bool WriteUnknownList(RunState& s, SharedUnknown& words) {
   const std::string& input = s.Settings.InputFileName;
@@ -336,7 +452,7 @@ int OpenFiles(RunState& s) {
   ConsoleWrite(s.Info, "Output: " + PrintableName(output_name));
   if (IsStdStream(output_name)) {
     if (int status = OpenStandardOutput(s)) return status;
-    return OpenUnknownList(s, &s.OutputFile.Id);
+    return OpenSideFiles(s, &s.OutputFile.Id);
   }
   // Compared before the open, which a read-only input would refuse, and after
   // it, in case the name was changed in between; it is emptied only later,
@@ -347,7 +463,7 @@ int OpenFiles(RunState& s) {
   if (refusal != nullptr) return EndRefused(s, refusal, true);
   // The unknown-word list is refused or begun before the output is created,
   // so that a run it stops leaves no new output behind.
-  if (int status = OpenUnknownList(s, existed ? &out : nullptr)) return status;
+  if (int status = OpenSideFiles(s, existed ? &out : nullptr)) return status;
   code = s.Host.OpenWrite(s.Host.Ctx, output_name, &s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code);
   refusal = SameFileRefusal(s, s.OutputFile.Id);
@@ -357,6 +473,9 @@ int OpenFiles(RunState& s) {
   // meantime, its name may not be the file this run created.
   if (!s.Settings.UnknownFileName.empty()) {
     if (const char* clash = UnknownListClash(s, &s.OutputFile.Id)) return RefuseUnknownList(s, clash);
+  }
+  if (!s.Settings.ReviewFileName.empty()) {
+    if (const char* clash = ReviewPageClash(s, &s.OutputFile.Id)) return RefuseReviewPage(s, clash);
   }
   return 0;
 }
@@ -383,7 +502,8 @@ int PrepareOutput(RunState& s) {
   // unknown size may well have them.
   bool unknown_size = s.InputSize == kUnknownInputSize;
   if (unknown_size || static_cast<uint64_t>(s.InputSize) > 2 * plan.PieceBytes)
-    plan.Workers = HelpersFor(s.Host.Processors(s.Host.Ctx), !s.Settings.UnknownFileName.empty());
+    plan.Workers = HelpersFor(s.Host.Processors(s.Host.Ctx),
+                              !s.Settings.UnknownFileName.empty() || !s.Settings.ReviewFileName.empty());
   if (plan.Workers >= kManyHelpers)
     plan.PieceBytes = kSmallPieceBytes;
   else if (plan.Workers > 0)
@@ -438,7 +558,8 @@ int Translate(RunState& s, RunCounts& counts) {
   config.Index = &s.Index;
   config.Eol = s.Settings.Eol;
   config.Case = s.Settings.Case;
-  config.CollectUnknown = !s.Settings.UnknownFileName.empty();
+  // The review page lists the unknown words too.
+  config.CollectUnknown = !s.Settings.UnknownFileName.empty() || IsOpen(s.ReviewFile);
   config.Batched = BatchesPay(s.Index);
   SharedUnknown unknown;
   InputReader reader;
@@ -447,9 +568,13 @@ int Translate(RunState& s, RunCounts& counts) {
   sink.Ctx = &s;
   sink.LoneCr = ShowLoneCrOfRun;
   if (config.Eol == EolMode::kCrLf) sink.BareLf = HintBareLf;
+  if (IsOpen(s.ReviewFile)) {
+    StartReview(s);
+    sink.Words = ReviewPiece;
+  }
   TextCounts text = TranslateText(config, s.Out, reader, s.Work, &s.Pool, sink, &unknown);
   // The helpers stay for ranking the unknown words, when there is a list.
-  if (IsOpen(s.UnknownFile))
+  if (IsOpen(s.UnknownFile) || IsOpen(s.ReviewFile))
     ReleaseTranslationMemory(s);
   else
     ReleaseTranslation(s);
@@ -478,6 +603,7 @@ int Translate(RunState& s, RunCounts& counts) {
   // A run that did not read its input to the end fails, and a failed run
   // leaves no list: its temporary file is removed as the run ends.
   if (IsOpen(s.UnknownFile) && !counts.EndNotReached && !WriteUnknownList(s, unknown)) return EndFatal(s);
+  if (IsOpen(s.ReviewFile) && !counts.EndNotReached && !WriteReviewPage(s, unknown, counts)) return EndFatal(s);
   return 0;
 }
 
@@ -595,9 +721,10 @@ int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
   ReleaseTranslation(s);
   // An early stop leaves files open; they are only released here, and a list
   // that never took its place is removed.
-  for (File* f : {&s.InputFile, &s.OutputFile, &s.UnknownFile})
+  for (File* f : {&s.InputFile, &s.OutputFile, &s.UnknownFile, &s.ReviewFile})
     if (IsOpen(*f)) f->Ops->Close(*f);
   if (!s.UnknownTempName.empty()) host.Remove(host.Ctx, s.UnknownTempName);
+  if (!s.ReviewTempName.empty()) host.Remove(host.Ctx, s.ReviewTempName);
   return status;
 }
 

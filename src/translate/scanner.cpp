@@ -366,9 +366,14 @@ FastRunFn PickModes(const TranslateConfig& c, bool collect) {
                                    : PickCollect<kBuild, EolMode::kCrLf, CaseMode::kFold>(collect);
 }
 
+// The byte path's stand-in for a fast run: it takes no byte.
+const unsigned char* StayOnBytes(Translation&, const unsigned char* p, const unsigned char*) { return p; }
+
 // The fast run built for T's modes, and for this processor unless T's
-// configuration asks for the portable one.
+// configuration asks for the portable one; none when T notes its words,
+// which the byte path alone does.
 FastRunFn PickFastRun(const Translation& t) {
+  if (t.Events != nullptr) return StayOnBytes;
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
   if (kHaveX86Bmi && c.Path == ScanPath::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
