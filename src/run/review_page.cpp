@@ -97,13 +97,14 @@ struct Escaper {
   bool Text;
 };
 
-// Writes the bytes held as not UTF-8: the next byte does not go on with them.
-void SettleHeld(ReviewPage& page) {
+// Writes the bytes held as not UTF-8: the next byte does not go on with
+// them. Counted when they are the text's (AS_TEXT).
+void SettleHeld(ReviewPage& page, bool as_text = true) {
   for (size_t i = 0; i < page.HeldCount; ++i) {
     char* out = Room(page, 3);
     page.Length = static_cast<size_t>(PutNotUtf8(out, page.Held[i]) - page.Buffer);
-    ++page.NotUtf8;
   }
+  if (as_text) page.NotUtf8 += page.HeldCount;
   page.HeldCount = 0;
 }
 
@@ -147,7 +148,7 @@ void Escape(ReviewPage& page, const unsigned char* p, size_t n, bool as_text) {
       size_t want = 1 + TrailOf(page.Held[0]);
       bool fits = page.HeldCount == 1 ? SecondFits(page.Held[0], c) : (c & 0xC0) == 0x80;
       if (!fits) {
-        SettleHeld(page);
+        SettleHeld(page, as_text);
         continue;  // C begins anew
       }
       page.Held[page.HeldCount++] = c;
@@ -187,7 +188,7 @@ void Escape(ReviewPage& page, const unsigned char* p, size_t n, bool as_text) {
     } else {
       char* out = Room(page, 3);
       page.Length = static_cast<size_t>(PutNotUtf8(out, c) - page.Buffer);
-      ++page.NotUtf8;
+      page.NotUtf8 += as_text;
     }
   }
 }
@@ -202,7 +203,7 @@ void EscapeAttribute(ReviewPage& page, const char* p, size_t n) {
   page.HeldCount = 0;
   page.HeldCr = false;
   Escape(page, reinterpret_cast<const unsigned char*>(p), n, false);
-  SettleHeld(page);
+  SettleHeld(page, false);
   std::memcpy(page.Held, held, sizeof held);
   page.HeldCount = held_count;
   page.HeldCr = held_cr;
@@ -313,7 +314,7 @@ bool EndReviewPage(ReviewPage& page, const ReviewFigures& figures, SharedUnknown
     Put(page, "</tbody>\n</table>\n");
   }
   if (words.LongWords != 0)
-    Put(page, "<p>" + Number(words.LongWords) + " longer than 16 bytes, which no row can match, are not listed.</p>\n");
+    Put(page, "<p>Not listed: " + Number(words.LongWords) + " longer than 16 bytes, which no row can match.</p>\n");
   Put(page, "</section>\n</body>\n</html>\n");
   Flush(page);
   return !page.Failed;

@@ -248,6 +248,18 @@ int OpenUnknownList(RunState& s, const FileId* output) {
   return 0;
 }
 
+// Whether the names A and B, of files that may not be there yet, name one
+// place: the same last part in the same folder.
+bool SamePlace(const Platform& host, const std::string& a, const std::string& b) {
+  size_t sa = a.rfind('/'), sb = b.rfind('/');
+  std::string base_a = sa == std::string::npos ? a : a.substr(sa + 1);
+  std::string base_b = sb == std::string::npos ? b : b.substr(sb + 1);
+  if (base_a != base_b) return false;
+  FileId fa, fb;
+  return host.Identify(host.Ctx, sa == std::string::npos ? "." : a.substr(0, sa + 1), &fa) &&
+         host.Identify(host.Ctx, sb == std::string::npos ? "." : b.substr(0, sb + 1), &fb) && fa == fb;
+}
+
 // The file the review page would replace that it must not, or nullptr:
 // OUTPUT is the output's, when it has one yet.
 const char* ReviewPageClash(const RunState& s, const FileId* output) {
@@ -263,7 +275,9 @@ const char* ReviewPageClash(const RunState& s, const FileId* output) {
   }
   if (name == set.OutputFileName && !IsStdStream(name)) return "the output";
   // Neither is there yet: both would be put in place under one name.
-  if (name == set.UnknownFileName || (!s.ReviewFinalName.empty() && s.ReviewFinalName == s.UnknownFinalName))
+  if (name == set.UnknownFileName ||
+      (!s.ReviewFinalName.empty() && !s.UnknownFinalName.empty() &&
+       SamePlace(s.Host, s.ReviewFinalName, s.UnknownFinalName)))
     return "the unknown-word list";
   return nullptr;
 }
