@@ -275,9 +275,8 @@ const char* ReviewPageClash(const RunState& s, const FileId* output) {
   }
   if (name == set.OutputFileName && !IsStdStream(name)) return "the output";
   // Neither is there yet: both would be put in place under one name.
-  if (name == set.UnknownFileName ||
-      (!s.ReviewFinalName.empty() && !s.UnknownFinalName.empty() &&
-       SamePlace(s.Host, s.ReviewFinalName, s.UnknownFinalName)))
+  if (name == set.UnknownFileName || (!s.ReviewFinalName.empty() && !s.UnknownFinalName.empty() &&
+                                      SamePlace(s.Host, s.ReviewFinalName, s.UnknownFinalName)))
     return "the unknown-word list";
   return nullptr;
 }

@@ -130,6 +130,33 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslation) {
   }
 }
 
+// The word events tell every word in input order, as read, as written and
+// with its term, with any plan and helpers, in every mode; the translation
+// they go with is the plain one.
+TEST(TranslateText, WordEventsTellEveryWordInOrder) {
+  std::mt19937 rng(11);
+  for (int round = 0; round < 30; ++round) {
+    std::string text = RandomText(rng, rng() % 4 == 0 ? 70000 : rng() % 3000);
+    for (const TextModes& modes : AllModes()) {
+      Translated want = ReferenceTranslate(kDict, kEnglish, kDutch, text, modes);
+      std::string what = "round " + std::to_string(round) + ", " + Describe(modes);
+      for (int plan = 0; plan < 3; ++plan) {
+        TextSetup setup = plan == 0 ? TextSetup{} : SmallSetup(rng);
+        setup.Modes = modes;
+        setup.NoteWords = true;
+        setup.Batched = plan == 2;
+        Translated got = TranslateInMemory(kDict, kEnglish, kDutch, text, setup);
+        std::string how = what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
+                          std::to_string(setup.Plan.Workers) + " helpers";
+        got.WordsSeen.swap(want.WordsSeen);
+        ExpectSame(got, want, how);
+        got.WordsSeen.swap(want.WordsSeen);
+        ASSERT_EQ(got.WordsSeen, want.WordsSeen) << how;
+      }
+    }
+  }
+}
+
 // The unknown list accounts for every word not found: its counts and the long
 // words add up to the words less the found ones, with and without helpers.
 TEST(TranslateText, UnknownWordsAddUpToTheWordsNotFound) {
