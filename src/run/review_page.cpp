@@ -222,7 +222,7 @@ constexpr const char kStyle[] =
     "h1{font-size:1.45rem;margin:0}\n"
     "header p{margin:.25rem 0 0;color:#59636e}\n"
     ".figures{order:-1;display:flex;flex-wrap:wrap;gap:.6rem;margin:0}\n"
-    ".figures div{background:#fff;border:1px solid #d1d9e0;border-radius:6px;padding:.45rem .9rem;min-width:7.5rem}\n"
+    ".figures div{background:#fff;border:1px solid #d1d9e0;border-radius:6px;padding:.45rem .8rem;min-width:6.5rem;max-width:12rem;flex:1 1 0}\n"
     ".figures dt{font-size:.8rem;color:#59636e}\n"
     ".figures dd{margin:0;font-size:1.3rem;font-weight:600;font-variant-numeric:tabular-nums}\n"
     "pre{margin:0;padding:1rem 1.25rem;background:#fff;border:1px solid #d1d9e0;border-radius:6px;"
@@ -257,7 +257,7 @@ void StartReviewPage(ReviewPage& page, const ReviewHead& head) {
   Put(page, "</h1>\n<p>Translated " + langs + " with ");
   EscapeAttribute(page, head.DictionaryName.data(), head.DictionaryName.size());
   Put(page,
-      ". <mark>Marked</mark> words are not in the dictionary; each one's title is the word as read.</p>\n"
+      ". <mark>Marked</mark> words are not in the dictionary; point at one to see it as it was read.</p>\n"
       "</header>\n<pre>\n");
 }
 
@@ -294,7 +294,8 @@ bool EndReviewPage(ReviewPage& page, const ReviewFigures& figures, SharedUnknown
   uint64_t occurrences = 0;
   for (size_t k = 0; k < SharedUnknown::kParts; ++k)
     for (size_t i = all.Lo[k]; i < all.Hi[k]; ++i) occurrences += RankedPart(words, k)[i].Count;
-  Figure(page, "Unknown words", Number(distinct) + " distinct, " + Number(occurrences) + " in all");
+  Figure(page, "Unknown", Number(occurrences));
+  Figure(page, "Distinct unknown", Number(distinct));
   if (words.LongWords != 0) Figure(page, "Longer than 16 bytes", Number(words.LongWords));
   if (page.NotUtf8 != 0) Figure(page, "Bytes not UTF-8", Number(page.NotUtf8));
   Put(page, "</dl>\n<section class=\"unknown\">\n<h2>Unknown words</h2>\n");
