@@ -89,6 +89,12 @@ expect_status 1 $? "page in a missing folder"
 grep -q "^lexivert: cannot write the review page missing/page.html: " err.txt || fail "page in a missing folder: $(cat err.txt)"
 [ -e new.txt ] && fail "page in a missing folder: a new output was left"
 
+# A device is written as it is: a page that the disk does not take fails
+# the run as a write does.
+"$BIN" -q --review=/dev/full EN NL small.txt new.txt >out.txt 2>err.txt
+expect_status 101 $? "page on a full device"
+same out.txt 'Runtime error 101 at write of /dev/full (No space left on device).\r\n' "page on a full device"
+
 # The page replaces an old one only once the run has succeeded; a run that
 # fails leaves the old one and no temporary file.
 echo old >page.html
