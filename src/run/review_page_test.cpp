@@ -50,6 +50,19 @@ TEST(ReviewPage, Escapes) {
   }
 }
 
+// A letter of four bytes, or a byte shown as three, that comes where the
+// page's buffer has less room left is written after a flush, not past the
+// buffer's end.
+TEST(ReviewPage, TheBufferEdge) {
+  for (size_t before = 65536 - 5; before <= 65536; ++before) {
+    for (std::string tail : {"\xF0\x9F\x98\x80", "\xE9", "\x01", "&quot"}) {
+      std::string in = std::string(before, 'a') + tail;
+      std::string want = std::string(before, 'a') + EscapedForReview(tail.data(), tail.size(), true);
+      EXPECT_EQ(EscapedForReview(in.data(), in.size(), true), want) << before;
+    }
+  }
+}
+
 // A page's text as AddReviewPiece writes it, piece by piece, into a string.
 struct PageText {
   std::string Bytes;

@@ -136,7 +136,8 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslation) {
 TEST(TranslateText, WordEventsTellEveryWordInOrder) {
   std::mt19937 rng(11);
   for (int round = 0; round < 30; ++round) {
-    std::string text = RandomText(rng, rng() % 4 == 0 ? 70000 : rng() % 3000);
+    // Words of mixed capitals first: kept capitals give them their own styles.
+    std::string text = "HOuse hOUSE GOoD\x01 The\x01 " + RandomText(rng, rng() % 4 == 0 ? 70000 : rng() % 3000);
     for (const TextModes& modes : AllModes()) {
       Translated want = ReferenceTranslate(kDict, kEnglish, kDutch, text, modes);
       std::string what = "round " + std::to_string(round) + ", " + Describe(modes);

@@ -30,6 +30,7 @@ with_and_without() {
   [ -f page.html ] || fail "$what: no page"
   if [ -n "$py" ]; then
     "$py" "$HERE/../cli/html_check.py" page.html || fail "$what: the page is not well formed"
+    "$py" "$HERE/../cli/review_text_check.py" page.html out.txt || fail "$what: the page does not show the output"
   fi
 }
 
@@ -53,14 +54,37 @@ if command -v taskset >/dev/null; then
   cmp -s one.html page.html || fail "the page on one processor differs from the page with helpers"
 fi
 
+# Every byte a text may hold, on its own and in the UTF-8 sequences that
+# begin and do not end well, shows as the page says (review_text_check.py
+# reads the page with Python's own decoders), with LF and CR LF line ends.
+{
+  for c in $(seq 128 255) $(seq 0 31) 127; do printf "a\\$(printf %03o "$c")b "; done
+  for l in $(seq 192 247); do
+    for s in $(seq 126 194); do printf "\\$(printf %03o "$l")\\$(printf %03o "$s")\\200 \\$(printf %03o "$l")\\$(printf %03o "$s")\\277\\200 "; done
+  done
+  printf '\302\200 \302\237 \357\267\217 \357\267\220 \357\267\257 \357\267\260 \357\277\276 \357\277\277 \364\217\277\277 '
+  printf 'Zork\rzork\r\nAT&T <b> "q" \342\202\r'
+} >bytes.txt
+with_and_without "every byte, CR LF" -q EN NL bytes.txt out.txt
+with_and_without "every byte, LF" -q --eol=lf EN NL bytes.txt out.txt
+
 # Every unknown word is marked, in order: the marks' text, read back, is the
 # list's words as they come in the text.
-printf 'Zebra the yak, YAK zebra; the dog emu\r\n' >small.txt
+printf 'Zebra the yak, YAK zebra; the dog emu Sixteen-lettered\r\n' >small.txt
 "$BIN" -q --review=page.html EN NL small.txt out.txt
 expect_status 0 $? "small text"
 marks=$(grep -o '<mark title="[^"]*">[^<]*</mark>' page.html | sed 's/<mark title="\([^"]*\)">\([^<]*\)<\/mark>/\1=\2/' | tr '\n' ' ')
-[ "$marks" = "Zebra=zebra yak=yak YAK=yak zebra=zebra emu=emu " ] || fail "small text: the marks are [$marks]"
+[ "$marks" = "Zebra=zebra yak=yak YAK=yak zebra=zebra emu=emu Sixteen=sixteen lettered=lettered " ] ||
+  fail "small text: the marks are [$marks]"
 grep -q '<tr><td>zebra</td><td class="n">2</td></tr>' page.html || fail "small text: zebra's count"
+# A word of 16 bytes, as long as a listed word can be.
+printf 'the Sixteenlettered dog\r\n' >one.txt
+"$BIN" -q --review=page.html EN NL one.txt out.txt
+grep -q '<tr><td>sixteenlettered</td><td class="n">1</td></tr>' page.html || fail "one unknown word: not listed"
+printf 'the dog\r\n' >none.txt
+"$BIN" -q --review=page.html EN NL none.txt out.txt
+grep -q '<p>None: the dictionary has every word.</p>' page.html || fail "no unknown word: not told"
+grep -q '<table>' page.html && fail "no unknown word: a table"
 
 # Standard input and standard output: the page names standard input.
 "$BIN" -q --review=page.html EN NL - - <small.txt >out.txt
@@ -82,6 +106,12 @@ for args in "--review=small.txt" "--review=./new.txt" "--review=dictiona.txt" "-
   [ -e new.txt ] && [ "$args" != "--review=./new.txt" ] && fail "refused $args: a new output was left"
 done
 cmp -s small.txt other.txt || fail "refused: the input was touched"
+# A page and a list of one name in two folders are two files.
+mkdir -p sub
+rm -f l.txt sub/l.txt
+"$BIN" -q --review=sub/l.txt --unknown=l.txt EN NL small.txt new.txt 2>err.txt
+expect_status 0 $? "page and list of one name in two folders"
+grep -q '^<!DOCTYPE html>' sub/l.txt && grep -q '^# lexivert' l.txt || fail "page and list in two folders: not both written"
 # A page that cannot be made: status 1, before the output is made.
 rm -f new.txt
 "$BIN" -q --review=missing/page.html EN NL small.txt new.txt 2>err.txt
@@ -94,6 +124,12 @@ grep -q "^lexivert: cannot write the review page missing/page.html: " err.txt ||
 "$BIN" -q --review=/dev/full EN NL small.txt new.txt >out.txt 2>err.txt
 expect_status 101 $? "page on a full device"
 same out.txt 'Runtime error 101 at write of /dev/full (No space left on device).\r\n' "page on a full device"
+# The run stops as soon as the page fails: with a text of many pieces, only
+# part of the output is written.
+"$BIN" -q EN NL big.txt full.txt >/dev/null
+"$BIN" -q --review=/dev/full EN NL big.txt new.txt >out.txt 2>err.txt
+expect_status 101 $? "page of a long text on a full device"
+[ "$(stat -c %s new.txt)" -lt "$(stat -c %s full.txt)" ] || fail "page on a full device: the run went on to the end"
 
 # The page replaces an old one only once the run has succeeded; a run that
 # fails leaves the old one and no temporary file.
