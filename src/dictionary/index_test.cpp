@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <string>
 
 #include "support/reference_lookup.h"
 
@@ -35,6 +37,46 @@ TEST(WordIndex, EarliestRowWins) {
   WordIndex index = BuildWordIndex(d, kEnglish, kDutch);
   EXPECT_EQ(Find(index, "one"), 0u);
   EXPECT_EQ(Find(index, "two"), 1u);
+}
+
+// With phrases, a phrase's word-prefixes are keys marked as the start of a
+// longer one; those no row offers as they stand give no term, and a row that
+// offers one later still gives it. The delimiters the phrases hold are noted.
+TEST(WordIndex, PhrasesAndTheirPrefixes) {
+  Dictionary d = WithSourceTerms(
+      {"pomme de terre", "de terre", "pomme", "ne pas", "arc-en-ciel", "a/b c", "x,", "de", " y z", "de terre cuite"});
+  d.Directive.phrases = true;
+  for (size_t row = 0; row < d.Rows.size(); ++row) SetTerm(d.Rows[row].Terms[kDutch - 1], std::to_string(row));
+  WordIndex index = BuildWordIndex(d, kEnglish, kDutch);
+  struct Case {
+    const char* Key;
+    const char* Dest;  // nullptr: no term
+    bool More;
+  } cases[] = {{"pomme", "2", true},      {"pomme de", nullptr, true}, {"pomme de terre", "0", false},
+               {"de", "7", true},         {"de terre", "1", true},     {"de terre cuite", "9", false},
+               {"ne", nullptr, true},     {"ne pas", "3", false},      {"arc", nullptr, true},
+               {"arc-en", nullptr, true}, {"arc-en-ciel", "4", false}, {"a", "5", false},
+               {"b c", "5", false},       {"b", nullptr, true},        {"x,", "6", false},
+               {"x", nullptr, false},     {" y z", "8", false},        {" y", nullptr, false},
+               {"terre", nullptr, false}};
+  for (const Case& c : cases) {
+    WordKey k(c.Key);
+    KeyFound f = FindPhraseKey(index, k.A, k.B, std::strlen(c.Key));
+    EXPECT_EQ(f.Dest == nullptr ? "-" : std::string(f.Dest, f.DestLength), c.Dest == nullptr ? "-" : c.Dest) << c.Key;
+    EXPECT_EQ(f.More, c.More) << c.Key;
+    EXPECT_EQ(Find(index, c.Key) == kNoRow, c.Dest == nullptr) << c.Key;
+  }
+  EXPECT_TRUE(index.Phrases);
+  EXPECT_TRUE(InPhrases(index, ' ') && InPhrases(index, '-'));
+  EXPECT_FALSE(InPhrases(index, ','));  // "x," ends with it: no phrase
+  // Without the directive the same terms give no marks and no prefixes.
+  d.Directive.phrases = false;
+  WordIndex plain = BuildWordIndex(d, kEnglish, kDutch);
+  EXPECT_FALSE(plain.Phrases);
+  WordKey pomme("pomme"), ne("ne");
+  EXPECT_FALSE(FindPhraseKey(plain, pomme.A, pomme.B, 5).More);
+  EXPECT_EQ(Find(plain, "ne"), kNoRow);
+  EXPECT_EQ(FindPhraseKey(plain, ne.A, ne.B, 2).Dest, nullptr);
 }
 
 // Keys that all start their probes in the last slots run past them, and past

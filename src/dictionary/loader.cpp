@@ -127,10 +127,16 @@ inline bool NextLine(DictLines& in, std::string_view* line) {
 // A row's line: neither empty nor a comment.
 bool IsRow(std::string_view line) { return !line.empty() && line[0] != ';'; }
 
+// Notes in INTO what a comment LINE met before the first row asks for.
+void TakeDirective(std::string_view line, Directives* into) {
+  if (!line.empty()) ReadDirectiveLine(line, into);
+}
+
 // The term in column COLUMN (0 to 2) of LINE, which has 48 readable bytes;
-// it lies in LINE, even when empty.
-inline std::string_view ColumnTerm(std::string_view line, size_t column) {
-  if (column == 0) {
+// it lies in LINE, even when empty. With PHRASES, a Dutch term may hold
+// blanks, and loses the padding at its end as the others do.
+inline std::string_view ColumnTerm(std::string_view line, size_t column, bool phrases = false) {
+  if (column == 0 && !phrases) {
     // The Dutch term ends at the first blank of the first column; with no
     // blank there, the column gives no term.
     uint32_t blanks = BytesEqual16(line.data(), line.size() < kTermCapacity ? line.size() : kTermCapacity, kBlank);
@@ -151,13 +157,13 @@ size_t LangColumn(LangId lang) {
 }
 }  // namespace
 
-DictEntry ParseDictLine(std::string_view line) {
+DictEntry ParseDictLine(std::string_view line, bool phrases) {
   char padded[kDictLineCapacity] = {};
   size_t n = line.size() < kDictLineCapacity ? line.size() : kDictLineCapacity;
   if (n > 0) std::memcpy(padded, line.data(), n);
   DictEntry row;
   for (size_t k = 0; k < kLangCount; ++k)
-    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTerm(std::string_view(padded, n), k));
+    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTerm(std::string_view(padded, n), k, phrases));
   return row;
 }
 
@@ -165,7 +171,11 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
   DictLines in{file, fault, dict.Rows.Source, file.Ops->Size(file)};
   std::string_view line;
   while (NextLine(in, &line)) {
-    if (IsRow(line) && !dict.Rows.push_back(ParseDictLine(line))) {
+    if (!IsRow(line)) {
+      if (dict.Rows.empty()) TakeDirective(line, &dict.Directive);
+      continue;
+    }
+    if (!dict.Rows.push_back(ParseDictLine(line, dict.Directive.phrases))) {
       SetFault(fault, kExitNoMemory, "allocation of the dictionary");
       break;
     }
@@ -175,7 +185,7 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
 }
 
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
-                   DictLineEnds* ends) {
+                   DictLineEnds* ends, Directives* directives) {
   const bool build = source != 0 && dest != 0 && source != dest;
   const BlockSource blocks = index.Slots.Source;
   WordIndexBuilder builder;
@@ -192,11 +202,19 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
   DictLines in{file, fault, blocks, size};
   std::string_view line;
   rows = 0;
+  Directives said;
   while (!builder.Index.NoMemory && NextLine(in, &line)) {
-    if (!IsRow(line)) continue;
-    if (build) AddRowKeys(builder, ColumnTerm(line, from), ColumnTerm(line, to), rows);
+    if (!IsRow(line)) {
+      if (rows == 0) {
+        TakeDirective(line, &said);
+        builder.Phrases = said.phrases;
+      }
+      continue;
+    }
+    if (build) AddRowKeys(builder, ColumnTerm(line, from, said.phrases), ColumnTerm(line, to, said.phrases), rows);
     ++rows;
   }
+  if (directives != nullptr) *directives = said;
   if (ends != nullptr) *ends = in.Ends;
   if (fault.Code != 0) return false;
   index = FinishWordIndex(builder);

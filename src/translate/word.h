@@ -87,6 +87,14 @@ struct WordState {
   bool PendingCr = false;  // the bytes so far ended in a CR; what follows decides its kind
 };
 
+// The bytes from the start of a run of words whose match needs more input
+// than a stretch held (only with phrases): at most a key's length, since
+// any more decide it.
+struct PhraseHold {
+  unsigned char Bytes[kTermCapacity] = {};
+  uint8_t Length = 0;
+};
+
 // What a translation counts.
 struct TextCounts {
   uint64_t LinesProcessed = 0;
@@ -111,6 +119,7 @@ struct Translation {
   PieceUnknown* Unknown = nullptr;  // where unknown words are noted, when they are
   WordEvents* Events = nullptr;     // where every word is noted, when a second output takes them (byte path only)
   WordState Word;
+  PhraseHold Hold;  // with phrases: bytes that wait for the next stretch
   TextCounts Counts;
   bool BareLf = false;  // read as CR LF text, an LF came without a CR before it
   // Where the first such LF came, so that its hint takes its place among the

@@ -59,4 +59,23 @@ check "story.txt"                             lexivert --review = st
 check "--dictionary=sub"                      lexivert --check --dictionary=su
 # "--" ends the options, so "--" after it is a file name (there is none).
 check ""                                      lexivert -f EN -- --
+
+# lexivert-dict: its commands, each command's options, codes and file names.
+dict_check() {  # dict_check EXPECTED WORD...
+  local want=$1 got
+  shift
+  got=$(bash --norc --noprofile -c '
+    source "$0" || exit 1
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    _lexivert_dict
+    echo "${COMPREPLY[*]}"' "$(dirname "$script")/lexivert-dict" "$@")
+  [ "$got" = "$want" ] || { echo "FAIL: $* -> [$got], expected [$want]"; fail=1; }
+}
+dict_check "from-freedict from-tsv"                lexivert-dict fr
+dict_check "--pivot= --base= --output= --help"     lexivert-dict from-freedict --
+dict_check "--from="                               lexivert-dict add --f
+dict_check "nld fra eng"                           lexivert-dict from-freedict -p ""
+dict_check "fr"                                    lexivert-dict add --to = f
+dict_check "story.txt"                             lexivert-dict to-tsv st
+dict_check "story.txt"                             lexivert-dict from-freedict --base st
 exit $fail

@@ -24,6 +24,8 @@ dpkg-deb -c "$deb" | awk '{print $NF}' >"$tmp/files"
 want=(./usr/bin/lexivert ./usr/share/bash-completion/completions/lexivert
   ./usr/share/doc/lexivert/examples/dictiona.txt ./usr/share/doc/lexivert/examples/input.txt)
 [ -f "$build/lexivert.1" ] && want+=(./usr/share/man/man1/lexivert.1)
+want+=(./usr/bin/lexivert-dict ./usr/share/bash-completion/completions/lexivert-dict)
+[ -f "$build/lexivert-dict.1" ] && want+=(./usr/share/man/man1/lexivert-dict.1)
 for f in "${want[@]}"; do
   grep -qxE -- "$f(\.gz)?" "$tmp/files" || { echo "FAIL: the package lacks $f"; fail=1; }
 done
@@ -36,6 +38,10 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Description)" ] || { echo "FAIL: no Description"; fail=1; }
 # dpkg-shlibdeps ran: the C library is among the dependencies.
 field Depends | grep -q 'libc6' || { echo "FAIL: Depends: $(field Depends)"; fail=1; }
+# lexivert-dict from-freedict reads the FreeDict databases.
+for p in nld-eng nld-fra eng-nld eng-fra fra-eng fra-nld; do
+  field Suggests | grep -q "dict-freedict-$p" || { echo "FAIL: Suggests: $(field Suggests) lacks dict-freedict-$p"; fail=1; }
+done
 # The packaged binary runs and is the one built.
 dpkg-deb -x "$deb" "$tmp/root"
 [ "$("$tmp/root/usr/bin/lexivert" --version | tr -d '\r')" = "$("$build/lexivert" --version | tr -d '\r')" ] ||

@@ -18,6 +18,9 @@ same() {  # same INSTALLED SOURCE
 }
 [ -x "$prefix/bin/lexivert" ] || { echo "FAIL: no executable $prefix/bin/lexivert"; exit 1; }
 same share/bash-completion/completions/lexivert "$src/completion/lexivert"
+[ -x "$prefix/bin/lexivert-dict" ] || { echo "FAIL: no executable $prefix/bin/lexivert-dict"; fail=1; }
+same share/bash-completion/completions/lexivert-dict "$src/completion/lexivert-dict"
+[ -f "$build/lexivert-dict.1" ] && same share/man/man1/lexivert-dict.1 "$build/lexivert-dict.1"
 same share/doc/lexivert/examples/dictiona.txt "$src/examples/dictiona.txt"
 same share/doc/lexivert/examples/input.txt "$src/examples/input.txt"
 if [ -f "$build/lexivert.1" ]; then
