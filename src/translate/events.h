@@ -47,7 +47,7 @@ inline void ClearWordEvents(WordEvents& e) {
 
 // Adds the N bytes at P to E's text as read.
 inline void NoteReadBytes(WordEvents& e, const char* p, size_t n) {
-  if (e.NoMemory) return;
+  if (n == 0 || e.NoMemory) return;
   size_t at = e.ReadText.size();
   if (at + n > e.ReadText.Capacity && !e.ReadText.Reserve(2 * (at + n))) {
     e.NoMemory = true;
