@@ -73,7 +73,7 @@ struct PageText {
       static_cast<std::string*>(ctx)->append(p, n);
       return true;
     };
-    StartReviewPage(Page, ReviewHead{"in.txt", "dictiona.txt", 0, 1});
+    StartReviewPage(Page, ReviewHead{"in.txt", "dictiona.txt", ColumnLangTable[2], ColumnLangTable[0]});
   }
 };
 
