@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "translate/lanes_avx512.h"
 #include "translate/phrase.h"
 #include "translate/swar.h"
 
@@ -388,17 +389,18 @@ FastRunFn PickPhrases(const TranslateConfig& c, bool collect) {
   return c.Index->Phrases ? PickModes<kBuild, true>(c, collect) : PickModes<kBuild, false>(c, collect);
 }
 
+// The fast run built for T's modes, and for this processor unless T's
+// configuration asks for another one.
 // The byte path's stand-in for a fast run: it takes no byte.
 const unsigned char* StayOnBytes(Translation&, const unsigned char* p, const unsigned char*) { return p; }
 
-// The fast run built for T's modes, and for this processor unless T's
-// configuration asks for the portable one; none when T notes its words,
-// which the byte path alone does.
 FastRunFn PickFastRun(const Translation& t) {
+  // A translation that notes its words takes none: the byte path alone notes them.
   if (t.Events != nullptr) return StayOnBytes;
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
-  if (kHaveX86Bmi && c.Path == ScanPath::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
+  if (LaneRunFn lanes = PickLaneRun(t)) return lanes;
+  if (kHaveX86Bmi && c.Path != ScanPath::kPortable && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
     return PickPhrases<Build::kX86Bmi>(c, collect);
   return PickPhrases<Build::kAny>(c, collect);
 }
