@@ -43,6 +43,23 @@ TEST(AddToDictionary, PlainListsWithLanguagesGivenAndWhereRowsGo) {
   }
 }
 
+// Under the phrases directive a Dutch term is its whole column: "om te" is
+// no Dutch word "om", which is added; without it the term is "om".
+TEST(AddToDictionary, AWordIsThereAsTheTranslatorReadsTheDictionary) {
+  const std::string row = "om te           afin de         in order to\r\n";
+  for (bool phrases : {true, false}) {
+    const std::string dict = (phrases ? ";lexivert: phrases\r\n" : "") + row;
+    AddResult r = AddToDictionary(dict, "om\tom\n", kDutch, kEnglish);
+    ASSERT_TRUE(r.Problems.empty());
+    EXPECT_EQ(r.Added, phrases ? 1u : 0u) << phrases;
+    EXPECT_EQ(r.Dict, phrases ? dict + "om                              om\r\n" : dict) << phrases;
+    ASSERT_EQ(r.LeftAlone.size(), phrases ? 0u : 1u) << phrases;
+    if (!phrases) {
+      EXPECT_EQ(r.LeftAlone[0].Message, "\"om\" is there already (line 1); left alone");
+    }
+  }
+}
+
 TEST(AddToDictionary, ListsThatNameTheirColumnsGiveWholeRows) {
   AddResult r = AddToDictionary(kDict,
                                 "EN\tnl\tfr\r\n; a comment\nzebra\tZebra\tz\xC3\xA8"
