@@ -142,6 +142,7 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   }
   index.Entries.Shrink(kept);
   index.Rows.Shrink(kept);
+  BuildLaneTable(index);
   return index;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/bytes16.h"
+#include "dictionary/lane_table.h"
 #include "dictionary/table.h"
 #include "platform/blocks.h"
 
@@ -57,6 +58,7 @@ struct WordIndex {
   // A bit for each byte that some phrase holds between its words: a text
   // may be cut after any other delimiter.
   uint64_t PhraseDelimiters[4] = {};
+  LaneTable Lanes;  // the same keys for lookups in vector lanes, when the index is small
 };
 
 // True when some phrase of INDEX holds byte C between its words.
@@ -67,6 +69,7 @@ inline bool InPhrases(const WordIndex& index, unsigned char c) {
 // Has INDEX take its memory from BLOCKS.
 inline void SetIndexBlocks(WordIndex& index, const BlockSource& blocks) {
   index.Slots.Source = index.Entries.Source = index.Rows.Source = index.Filter.Source = blocks;
+  index.Lanes.KeyA.Source = index.Lanes.KeyB.Source = index.Lanes.Value.Source = blocks;
 }
 
 // An index being filled row by row: every key's entry in row order, a key

@@ -20,7 +20,8 @@ static_assert(kLineSlack <= kDictLineCapacity, "a held line has them too");
 struct DictLines {
   // Its buffer comes from BLOCKS; when it cannot be had, FAILURE says so and
   // no line is given. SIZE is the file's size, negative when unknown.
-  DictLines(File& f, Fault& failure, const BlockSource& blocks, int64_t size) : F(f), Failure(failure), Buf(blocks) {
+  DictLines(File& f, Fault& failure, const BlockSource& blocks, int64_t size, bool lf_ends = false)
+      : F(f), Failure(failure), Buf(blocks), End(lf_ends ? kLf : kCr) {
     // A small file needs no more than its size; one of unknown size may be large.
     Chunk = size >= 0 && static_cast<uint64_t>(size) < kChunk ? static_cast<size_t>(size) + 1 : kChunk;
     if (!Buf.assign(Chunk + kLineSlack, 0)) {
@@ -37,7 +38,16 @@ struct DictLines {
   bool AfterCr = false;               // the last line ended in a CR, which takes an LF that follows it
   char Held[kDictLineCapacity] = {};  // the start of a line that crosses the end of a chunk
   DictLineEnds Ends;                  // the line-end bytes met so far
+  // The byte that ends a line: CR (a LF right after it is taken with it), or
+  // LF (a CR right before it is dropped from the line).
+  char End = kCr;
 };
+
+// LINE of N bytes at P, less the CR before its LF when lines end at LF.
+inline std::string_view LineOf(const DictLines& in, const char* p, size_t n) {
+  if (in.End == kLf && n > 0 && n <= kDictLineCapacity && p[n - 1] == kCr) --n;
+  return std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+}
 
 // Reads the next chunk, cut at byte 26. False when no byte is left.
 bool Refill(DictLines& in) {
@@ -64,6 +74,7 @@ bool Refill(DictLines& in) {
 // the chunk, the next one tells.
 void TakeLineEnd(DictLines& in, size_t pos) {
   in.Pos = pos + 1;
+  if (in.End == kLf) return;
   if (in.Pos == in.Fill)
     in.AfterCr = true;
   else if (in.Buf[in.Pos] == kLf)
@@ -90,10 +101,10 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
     }
     started = true;
     size_t avail = in.Fill - in.Pos;
-    const char* cr = static_cast<const char*>(std::memchr(p, kCr, avail));
+    const char* cr = static_cast<const char*>(std::memchr(p, in.End, avail));
     size_t n = cr != nullptr ? static_cast<size_t>(cr - p) : avail;
     if (cr != nullptr && held == 0) {  // the whole line is in this chunk
-      *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+      *line = LineOf(in, p, n);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -101,7 +112,7 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
     std::memcpy(in.Held + held, p, take);
     held += take;
     if (cr != nullptr) {
-      *line = std::string_view(in.Held, held);
+      *line = LineOf(in, in.Held, held);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -114,9 +125,9 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
 inline bool NextLine(DictLines& in, std::string_view* line) {
   if (in.Pos < in.Fill && !in.AfterCr) {
     const char* p = in.Buf.data() + in.Pos;
-    if (const void* cr = std::memchr(p, kCr, in.Fill - in.Pos)) {
+    if (const void* cr = std::memchr(p, in.End, in.Fill - in.Pos)) {
       size_t n = static_cast<size_t>(static_cast<const char*>(cr) - p);
-      *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+      *line = LineOf(in, p, n);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -185,7 +196,7 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
 }
 
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
-                   DictLineEnds* ends, Directives* directives) {
+                   DictLineEnds* ends, Directives* directives, bool lf_ends) {
   const bool build = source != 0 && dest != 0 && source != dest;
   const BlockSource blocks = index.Slots.Source;
   WordIndexBuilder builder;
@@ -199,7 +210,7 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
     size_t keys = size > 0 ? static_cast<size_t>(size / kBytesPerKey) + 16 : 16;
     if (!builder.Index.Entries.Reserve(keys) || !builder.Lengths.Reserve(keys)) builder.Index.NoMemory = true;
   }
-  DictLines in{file, fault, blocks, size};
+  DictLines in{file, fault, blocks, size, lf_ends};
   std::string_view line;
   rows = 0;
   Directives said;

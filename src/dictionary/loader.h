@@ -33,6 +33,8 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
 // and in INDEX what BuildWordIndex gives for them from SOURCE to DEST, without
 // the rows. With SOURCE or DEST 0, or the two the same, only counts. False,
 // with FAULT set, when a read fails.
-// Notes the line ends in ENDS, and the directives, when given.
+// Notes the line ends in ENDS, and the directives, when given. With LF_ENDS
+// a line ends at a LF, less a CR right before it, so that LF and CR LF files
+// give the same rows.
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
-                   DictLineEnds* ends = nullptr, Directives* directives = nullptr);
+                   DictLineEnds* ends = nullptr, Directives* directives = nullptr, bool lf_ends = false);

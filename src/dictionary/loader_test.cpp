@@ -271,3 +271,36 @@ TEST(LoadWordIndex, PhrasesWhenMemoryRunsOut) {
 
 TEST(LoadWordIndex, ReadFailureIsReported) { EXPECT_FALSE(LoadIndex("a b\r\nc d\r\n", kDutch, kFrench, 7, 1).Ok); }
 }  // namespace
+
+// With LF line ends taken (the option form), a file of LF lines and the same
+// file in CR LF give the rows and terms that CR LF lines give as they always
+// did, whatever chunks the reads come in.
+TEST(LoadWordIndex, LfLineEndsGiveTheRowsOfCrLfOnes) {
+  std::mt19937 rng(20270102);
+  const std::string alphabet = "ab/ ;A";
+  for (int round = 0; round < 200; ++round) {
+    std::string crlf, lf;
+    size_t lines = rng() % 40;
+    for (size_t l = 0; l < lines; ++l) {
+      std::string line(rng() % 72, ' ');
+      for (char& c : line) c = rng() % 3 == 0 ? alphabet[rng() % alphabet.size()] : "ab "[rng() % 3];
+      crlf += line + "\r\n";
+      lf += line + "\n";
+    }
+    for (LangId source : {kDutch, kFrench, kEnglish}) {
+      LangId dest = static_cast<LangId>(source % kLangCount + 1);
+      Indexed want = LoadIndex(crlf, source, dest, 0);
+      for (const std::string* bytes : {&crlf, &lf}) {
+        Indexed got;
+        size_t chunk = rng() % 80 + 1;
+        got.Ok = LoadFromMemory(*bytes, chunk, -1, [&](File& f, Fault& fault) {
+          return LoadWordIndex(f, source, dest, got.Index, got.Rows, fault, nullptr, nullptr, true);
+        });
+        ASSERT_TRUE(got.Ok);
+        ASSERT_EQ(got.Rows, want.Rows) << "round " << round;
+        for (const char* word : {"a", "b", "ab", "ba", "aa", "bb", "aab", "abab"})
+          ASSERT_EQ(DestOf(got.Index, word), DestOf(want.Index, word)) << "round " << round << " word " << word;
+      }
+    }
+  }
+}

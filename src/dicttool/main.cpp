@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
   if (argc < 2) return UsageError("a command is missing (from-freedict, to-tsv, from-tsv or add)");
   const std::string command = argv[1];
   if (command == "-h" || command == "--help") return PrintText(kUsage);
-  if (command == "--version") return PrintText("lexivert-dict 1.1.0\n");
+  if (command == "--version") return PrintText("lexivert-dict " LEXIVERT_VERSION "\n");
   if (command != "from-freedict" && command != "to-tsv" && command != "from-tsv" && command != "add") {
     if (command[0] == '-') return UsageError("a command must come first (from-freedict, to-tsv, from-tsv or add)");
     return UsageError("unknown command '" + command + "' (from-freedict, to-tsv, from-tsv or add)");
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   std::string refused = ParseOptions(argc - 1, argv + 1, command, p);
   if (!refused.empty()) return UsageError(refused);
   if (p.Help) return PrintText(kUsage);
-  if (p.Version) return PrintText("lexivert-dict 1.1.0\n");
+  if (p.Version) return PrintText("lexivert-dict " LEXIVERT_VERSION "\n");
   const size_t n = p.Operands.size();
   if (command == "from-freedict" && n < 2)
     return UsageError("from-freedict needs two PAIRs at least, such as nld-eng nld-fra");

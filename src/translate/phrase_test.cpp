@@ -124,9 +124,9 @@ TEST(Phrases, TheSampleDictionary) {
   sample << in.rdbuf();
   ASSERT_NE(sample.str().find("ne pas"), std::string::npos);
   MemoryPlatform mem = TwoFiles(kPhrases + sample.str(), "Je ne pas.\r\n");
-  EXPECT_EQ(RunInMemory(mem, {"-q", "-f", "fr", "-t", "en"}).Output, "I not.\r\n");
+  EXPECT_EQ(RunInMemory(mem, {"-q", "FR", "EN"}).Output, "I not.\r\n");
   MemoryPlatform without = TwoFiles(sample.str(), "Je ne pas.\r\n");
-  EXPECT_EQ(RunInMemory(without, {"-q", "-f", "fr", "-t", "en"}).Output, "I ne pas.\r\n");
+  EXPECT_EQ(RunInMemory(without, {"-q", "FR", "EN"}).Output, "I ne pas.\r\n");
 }
 
 // Random texts of the phrases' words, cut and shared every way: the same as

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "translate/lanes_avx512.h"
 #include "translate/phrase.h"
 #include "translate/swar.h"
 
@@ -389,11 +390,12 @@ FastRunFn PickPhrases(const TranslateConfig& c, bool collect) {
 }
 
 // The fast run built for T's modes, and for this processor unless T's
-// configuration asks for the portable one.
+// configuration asks for another one.
 FastRunFn PickFastRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
-  if (kHaveX86Bmi && c.Path == ScanPath::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
+  if (LaneRunFn lanes = PickLaneRun(t)) return lanes;
+  if (kHaveX86Bmi && c.Path != ScanPath::kPortable && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
     return PickPhrases<Build::kX86Bmi>(c, collect);
   return PickPhrases<Build::kAny>(c, collect);
 }

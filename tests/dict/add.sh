@@ -19,7 +19,7 @@ tail -c +"$(($(wc -c <before.txt) + 1))" dictiona.txt >new.txt
 same_bytes new.txt 'zebra                           zebra\r\njak                             yak\r\n' "the added rows"
 "$BIN" -q -f en -t nl in.txt out.txt
 same_bytes out.txt 'De zebra en de jak zien een quagga.\r\n' "the next run"
-"$BIN" -f en -t nl in.txt out.txt | tr -d '\r' | grep -q '^Lines processed: 1, Words: 8 found: 7$' || fail "the next run's count"
+"$BIN" EN NL in.txt out.txt | tr -d '\r' | grep -q '^Lines processed: 1, Words: 8 found: 7$' || fail "the next run's count"
 
 # A plain list with -f and -t.
 printf 'quagga\tkwagga\n' >plain.tsv

@@ -5,9 +5,9 @@
 // that with no dictionary the output is the input folded with CR LF line
 // ends. Bits of byte 0 also choose LF text, kept capitals and the
 // unknown-word list; one size in four, lookups in batches; one size in
-// three, a dictionary of phrases. Built with
-// LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, else the one this
-// processor runs.
+// three, a dictionary of phrases. Built with LEXIVERT_FUZZ_PORTABLE, it
+// runs the portable scanner, with LEXIVERT_FUZZ_AVX2 the best without
+// AVX-512, else the one this processor runs (with AVX-512, the lane run).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,8 +17,10 @@
 #include "translate/scanner.h"
 
 namespace {
-#ifdef LEXIVERT_FUZZ_PORTABLE
+#if defined(LEXIVERT_FUZZ_PORTABLE)
 constexpr ScanPath kPath = ScanPath::kPortable;
+#elif defined(LEXIVERT_FUZZ_AVX2)
+constexpr ScanPath kPath = ScanPath::kAvx2;
 #else
 constexpr ScanPath kPath = ScanPath::kBest;
 #endif

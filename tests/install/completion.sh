@@ -39,7 +39,7 @@ check "--from=NL --from=FR --from=EN"         lexivert --from=
 check "NL FR EN"                              lexivert --to =
 check "FR"                                    lexivert --to = F
 # The other option values.
-check "--eol=crlf --eol=lf"                   lexivert --eol=
+check "--eol=auto --eol=crlf --eol=lf"        lexivert --eol=
 check "keep"                                  lexivert --case = k
 # The positional form: SOURCE and DEST are codes, then file names.
 check "EN"                                    lexivert E
@@ -58,6 +58,8 @@ check "story.txt"                             lexivert --unknown = st
 check "--dictionary=sub"                      lexivert --check --dictionary=su
 # "--" ends the options, so "--" after it is a file name (there is none).
 check ""                                      lexivert -f EN -- --
+check "--quiet"                               lexivert -t nl story.txt --qu
+check "-q"                                    lexivert EN NL story.txt out.txt -q
 
 # lexivert-dict: its commands, each command's options, codes and file names.
 dict_check() {  # dict_check EXPECTED WORD...
