@@ -247,6 +247,24 @@ TEST(TranslateText, TheLargestGrowthFitsEveryPiece) {
       }
     }
   }
+  // With phrases, a piece that has no place to cut leaves the run of words
+  // at its end waiting for the next one, which writes it: here seven
+  // one-letter words, each of a 16-byte term, before a text that grows as
+  // much as any. Pieces of the usual size, and of one block (the reads are
+  // whole blocks) behind a window of one byte.
+  Dictionary phrases =
+      DictFrom(";lexivert: phrases\r\n" + DictRow("", "a", std::string(16, 'z')) + DictRow("", "a a a a a a a b", "p"));
+  std::string waits;
+  while (waits.size() < TextPlan{}.PieceBytes) waits += "a ";
+  while (waits.size() < 2 * TextPlan{}.PieceBytes) waits += "\ra";
+  for (bool small : {false, true}) {
+    TextSetup setup;
+    setup.OutBuffer = 256 * 1024;
+    setup.Plan.Workers = small ? 0 : 2;
+    if (small) setup.Plan.PieceBytes = 1, setup.Plan.CutWindow = 1;
+    Translated got = TranslateInMemory(phrases, kFrench, kEnglish, waits, setup);
+    ExpectSame(got, ReferenceTranslate(phrases, kFrench, kEnglish, waits), small ? "phrases, small" : "phrases");
+  }
 }
 
 // A failed read or write ends the translation where it happened, whatever the
