@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dictionary/directives.h"
 #include "dictionary/index.h"
 #include "dictionary/loader.h"
 #include "dictionary/table.h"
@@ -249,8 +250,8 @@ bool OutOfMemory(const KeyPipe& p) {
   return false;
 }
 
-void RowTerms(std::string_view line, std::string_view terms[kLangCount]) {
-  DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity));
+void RowTerms(std::string_view line, std::string_view terms[kLangCount], bool phrases) {
+  DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity), phrases);
   for (int k = 0; k < kLangCount; ++k) {
     size_t n = row.Term(ColumnLangTable[k]).Length;
     terms[k] = n == 0 ? std::string_view() : line.substr(kColumnFrom[k], n);
@@ -280,8 +281,18 @@ Alternatives SplitTerm(std::string_view term) {
   return a;
 }
 
-// Whether a word can ever be ALT: not empty, no capital, only word bytes.
-bool CanMatch(std::string_view alt) {
+// Whether ALT is a run of words, under the phrases directive: it begins and
+// ends with a word's byte and holds a delimiter or blank between.
+bool IsPhrase(std::string_view alt, bool phrases) {
+  if (!phrases || alt.size() < 3) return false;
+  const uint8_t ends = kFlags[static_cast<unsigned char>(alt.front())] | kFlags[static_cast<unsigned char>(alt.back())];
+  return (ends & (kBlankByte | kNotInWord)) == 0 && (FlagsOf(alt) & (kBlankByte | kNotInWord)) != 0;
+}
+
+// Whether a word, or with PHRASES a run of words, can ever be ALT: not
+// empty, no capital, only word bytes (or a phrase's).
+bool CanMatch(std::string_view alt, bool phrases) {
+  if (IsPhrase(alt, phrases)) return (FlagsOf(alt) & kCapital) == 0;
   return !alt.empty() && (FlagsOf(alt) & (kCapital | kBlankByte | kNotInWord)) == 0;
 }
 
@@ -343,6 +354,8 @@ struct Checker {
   std::vector<FirstKey> FirstLines;  // the answers for the batch, in its order
   size_t NextKey = 0;
   bool NoMemory = false;
+  bool Phrases = false;  // the phrases directive came before the first row
+  bool RowSeen = false;  // the first row was met: no directive counts after it
 
   // The lines read and not yet checked, a batch at a time.
   static constexpr size_t kBatch = 512;
@@ -426,7 +439,22 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
       return alts.Split ? AppendQuoted(s += ": alternative ", alt) : s;
     };
     const size_t at = from + alts.At[k] + 1;
-    if (!CanMatch(alt)) {
+    if (IsPhrase(alt, c.Phrases)) {
+      // A phrase's blanks match as many blanks in the text, never fewer or more.
+      size_t twice = alt.find("  ");
+      if (twice != kNone) subject(at + twice) += " has two blanks in a row, so only a text with both matches it";
+      size_t i = FirstWith(alt, kCapital);
+      if (i != kNone) {
+        subject(at + i) += " has a capital letter and can never match";
+        continue;
+      }
+    } else if (c.Phrases && IsWordByte(static_cast<unsigned char>(alt[0])) &&
+               !IsWordByte(static_cast<unsigned char>(alt.back()))) {
+      // Words first, then a delimiter: no run of words ends that way.
+      AppendQuoted(subject(at + alt.size() - 1) += " ends with ", alt.substr(alt.size() - 1)) +=
+          ", which no word ends with, and can never match";
+      continue;
+    } else if (!CanMatch(alt, c.Phrases)) {
       // The byte after a CR without its LF begins a word whatever it is, so
       // a term kept from matching by its first byte alone matches there.
       if ((FlagsOf(alt.substr(0, 1)) & (kBlankByte | kNotInWord)) != 0 &&
@@ -466,10 +494,16 @@ void CheckRow(Checker& c, const LineInfo& info) {
   std::string_view terms[kLangCount];
   bool told_empty[kLangCount] = {};
 
-  RowTerms(line, terms);
+  RowTerms(line, terms, c.Phrases);
+  auto runs_on = [&](size_t end) {
+    return counted.size() > end && counted[end - 1] != kBlank && counted[end] != kBlank;
+  };
   std::string_view first = counted.substr(0, kTermCapacity);
   size_t blank = first.find(kBlank);
-  if (blank == kNone) {
+  if (c.Phrases) {
+    // The Dutch term is its whole column: a longer word runs on into the next.
+    if (runs_on(kColumnFrom[1])) AppendTerm(Note(c, 1), 0, terms[0]) += " runs on past byte 16 into the French column";
+  } else if (blank == kNone) {
     AppendTerm(Note(c, 1), 0, first) +=
         " has no blank after it within bytes 1 to 16, so the row has no Dutch term and translating into Dutch deletes "
         "the word";
@@ -485,9 +519,6 @@ void CheckRow(Checker& c, const LineInfo& info) {
           " is read";
     }
   }
-  auto runs_on = [&](size_t end) {
-    return counted.size() > end && counted[end - 1] != kBlank && counted[end] != kBlank;
-  };
   if (runs_on(kColumnFrom[2]))
     AppendTerm(Note(c, kColumnFrom[1] + 1), 1, terms[1]) += " runs on past byte 32 into the English column";
   bool english_runs_on = runs_on(kIgnoredFrom);
@@ -532,13 +563,19 @@ void CheckBatch(Checker& c) {
   c.Pipe.FirstLines = &c.FirstLines;
   for (size_t n = 0; n < c.InBatch; ++n) {
     const LineInfo& line = c.Batch[n];
-    if (!IsRow(line)) continue;
+    if (!IsRow(line)) {
+      // The directives of the comments before the first row, as the loader reads them.
+      Directives said;
+      if (!c.RowSeen && ReadDirectiveLine(line.Text(), &said)) c.Phrases |= said.phrases;
+      continue;
+    }
+    c.RowSeen = true;
     std::string_view terms[kLangCount];
-    RowTerms(line.Text(), terms);
+    RowTerms(line.Text(), terms, c.Phrases);
     for (int k = 0; k < kLangCount; ++k) {
       Alternatives alts = SplitTerm(terms[k]);
       for (std::string_view alt : alts.Part)
-        if (CanMatch(alt)) Push(c.Pipe, k, alt, line.Number, line.Start.Line);
+        if (CanMatch(alt, c.Phrases)) Push(c.Pipe, k, alt, line.Number, line.Start.Line);
     }
   }
   Drain(c.Pipe);

@@ -20,7 +20,8 @@ static_assert(kLineSlack <= kDictLineCapacity, "a held line has them too");
 struct DictLines {
   // Its buffer comes from BLOCKS; when it cannot be had, FAILURE says so and
   // no line is given. SIZE is the file's size, negative when unknown.
-  DictLines(File& f, Fault& failure, const BlockSource& blocks, int64_t size) : F(f), Failure(failure), Buf(blocks) {
+  DictLines(File& f, Fault& failure, const BlockSource& blocks, int64_t size, bool lf_ends = false)
+      : F(f), Failure(failure), Buf(blocks), End(lf_ends ? kLf : kCr) {
     // A small file needs no more than its size; one of unknown size may be large.
     Chunk = size >= 0 && static_cast<uint64_t>(size) < kChunk ? static_cast<size_t>(size) + 1 : kChunk;
     if (!Buf.assign(Chunk + kLineSlack, 0)) {
@@ -37,7 +38,16 @@ struct DictLines {
   bool AfterCr = false;               // the last line ended in a CR, which takes an LF that follows it
   char Held[kDictLineCapacity] = {};  // the start of a line that crosses the end of a chunk
   DictLineEnds Ends;                  // the line-end bytes met so far
+  // The byte that ends a line: CR (a LF right after it is taken with it), or
+  // LF (a CR right before it is dropped from the line).
+  char End = kCr;
 };
+
+// LINE of N bytes at P, less the CR before its LF when lines end at LF.
+inline std::string_view LineOf(const DictLines& in, const char* p, size_t n) {
+  if (in.End == kLf && n > 0 && n <= kDictLineCapacity && p[n - 1] == kCr) --n;
+  return std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+}
 
 // Reads the next chunk, cut at byte 26. False when no byte is left.
 bool Refill(DictLines& in) {
@@ -64,6 +74,7 @@ bool Refill(DictLines& in) {
 // the chunk, the next one tells.
 void TakeLineEnd(DictLines& in, size_t pos) {
   in.Pos = pos + 1;
+  if (in.End == kLf) return;
   if (in.Pos == in.Fill)
     in.AfterCr = true;
   else if (in.Buf[in.Pos] == kLf)
@@ -90,10 +101,10 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
     }
     started = true;
     size_t avail = in.Fill - in.Pos;
-    const char* cr = static_cast<const char*>(std::memchr(p, kCr, avail));
+    const char* cr = static_cast<const char*>(std::memchr(p, in.End, avail));
     size_t n = cr != nullptr ? static_cast<size_t>(cr - p) : avail;
     if (cr != nullptr && held == 0) {  // the whole line is in this chunk
-      *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+      *line = LineOf(in, p, n);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -101,7 +112,7 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
     std::memcpy(in.Held + held, p, take);
     held += take;
     if (cr != nullptr) {
-      *line = std::string_view(in.Held, held);
+      *line = LineOf(in, in.Held, held);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -114,9 +125,9 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
 inline bool NextLine(DictLines& in, std::string_view* line) {
   if (in.Pos < in.Fill && !in.AfterCr) {
     const char* p = in.Buf.data() + in.Pos;
-    if (const void* cr = std::memchr(p, kCr, in.Fill - in.Pos)) {
+    if (const void* cr = std::memchr(p, in.End, in.Fill - in.Pos)) {
       size_t n = static_cast<size_t>(static_cast<const char*>(cr) - p);
-      *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+      *line = LineOf(in, p, n);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -127,10 +138,16 @@ inline bool NextLine(DictLines& in, std::string_view* line) {
 // A row's line: neither empty nor a comment.
 bool IsRow(std::string_view line) { return !line.empty() && line[0] != ';'; }
 
+// Notes in INTO what a comment LINE met before the first row asks for.
+void TakeDirective(std::string_view line, Directives* into) {
+  if (!line.empty()) ReadDirectiveLine(line, into);
+}
+
 // The term in column COLUMN (0 to 2) of LINE, which has 48 readable bytes;
-// it lies in LINE, even when empty.
-inline std::string_view ColumnTerm(std::string_view line, size_t column) {
-  if (column == 0) {
+// it lies in LINE, even when empty. With PHRASES, a Dutch term may hold
+// blanks, and loses the padding at its end as the others do.
+inline std::string_view ColumnTerm(std::string_view line, size_t column, bool phrases = false) {
+  if (column == 0 && !phrases) {
     // The Dutch term ends at the first blank of the first column; with no
     // blank there, the column gives no term.
     uint32_t blanks = BytesEqual16(line.data(), line.size() < kTermCapacity ? line.size() : kTermCapacity, kBlank);
@@ -151,13 +168,13 @@ size_t LangColumn(LangId lang) {
 }
 }  // namespace
 
-DictEntry ParseDictLine(std::string_view line) {
+DictEntry ParseDictLine(std::string_view line, bool phrases) {
   char padded[kDictLineCapacity] = {};
   size_t n = line.size() < kDictLineCapacity ? line.size() : kDictLineCapacity;
   if (n > 0) std::memcpy(padded, line.data(), n);
   DictEntry row;
   for (size_t k = 0; k < kLangCount; ++k)
-    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTerm(std::string_view(padded, n), k));
+    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTerm(std::string_view(padded, n), k, phrases));
   return row;
 }
 
@@ -165,7 +182,11 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
   DictLines in{file, fault, dict.Rows.Source, file.Ops->Size(file)};
   std::string_view line;
   while (NextLine(in, &line)) {
-    if (IsRow(line) && !dict.Rows.push_back(ParseDictLine(line))) {
+    if (!IsRow(line)) {
+      if (dict.Rows.empty()) TakeDirective(line, &dict.Directive);
+      continue;
+    }
+    if (!dict.Rows.push_back(ParseDictLine(line, dict.Directive.phrases))) {
       SetFault(fault, kExitNoMemory, "allocation of the dictionary");
       break;
     }
@@ -175,7 +196,7 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
 }
 
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
-                   DictLineEnds* ends) {
+                   DictLineEnds* ends, Directives* directives, bool lf_ends) {
   const bool build = source != 0 && dest != 0 && source != dest;
   const BlockSource blocks = index.Slots.Source;
   WordIndexBuilder builder;
@@ -189,14 +210,22 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
     size_t keys = size > 0 ? static_cast<size_t>(size / kBytesPerKey) + 16 : 16;
     if (!builder.Index.Entries.Reserve(keys) || !builder.Lengths.Reserve(keys)) builder.Index.NoMemory = true;
   }
-  DictLines in{file, fault, blocks, size};
+  DictLines in{file, fault, blocks, size, lf_ends};
   std::string_view line;
   rows = 0;
+  Directives said;
   while (!builder.Index.NoMemory && NextLine(in, &line)) {
-    if (!IsRow(line)) continue;
-    if (build) AddRowKeys(builder, ColumnTerm(line, from), ColumnTerm(line, to), rows);
+    if (!IsRow(line)) {
+      if (rows == 0) {
+        TakeDirective(line, &said);
+        builder.Phrases = said.phrases;
+      }
+      continue;
+    }
+    if (build) AddRowKeys(builder, ColumnTerm(line, from, said.phrases), ColumnTerm(line, to, said.phrases), rows);
     ++rows;
   }
+  if (directives != nullptr) *directives = said;
   if (ends != nullptr) *ends = in.Ends;
   if (fault.Code != 0) return false;
   index = FinishWordIndex(builder);

@@ -11,8 +11,10 @@
 
 constexpr size_t kDictLineCapacity = 64;  // characters of a line that count
 
-// Makes the row that one dictionary line (at most 64 characters) gives.
-DictEntry ParseDictLine(std::string_view line);
+// Makes the row that one dictionary line (at most 64 characters) gives; with
+// PHRASES (the dictionary's directive), its Dutch term is bytes 1 to 16 less
+// the blanks at their end, not what comes before the first blank.
+DictEntry ParseDictLine(std::string_view line, bool phrases = false);
 
 // Which line-end bytes the text of a dictionary file held (up to byte 26).
 struct DictLineEnds {
@@ -21,7 +23,8 @@ struct DictLineEnds {
 };
 
 // Reads FILE to the end of its text (end of file or byte 26) and appends a row
-// for every line that is neither empty nor a comment; notes its line ends in
+// for every line that is neither empty nor a comment, and notes in DICT what
+// the ";lexivert:" comments before the first row ask for; notes its line ends in
 // ENDS when given. False, with FAULT set, when a read fails. A run loads
 // with LoadWordIndex; this is the plain form that tests and fuzzers hold it to.
 bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends = nullptr);
@@ -30,6 +33,8 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
 // and in INDEX what BuildWordIndex gives for them from SOURCE to DEST, without
 // the rows. With SOURCE or DEST 0, or the two the same, only counts. False,
 // with FAULT set, when a read fails.
-// Notes the line ends in ENDS when given.
+// Notes the line ends in ENDS, and the directives, when given. With LF_ENDS
+// a line ends at a LF, less a CR right before it, so that LF and CR LF files
+// give the same rows.
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
-                   DictLineEnds* ends = nullptr);
+                   DictLineEnds* ends = nullptr, Directives* directives = nullptr, bool lf_ends = false);

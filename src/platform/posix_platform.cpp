@@ -1,6 +1,7 @@
 #include "platform/posix_platform.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -126,4 +127,15 @@ Console PosixConsole(Platform& host, const PosixHost& state) {
   console.Color = tty && no_color == nullptr;
   console.LineFlush = tty;
   return console;
+}
+
+void EndByBreak() {
+  // The shell that started the run (a loop, make) learns that it was
+  // interrupted only from a death by SIGINT itself.
+  signal(SIGINT, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGINT);
 }

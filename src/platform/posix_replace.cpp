@@ -17,28 +17,33 @@
 #include "platform/posix_signals.h"
 
 namespace {
-// The unnamed temporary list (O_TMPFILE), or -1, kept open past the run's
-// close of it (g_unnamed_closed) until the rename links it into place, or
-// until it is removed; its name to be is the noted temporary name.
-int g_unnamed_fd = -1;
-bool g_unnamed_closed = false;
+// Each unnamed temporary file (O_TMPFILE), by the slot of its noted name,
+// or -1, kept open past the run's close of it (g_unnamed_closed) until the
+// rename links it into place, or until it is removed; its name to be is the
+// noted temporary name.
+int g_unnamed_fd[kMostTemps] = {-1, -1};
+bool g_unnamed_closed[kMostTemps] = {};
+static_assert(kMostTemps == 2, "every unnamed slot starts at -1");
 
-// Lets the unnamed temporary file go: closed now when the run has closed it,
-// else by the run's close.
-void DropUnnamed() {
-  if (g_unnamed_closed) close(g_unnamed_fd);
-  g_unnamed_fd = -1;
-  g_unnamed_closed = false;
+// Whether the temporary file of SLOT is unnamed still.
+bool Unnamed(int slot) { return slot >= 0 && g_unnamed_fd[slot] >= 0; }
+
+// Lets the unnamed temporary file of SLOT go: closed now when the run has
+// closed it, else by the run's close.
+void DropUnnamed(int slot) {
+  if (g_unnamed_closed[slot]) close(g_unnamed_fd[slot]);
+  g_unnamed_fd[slot] = -1;
+  g_unnamed_closed[slot] = false;
 }
 
-// Links the complete unnamed temporary file to NAME; false with errno set
+// Links the complete unnamed temporary file FD to NAME; false with errno set
 // (EEXIST when NAME is taken).
-bool LinkUnnamed(const char* name) {
+bool LinkUnnamed(int fd, const char* name) {
   char proc[64];
-  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", g_unnamed_fd);
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
   if (linkat(AT_FDCWD, proc, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0) return true;
   // Without /proc, only a process that may search anything may link by descriptor.
-  return errno == ENOENT && linkat(g_unnamed_fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0;
+  return errno == ENOENT && linkat(fd, "", AT_FDCWD, name, AT_EMPTY_PATH) == 0;
 }
 
 // Whether the run holds CAP_FOWNER, which lets it replace another user's
@@ -147,6 +152,7 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
   const bool unnamed = fd >= 0;
   if (!unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return OpenFailure(errno, name);
   std::string temp;
+  int slot = -1;
   for (unsigned attempt = 0;; ++attempt) {
     temp = TempNameFor(folder, base, getpid(), attempt, name_max, PATH_MAX);
     struct stat there;
@@ -160,13 +166,22 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
     fd = OpenFile(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, first_mode);
     if (fd < 0 && errno == EEXIST && attempt < 100) continue;
     if (fd < 0) return OpenFailure(errno, name);
-    NoteTemp(temp, true);  // a signal from now on removes it
+    slot = NoteTemp(temp, true);  // a signal from now on removes it
+    if (slot < 0) {
+      unlink(temp.c_str());
+      close(fd);
+      return OpenFailure(EMFILE, name);
+    }
     break;
   }
   if (unnamed) {
-    NoteTemp(temp, false);  // named only as it takes its place
-    g_unnamed_fd = fd;
-    g_unnamed_closed = false;
+    slot = NoteTemp(temp, false);  // named only as it takes its place
+    if (slot < 0) {
+      close(fd);
+      return OpenFailure(EMFILE, name);
+    }
+    g_unnamed_fd[slot] = fd;
+    g_unnamed_closed[slot] = false;
   }
   *temp_name = temp;
   if (replaces) {
@@ -190,23 +205,25 @@ int PosixOpenTemp(void*, const std::string& name, File* out, std::string* temp_n
 }
 
 bool PosixRename(void*, const std::string& from, const std::string& to, int* err) {
-  const bool unnamed = g_unnamed_fd >= 0 && g_unnamed_closed && IsTemp(from);
-  const bool held = unnamed || (TempHeld() && IsTemp(from));
-  // The temporary list put in place is the run's last change to its files:
-  // no signal lands between a break's check, the rename and the note that the
-  // run is done. One that comes meanwhile is taken after it, and changes
-  // nothing; a break before it leaves the old list.
+  const int slot = TempSlot(from);
+  const bool unnamed = Unnamed(slot) && g_unnamed_closed[slot];
+  const int fd = unnamed ? g_unnamed_fd[slot] : -1;
+  const bool held = unnamed || TempHeld(slot);
+  // The last temporary file put in place is the run's last change to its
+  // files: no signal lands between a break's check, the rename and the note
+  // that the run is done. One that comes meanwhile is taken after it, and
+  // changes nothing; a break before it leaves the old file.
   sigset_t all, was;
   sigfillset(&all);
   if (held) pthread_sigmask(SIG_BLOCK, &all, &was);  // a BlockedSignals would hold them for every rename
   bool renamed = false;
   if (held && BreakCame()) {
     *err = EINTR;
-  } else if (unnamed && LinkUnnamed(to.c_str())) {
-    renamed = true;  // a new list: linked straight into place, never named otherwise
+  } else if (unnamed && LinkUnnamed(fd, to.c_str())) {
+    renamed = true;  // a new file: linked straight into place, never named otherwise
   } else if (unnamed && errno != EEXIST) {
     *err = errno;
-  } else if (unnamed && !LinkUnnamed(from.c_str())) {
+  } else if (unnamed && !LinkUnnamed(fd, from.c_str())) {
     *err = errno;
   } else if (rename(from.c_str(), to.c_str()) != 0) {
     // Only SIGKILL between the link and here leaves the temporary name.
@@ -215,29 +232,36 @@ bool PosixRename(void*, const std::string& from, const std::string& to, int* err
   } else {
     renamed = true;
   }
+  if (unnamed) DropUnnamed(slot);
   if (renamed) {
-    ReleaseTemp();
-    NoteDone();
+    ReleaseTemp(slot);
+    // Done once no other temporary file waits for its place.
+    if (!TempsLeft()) NoteDone();
   }
-  if (unnamed) DropUnnamed();
   if (held) pthread_sigmask(SIG_SETMASK, &was, nullptr);
   return renamed;
 }
 
 void PosixRemove(void*, const std::string& name) {
   // Still unnamed, it goes with its descriptor; the name may be another's.
-  if (g_unnamed_fd >= 0 && IsTemp(name)) {
-    DropUnnamed();
+  const int slot = TempSlot(name);
+  if (Unnamed(slot)) {
+    DropUnnamed(slot);
+    ReleaseTemp(slot);
     return;
   }
   unlink(name.c_str());
-  if (IsTemp(name)) ReleaseTemp();
+  ReleaseTemp(slot);
 }
 
 bool KeptForRename(File& f) {
-  if (f.Fd < 0 || f.Fd != g_unnamed_fd) return false;
-  g_unnamed_closed = true;
-  f.Fd = -1;
-  f.Ops = nullptr;
-  return true;
+  if (f.Fd < 0) return false;
+  for (size_t i = 0; i < kMostTemps; ++i) {
+    if (f.Fd != g_unnamed_fd[i]) continue;
+    g_unnamed_closed[i] = true;
+    f.Fd = -1;
+    f.Ops = nullptr;
+    return true;
+  }
+  return false;
 }

@@ -63,10 +63,14 @@ void OnBreak(int) {
 // run cuts it where the writes ended, so that no old bytes stay after them.
 std::atomic<int> g_cut_fd{-1};
 
-// The temporary list, while it is neither in its place nor removed: a
-// signal that ends the run removes it once it has a name there (g_temp_held).
-char g_temp_path[PATH_MAX] = "";
-std::atomic<bool> g_temp_held{false};
+// The temporary files (the unknown-word list's and the review page's),
+// while they are neither in their place nor removed: a signal that ends the
+// run removes each once it has a name there (g_temp_held). A slot is taken
+// (g_temp_used) from its note to its release; only the run's own thread
+// touches that.
+char g_temp_path[kMostTemps][PATH_MAX] = {};
+std::atomic<bool> g_temp_held[kMostTemps] = {};
+bool g_temp_used[kMostTemps] = {};
 
 // Cuts the output and removes a temporary file, then ends the process by SIG
 // as it would have ended.
@@ -82,7 +86,8 @@ void OnEnd(int sig) {
   }
   int fd = g_cut_fd.load();
   if (fd >= 0) CutAtWritten(fd);  // nothing more can be done when it fails
-  if (g_temp_held.load()) unlink(g_temp_path);
+  for (size_t i = 0; i < kMostTemps; ++i)
+    if (g_temp_held[i].load()) unlink(g_temp_path[i]);
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -139,19 +144,38 @@ void SetCutAtClose(File& f, bool cut) {
   g_cut_fd.store(cut ? f.Fd : -1);  // cleared before the descriptor can name another file
 }
 
-void NoteTemp(const std::string& temp, bool held) {
-  g_temp_held.store(false);
-  g_temp_path[0] = 0;
-  if (temp.size() >= sizeof g_temp_path) return;  // the open would have failed
-  std::memcpy(g_temp_path, temp.c_str(), temp.size() + 1);
-  g_temp_held.store(held);
+int NoteTemp(const std::string& temp, bool held) {
+  if (temp.empty() || temp.size() >= sizeof g_temp_path[0]) return -1;  // the open would have failed
+  for (size_t i = 0; i < kMostTemps; ++i) {
+    if (g_temp_used[i]) continue;
+    g_temp_used[i] = true;
+    std::memcpy(g_temp_path[i], temp.c_str(), temp.size() + 1);
+    g_temp_held[i].store(held);
+    return static_cast<int>(i);
+  }
+  return -1;
 }
 
-bool IsTemp(const std::string& name) { return g_temp_path[0] != 0 && name == g_temp_path; }
+int TempSlot(const std::string& name) {
+  for (size_t i = 0; i < kMostTemps; ++i)
+    if (g_temp_used[i] && name == g_temp_path[i]) return static_cast<int>(i);
+  return -1;
+}
 
-bool TempHeld() { return g_temp_held.load(); }
+bool TempHeld(int slot) { return slot >= 0 && g_temp_held[slot].load(); }
 
-void ReleaseTemp() { g_temp_held.store(false); }
+void ReleaseTemp(int slot) {
+  if (slot < 0) return;
+  g_temp_held[slot].store(false);  // before the name goes: a handler reads it only while held
+  g_temp_path[slot][0] = 0;
+  g_temp_used[slot] = false;
+}
+
+bool TempsLeft() {
+  for (bool used : g_temp_used)
+    if (used) return true;
+  return false;
+}
 
 void NoteDone() { g_done.store(true); }
 

@@ -1,10 +1,11 @@
 // What a signal does to a run, and the little state a handler may touch:
-// a break, the output to cut, the temporary list to remove, and whether the
+// a break, the output to cut, the temporary files to remove, and whether the
 // run's files are complete. Used by the other POSIX parts only.
 #pragma once
 
 #include <signal.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/file.h"
@@ -28,16 +29,25 @@ bool CutAtWritten(int fd);
 // no longer, with the signal handler's copy of its descriptor kept beside it.
 void SetCutAtClose(File& f, bool cut);
 
-// Notes TEMP as the temporary list's name; HELD when it is there, for a
+// The most temporary files a run has at once: the unknown-word list's and
+// the review page's.
+constexpr size_t kMostTemps = 2;
+
+// Notes TEMP as a temporary file's name in a free slot, which it gives (-1
+// when there is none); HELD when the file is there under that name, for a
 // signal that ends the run to remove.
-void NoteTemp(const std::string& temp, bool held);
+int NoteTemp(const std::string& temp, bool held);
 
-// Whether NAME is the noted temporary list, and whether it is held.
-bool IsTemp(const std::string& name);
-bool TempHeld();
+// The slot of the noted temporary file NAME, or -1; whether it is held.
+int TempSlot(const std::string& name);
+bool TempHeld(int slot);
 
-// The temporary list is gone or in its place: nothing for a signal to remove.
-void ReleaseTemp();
+// The temporary file of SLOT is gone or in its place: nothing for a signal
+// to remove, and the slot is free again.
+void ReleaseTemp(int slot);
+
+// Whether a noted temporary file is still neither in its place nor removed.
+bool TempsLeft();
 
 // The run's files are complete: a break or an ending signal from now on
 // only cuts the console short.

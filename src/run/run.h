@@ -17,5 +17,9 @@ int RunLexivert(const RunSettings& settings, Platform& host, Console& console);
 // console and the messages sent where PLAN says.
 int RunLexivert(const RunSettings& settings, const StreamPlan& plan, Platform& host, Console& console);
 
+// The same with the standard streams already planned (PlanStreams), the
+// console and the messages sent where PLAN says.
+int RunLexivert(const RunSettings& settings, const StreamPlan& plan, Platform& host, Console& console);
+
 // The same for the command line ARGS (without the program name).
 int RunLexivert(const std::vector<std::string>& args, Platform& host, Console& console);

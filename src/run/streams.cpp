@@ -54,9 +54,20 @@ StreamPlan PlanStreams(const RunSettings& set, Platform& host) {
   if (translates) {
     plan.Output = IsStdStream(set.OutputFileName) ? 1 : p.Leads(set.OutputFileName);
     plan.List = p.Leads(set.UnknownFileName);
+    plan.Review = p.Leads(set.ReviewFileName);
+    if (set.OptionForm) plan.Console = 2;
     // The console and the messages go where the data does not.
-    if (plan.Output == 1 || plan.List == 1) plan.Console = 2;
-    if (plan.Output == 2 || plan.List == 2) plan.Messages = plan.Console = 1;
+    if (plan.Output == 1 || plan.List == 1 || plan.Review == 1) plan.Console = 2;
+    if (plan.Output == 2 || plan.List == 2 || plan.Review == 2) plan.Messages = plan.Console = 1;
+  }
+  // The dictionary the run will read: the first of its search that exists.
+  const std::string* dict = &set.DictFileName;
+  FileId found;
+  for (const std::string& name : set.DictSearch) {
+    if (host.Identify(host.Ctx, name, &found)) {
+      dict = &name;
+      break;
+    }
   }
   // What no byte of the console or a message may land in; the output's own
   // stream is refused, when it is the input or the dictionary, as a named
@@ -65,15 +76,30 @@ StreamPlan PlanStreams(const RunSettings& set, Platform& host) {
     const char* What;
     const std::string* Name;
   };
-  const Kept kept[] = {{"the dictionary", &set.DictFileName},
+  const Kept kept[] = {{"the dictionary", dict},
                        {"the input", translates ? &set.InputFileName : nullptr},
-                       {"the unknown-word list", translates ? &set.UnknownFileName : nullptr}};
-  if (translates && plan.Output != 0 && plan.List != 0 && plan.Output != plan.List) {
-    plan.Refusal = std::string(StreamName(plan.List)) + " is the unknown-word list " + set.UnknownFileName + " and " +
-                   StreamName(plan.Output) + " the output: the console has no place";
+                       {"the unknown-word list", translates ? &set.UnknownFileName : nullptr},
+                       {"the review page", translates ? &set.ReviewFileName : nullptr}};
+  // Data on both streams leaves the console no place.
+  struct Data {
+    const char* What;
+    const std::string* Name;
+    int Fd;
+  };
+  const Data data[] = {{"the unknown-word list", &set.UnknownFileName, plan.List},
+                       {"the review page", &set.ReviewFileName, plan.Review},
+                       {"the output", nullptr, plan.Output}};
+  for (const Data& one : data) {
+    for (const Data& other : data) {
+      if (!plan.Refusal.empty() || one.Fd == 0 || other.Fd == 0 || one.Fd == other.Fd) continue;
+      plan.Refusal = std::string(StreamName(one.Fd)) + " is " + one.What +
+                     (one.Name != nullptr ? " " + *one.Name : std::string()) + " and " + StreamName(other.Fd) + " " +
+                     other.What + ": the console has no place";
+    }
   }
+  const auto holds_data = [&plan](int fd) { return fd == plan.Output || fd == plan.List || fd == plan.Review; };
   for (int fd = 1; fd <= 2 && plan.Refusal.empty(); ++fd) {
-    if (fd == plan.Output || fd == plan.List) continue;
+    if (holds_data(fd)) continue;
     for (const Kept& k : kept) {
       if (k.Name != nullptr && !k.Name->empty() && p.Is(fd, *k.Name)) {
         plan.Refusal = std::string(StreamName(fd)) + " is " + k.What +
@@ -86,7 +112,7 @@ StreamPlan PlanStreams(const RunSettings& set, Platform& host) {
   // Told on a stream that is none of those files, nor the output, else nowhere.
   plan.Messages = -1;
   for (int fd : {2, 1}) {
-    bool clean = fd != plan.Output && fd != plan.List;
+    bool clean = !holds_data(fd);
     for (const Kept& k : kept)
       if (clean && k.Name != nullptr && !k.Name->empty() && p.Is(fd, *k.Name)) clean = false;
     if (clean && translates && plan.Output != 0)

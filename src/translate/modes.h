@@ -9,3 +9,10 @@ enum class EolMode : uint8_t { kCrLf, kLf };
 
 // What is done with capitals: folded away, or kept as the word had them.
 enum class CaseMode : uint8_t { kFold, kKeep };
+
+// Which fast run the scanner takes; all give the same bytes.
+enum class ScanPath : uint8_t {
+  kBest,      // the fastest this build and processor have
+  kAvx2,      // the best without AVX-512: the build for AVX2 and BMI2 where the processor has them
+  kPortable,  // eight bytes at a time in plain C++, as on any processor
+};

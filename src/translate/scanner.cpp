@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "translate/lanes_avx512.h"
+#include "translate/phrase.h"
 #include "translate/swar.h"
 
 namespace {
@@ -32,8 +34,9 @@ void CrLineEnd(Translation& t, unsigned char next) {
     ++t.Counts.LinesProcessed;
     FlushWord(t);
   } else {
-    ReportLoneCr(t);
+    // Placed after the word it ends, whose bytes come before it in the output.
     FlushWord(t);
+    ReportLoneCr(t);
     AppendWordChar(t, next);
   }
   OutLineEnd(*t.Out);
@@ -54,12 +57,13 @@ constexpr bool kWordAtOnce = false;
 
 // The modes a fast run is built for, fixed at compile time so that the loop
 // carries no test for a mode it is not in.
-template <EolMode kEol, CaseMode kCase, bool kCollectUnknown>
+template <EolMode kEol, CaseMode kCase, bool kCollectUnknown, bool kPhraseStops>
 struct Mode {
   static constexpr EolMode kEolMode = kEol;
   static constexpr bool kLfText = kEol == EolMode::kLf;
   static constexpr bool kKeep = kCase == CaseMode::kKeep;
   static constexpr bool kCollect = kCollectUnknown;
+  static constexpr bool kPhrases = kPhraseStops;  // stop at a word a longer key may begin with
 };
 
 // The style of a found WORD's term in mode M.
@@ -236,10 +240,11 @@ LEXIVERT_HOT void BatchRun(FastCursor& c, const unsigned char* end, const char* 
 // stops at a CR without its LF in CR LF text, a long or unusual word, near
 // the block's end or a full output buffer. No word may be pending. Gives
 // where it stopped. Always inlined: it is built once for each kind of
-// processor (FastRunFor).
-template <EolMode kEol, CaseMode kCase, bool kCollect>
+// processor (FastRunFor). With kPhrases it also stops at a word that a
+// phrase begins with, for the phrase matcher to take.
+template <EolMode kEol, CaseMode kCase, bool kCollect, bool kPhrases>
 LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
-  using M = Mode<kEol, kCase, kCollect>;
+  using M = Mode<kEol, kCase, kCollect, kPhrases>;
   if (!kWordAtOnce || end - p < 17) return p;
   const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
   OutputWriter& w = *t.Out;
@@ -260,8 +265,9 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   PendingWord* const pending_end = noted + kPendingRoom;
   FastCursor c{p, buffer + w.Length, noted};
   // Batches first, when they pay, for as long as the input and output have
-  // room for one.
-  if (t.Config->Batched && w.Capacity >= kBatchOut)
+  // room for one; not where a word may begin a phrase, which they would
+  // have to stop at.
+  if (!kPhrases && t.Config->Batched && w.Capacity >= kBatchOut)
     BatchRun<M>(c, end, buffer + w.Capacity - kBatchOut, pending_end, index);
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   p = c.P;
@@ -300,7 +306,19 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     if (MayHold(filter, filter_shift, hash)) {
       uint64_t want;
       const uint64_t i = WordSlot(hash, slot_count, word.Length, &want);
-      dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
+      if (kPhrases) {
+        uint64_t slot = 0;
+        const IndexEntry* e = ProbeFrom(index, i, slots[i], want, word.A, word.B, &slot);
+        if (__builtin_expect((slot & kSlotMore) != 0, 0)) {
+          // A phrase may begin here: the matcher takes it, unless the next
+          // word already says none does.
+          if (!NoPhraseAfter(index, classes, p, word.A, word.B, word.Length, last)) break;
+          if ((slot >> kSlotDestShift & 31) == kPrefixOnly) e = nullptr;
+        }
+        dest = DestOf(e, slot, &dest_length);
+      } else {
+        dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
+      }
     }
     out = EmitLookedUp<M>(out, dest, dest_length, StyleOf<M>(word), word.A, word.B, word.Length, p, pending, found);
     ++words;
@@ -329,10 +347,10 @@ using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, c
 // Which processors a fast run is built for.
 enum class Build { kAny, kX86Bmi };
 
-template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect>
+template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect, bool kPhrases>
 struct FastRunFor {
   static const unsigned char* Run(Translation& t, const unsigned char* p, const unsigned char* end) {
-    return FastRun<kEol, kCase, kCollect>(t, p, end);
+    return FastRun<kEol, kCase, kCollect, kPhrases>(t, p, end);
   }
 };
 
@@ -340,40 +358,52 @@ struct FastRunFor {
 // The same run built for x86-64 processors with AVX2 and BMI2 (2013 on): its
 // masks, shifts and bit scans take fewer instructions. Chosen at run time.
 constexpr bool kHaveX86Bmi = true;
-template <EolMode kEol, CaseMode kCase, bool kCollect>
-struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect> {
+template <EolMode kEol, CaseMode kCase, bool kCollect, bool kPhrases>
+struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect, kPhrases> {
   __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) static const unsigned char* Run(Translation& t,
                                                                                         const unsigned char* p,
                                                                                         const unsigned char* end) {
-    return FastRun<kEol, kCase, kCollect>(t, p, end);
+    return FastRun<kEol, kCase, kCollect, kPhrases>(t, p, end);
   }
 };
 #else
 constexpr bool kHaveX86Bmi = false;
 #endif
 
-template <Build kBuild, EolMode kEol, CaseMode kCase>
+template <Build kBuild, EolMode kEol, CaseMode kCase, bool kPhrases>
 FastRunFn PickCollect(bool collect) {
-  return collect ? FastRunFor<kBuild, kEol, kCase, true>::Run : FastRunFor<kBuild, kEol, kCase, false>::Run;
+  return collect ? FastRunFor<kBuild, kEol, kCase, true, kPhrases>::Run
+                 : FastRunFor<kBuild, kEol, kCase, false, kPhrases>::Run;
+}
+
+template <Build kBuild, bool kPhrases>
+FastRunFn PickModes(const TranslateConfig& c, bool collect) {
+  if (c.Eol == EolMode::kLf)
+    return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kLf, CaseMode::kKeep, kPhrases>(collect)
+                                     : PickCollect<kBuild, EolMode::kLf, CaseMode::kFold, kPhrases>(collect);
+  return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kCrLf, CaseMode::kKeep, kPhrases>(collect)
+                                   : PickCollect<kBuild, EolMode::kCrLf, CaseMode::kFold, kPhrases>(collect);
 }
 
 template <Build kBuild>
-FastRunFn PickModes(const TranslateConfig& c, bool collect) {
-  if (c.Eol == EolMode::kLf)
-    return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kLf, CaseMode::kKeep>(collect)
-                                     : PickCollect<kBuild, EolMode::kLf, CaseMode::kFold>(collect);
-  return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kCrLf, CaseMode::kKeep>(collect)
-                                   : PickCollect<kBuild, EolMode::kCrLf, CaseMode::kFold>(collect);
+FastRunFn PickPhrases(const TranslateConfig& c, bool collect) {
+  return c.Index->Phrases ? PickModes<kBuild, true>(c, collect) : PickModes<kBuild, false>(c, collect);
 }
 
 // The fast run built for T's modes, and for this processor unless T's
-// configuration asks for the portable one.
+// configuration asks for another one.
+// The byte path's stand-in for a fast run: it takes no byte.
+const unsigned char* StayOnBytes(Translation&, const unsigned char* p, const unsigned char*) { return p; }
+
 FastRunFn PickFastRun(const Translation& t) {
+  // A translation that notes its words takes none: the byte path alone notes them.
+  if (t.Events != nullptr) return StayOnBytes;
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
-  if (kHaveX86Bmi && c.Path == ScanPath::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
-    return PickModes<Build::kX86Bmi>(c, collect);
-  return PickModes<Build::kAny>(c, collect);
+  if (LaneRunFn lanes = PickLaneRun(t)) return lanes;
+  if (kHaveX86Bmi && c.Path != ScanPath::kPortable && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
+    return PickPhrases<Build::kX86Bmi>(c, collect);
+  return PickPhrases<Build::kAny>(c, collect);
 }
 }  // namespace
 
@@ -395,6 +425,7 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
   const bool lf_text = t.Config->Eol == EolMode::kLf;
   const std::array<ByteClass, 256>& classes = ByteClasses(t.Config->Eol);
   const FastRunFn fast_run = PickFastRun(t);
+  if (t.Config->Index->Phrases) return TranslatePhraseBytes(t, p, end, fast_run);
   if (p < end && t.Word.PendingCr) {
     t.Word.PendingCr = false;
     CrLineEnd(t, *p++);
@@ -435,11 +466,12 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
 }
 
 void FinishText(Translation& t) {
+  if (t.Config->Index->Phrases) return FinishPhraseText(t);
   if (t.Word.PendingCr) {
     // A CR that ends the input has no LF after it.
     t.Word.PendingCr = false;
-    ReportLoneCr(t);
     FlushWord(t);
+    ReportLoneCr(t);
     OutLineEnd(*t.Out);
   }
   FlushWord(t);

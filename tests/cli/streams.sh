@@ -16,7 +16,7 @@ report='\r\nTime elapsed: * sec\r\nLines processed: 2, Words: 4 found: 4\r\nTran
 for name in /dev/stdout /proc/self/fd/1; do
   printf 'old\n' >run.log
   rm -f out.txt
-  "$BIN" -t nl --unknown=$name in.txt out.txt >>run.log 2>err.txt
+  "$BIN" --unknown=$name EN NL in.txt out.txt >>run.log 2>err.txt
   expect_status 0 $? "the list $name on standard output"
   same run.log "old\n$list" "the list $name on standard output"
   same err.txt "${head}Output: out.txt$report" "the list $name on standard output: the console"
@@ -24,18 +24,18 @@ for name in /dev/stdout /proc/self/fd/1; do
 done
 for name in /dev/stderr /proc/self/fd/2; do
   printf 'old\n' >err.log
-  "$BIN" -t nl --unknown=$name in.txt out.txt >out.log 2>>err.log
+  "$BIN" --unknown=$name EN NL in.txt out.txt >out.log 2>>err.log
   expect_status 0 $? "the list $name on standard error"
   same err.log "old\n$list" "the list $name on standard error"
   same out.log "${head}Output: out.txt$report" "the list $name on standard error: the console"
 done
 # The file standard output is, by its own name.
 printf 'old\n' >run.log
-"$BIN" -t nl --unknown=run.log in.txt out.txt >>run.log 2>err.txt
+"$BIN" --unknown=run.log EN NL in.txt out.txt >>run.log 2>err.txt
 expect_status 0 $? "the list named as standard output's file"
 same run.log "old\n$list" "the list named as standard output's file"
 # A pipe: the list goes through it, the console does not.
-"$BIN" -t nl --unknown=/dev/stdout in.txt out.txt 2>err.txt | cat >piped.txt
+"$BIN" --unknown=/dev/stdout EN NL in.txt out.txt 2>err.txt | cat >piped.txt
 expect_status 0 "${PIPESTATUS[0]}" "the list into a pipe"
 same piped.txt "$list" "the list into a pipe"
 same err.txt "${head}Output: out.txt$report" "the list into a pipe: the console"
@@ -43,17 +43,17 @@ same err.txt "${head}Output: out.txt$report" "the list into a pipe: the console"
 # The output on a stream: never cut, added to where opened for append.
 for name in /dev/stdout /proc/self/fd/1 o.txt; do
   printf 'old\n' >o.txt
-  "$BIN" -t nl in.txt $name >>o.txt 2>err.txt
+  "$BIN" EN NL in.txt $name >>o.txt 2>err.txt
   expect_status 0 $? "the output $name, standard output added to"
   same o.txt "old\n$translated" "the output $name, standard output added to"
   same err.txt "${head}Output: $name$report" "the output $name: the console"
 done
 printf 'a text that is longer than the translation\r\n' >o.txt
-"$BIN" -q -t nl in.txt /dev/stdout 1<>o.txt
+"$BIN" -q EN NL in.txt /dev/stdout 1<>o.txt
 expect_status 0 $? "the output on standard output written over"
 same o.txt "${translated}an the translation\r\n" "the output on standard output written over, not cut"
 printf 'old\n' >e.txt
-"$BIN" -t nl in.txt /dev/stderr >out.log 2>>e.txt
+"$BIN" EN NL in.txt /dev/stderr >out.log 2>>e.txt
 expect_status 0 $? "the output on standard error"
 same e.txt "old\n$translated" "the output on standard error"
 same out.log "${head}Output: /dev/stderr$report" "the output on standard error: the console"
@@ -77,28 +77,28 @@ refused "standard error is the dictionary" $? out.txt \
   'lexivert: standard error is the dictionary dictiona.txt: nothing is written into it\n'
 "$BIN" EN NL in.txt new.txt >>dictiona.txt 2>&1
 refused "both streams are the dictionary: told nowhere" $? /dev/null ""
-"$BIN" -t nl - new.txt <in.txt >>in.txt 2>err.txt
+"$BIN" EN NL - new.txt <in.txt >>in.txt 2>err.txt
 refused "standard output is standard input's file" $? err.txt \
   'lexivert: standard output is the input: nothing is written into it\n'
-"$BIN" -t nl in.txt new.txt 2>>in.txt >out.txt
+"$BIN" EN NL in.txt new.txt 2>>in.txt >out.txt
 refused "standard error is the input" $? out.txt \
   'lexivert: standard error is the input in.txt: nothing is written into it\n'
 "$BIN" --check >>dictiona.txt 2>err.txt
 refused "--check: standard output is the dictionary" $? err.txt \
   'lexivert: standard output is the dictionary dictiona.txt: nothing is written into it\n'
-"$BIN" -t nl -o - --unknown=/dev/stderr in.txt >out.txt 2>err.txt
+"$BIN" --unknown=/dev/stderr EN NL in.txt - >out.txt 2>err.txt
 refused "the output on one stream, the list on the other: told nowhere" $? out.txt ""
 same err.txt "" "the output on one stream, the list on the other: standard error"
-"$BIN" -t nl --unknown=list.txt in.txt new.txt >list.txt 2>&1
+"$BIN" --unknown=list.txt EN NL in.txt new.txt >list.txt 2>&1
 refused "the list on standard output, standard error the same file: told nowhere" $? list.txt ""
 # The list named as standard error's file is standard error.
 printf 'old\n' >list.txt
-"$BIN" -t nl --unknown=list.txt in.txt out.txt >out.log 2>>list.txt
+"$BIN" --unknown=list.txt EN NL in.txt out.txt >out.log 2>>list.txt
 expect_status 0 $? "the list named as standard error's file"
 same list.txt "old\n$list" "the list named as standard error's file"
 same out.log "${head}Output: out.txt$report" "the list named as standard error's file: the console"
 # The output's own stream refused as a named output is, the input kept.
-"$BIN" -t nl -o /dev/stdout in.txt 1<>in.txt 2>err.txt
+"$BIN" EN NL in.txt /dev/stdout 1<>in.txt 2>err.txt
 expect_status 2 $? "the output on standard output that is the input"
 expect_tail err.txt 'Output: /dev/stdoutAbort: Input and output are the same file !\r\n' \
   "the output on standard output that is the input"

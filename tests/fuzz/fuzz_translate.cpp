@@ -4,9 +4,11 @@
 // the counts, the index against the row-by-row scan, and (bit 7 of byte 0)
 // that with no dictionary the output is the input folded with CR LF line
 // ends. Bits of byte 0 also choose LF text, kept capitals and the
-// unknown-word list; one size in four, lookups in batches. Built with
-// LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, else the one this
-// processor runs.
+// unknown-word list; one size in four, lookups in batches; one size in
+// three, a dictionary of phrases; two in five, the word events, checked
+// against the plain translation's words. Built with LEXIVERT_FUZZ_PORTABLE,
+// it runs the portable scanner, with LEXIVERT_FUZZ_AVX2 the best without
+// AVX-512, else the one this processor runs (with AVX-512, the lane run).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,8 +18,10 @@
 #include "translate/scanner.h"
 
 namespace {
-#ifdef LEXIVERT_FUZZ_PORTABLE
+#if defined(LEXIVERT_FUZZ_PORTABLE)
 constexpr ScanPath kPath = ScanPath::kPortable;
+#elif defined(LEXIVERT_FUZZ_AVX2)
+constexpr ScanPath kPath = ScanPath::kAvx2;
 #else
 constexpr ScanPath kPath = ScanPath::kBest;
 #endif
@@ -50,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t dict_len = (static_cast<size_t>(data[1]) << 8 | data[2]) % (size - 2);
   const char* rest = reinterpret_cast<const char*>(data + 3);
   std::string dict_text(rest, dict_len);
+  if (size % 3 == 0) dict_text = ";lexivert: phrases\r\n" + dict_text;
   std::string input(rest + dict_len, size - 3 - dict_len);
 
   MemoryPlatform mem;
@@ -87,13 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup.Modes.CollectUnknown = data[0] & 64;
   setup.Path = kPath;
   setup.Batched = size % 4 == 1;  // one size in four: the batches cost more under the sanitizers
+  setup.NoteWords = size % 5 < 2;
   Translated r = TranslateInMemory(dict, source, dest, input, setup);
   if (r.FaultCode != 0 || r.Found > r.Words) std::abort();
   Translated plain_way = ReferenceTranslate(dict, source, dest, input, setup.Modes);
   if (r.Output != plain_way.Output || r.Console != plain_way.Console || r.Words != plain_way.Words ||
       r.Found != plain_way.Found || r.Lines != plain_way.Lines || r.BareLf != plain_way.BareLf ||
       r.BareLfAfterCrs != plain_way.BareLfAfterCrs || r.Unknown != plain_way.Unknown ||
-      r.LongUnknown != plain_way.LongUnknown)
+      r.LongUnknown != plain_way.LongUnknown || (setup.NoteWords && r.WordsSeen != plain_way.WordsSeen))
     std::abort();
 
   // Every word of the input, and every term of the dictionary, finds the row the scan finds.

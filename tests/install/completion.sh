@@ -39,7 +39,7 @@ check "--from=NL --from=FR --from=EN"         lexivert --from=
 check "NL FR EN"                              lexivert --to =
 check "FR"                                    lexivert --to = F
 # The other option values.
-check "--eol=crlf --eol=lf"                   lexivert --eol=
+check "--eol=auto --eol=crlf --eol=lf"        lexivert --eol=
 check "keep"                                  lexivert --case = k
 # The positional form: SOURCE and DEST are codes, then file names.
 check "EN"                                    lexivert E
@@ -55,15 +55,17 @@ check "story.txt"                             lexivert -d st
 check "story.txt"                             lexivert -o st
 check "--output=story.txt"                    lexivert --output=st
 check "story.txt"                             lexivert --unknown = st
+check "story.txt"                             lexivert --review = st
 check "--dictionary=sub"                      lexivert --check --dictionary=su
 # A value in the next word: after a long option, or a group of short ones
 # that ends in one; what follows it counts as if it were not there.
 check "story.txt"                             lexivert --dictionary st
 check "story.txt"                             lexivert --unknown st
+check "story.txt"                             lexivert --review st
 check "story.txt"                             lexivert --dict st
 check "story.txt"                             lexivert -qd st
 check "-qdstory.txt"                          lexivert -qdst
-check "crlf lf"                               lexivert --eol ""
+check "auto crlf lf"                          lexivert --eol ""
 check "keep"                                  lexivert --case k
 check "NL FR EN"                              lexivert --from ""
 check "fr"                                    lexivert -qt f
@@ -76,6 +78,8 @@ check "story.txt"                             lexivert -qf EN st
 check "story.txt"                             lexivert --check -d F st
 # "--" ends the options, so "--" after it is a file name (there is none).
 check ""                                      lexivert -f EN -- --
+check "--quiet"                               lexivert -t nl story.txt --qu
+check "-q"                                    lexivert EN NL story.txt out.txt -q
 
 # lexivert-dict: its commands, each command's options, codes and file names.
 dict_check() {  # dict_check EXPECTED WORD...

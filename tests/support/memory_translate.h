@@ -23,6 +23,10 @@ struct Translated {
   std::string Unknown;
   uint64_t LongUnknown = 0;
   std::vector<uint64_t> LoneCrAt;  // the reference only: the output bytes before each lone CR
+  // Every word in order, one a line: "AS READ|WRITTEN|TERM" (TERM "?" when no
+  // row matched), or "L" for a word longer than a term; from the word events,
+  // or by the reference.
+  std::string WordsSeen;
 };
 
 // How the text is read and written, as a run's options would set it.
@@ -44,13 +48,15 @@ inline std::string DescribeUnknown(const SharedUnknown& u) {
 }
 
 // The dictionary whose rows are the CR LF ended lines of TEXT; a last line
-// without CR LF is a row too.
+// without CR LF is a row too. ";lexivert:" lines before the first row are
+// directives, not rows.
 inline Dictionary DictFrom(const std::string& text) {
   Dictionary dict;
   std::string_view rest = text;
   while (!rest.empty()) {
     size_t end = rest.find("\r\n");
-    dict.Rows.push_back(ParseDictLine(rest.substr(0, end)));
+    if (!dict.Rows.empty() || !ReadDirectiveLine(rest.substr(0, end), &dict.Directive))
+      dict.Rows.push_back(ParseDictLine(rest.substr(0, end), dict.Directive.phrases));
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 2);
   }
@@ -65,6 +71,7 @@ struct TextSetup {
   TextModes Modes;
   ScanPath Path = ScanPath::kBest;
   bool Batched = false;     // words looked up in batches
+  bool NoteWords = false;   // the sink takes the word events, into Translated::WordsSeen
   long FailReadAfter = -1;  // reads, and writes, that succeed before one fails
   long FailWriteAfter = -1;
   WorkerPool* Pool = nullptr;  // helpers kept by the caller; none: started for this translation
@@ -102,7 +109,8 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
     std::string Console;
     bool* BareLf;
     size_t LoneCrs = 0, BareLfAfterCrs = 0;
-  } reports{"", &bare_lf};
+    std::string Words;
+  } reports{"", &bare_lf, 0, 0, ""};
   TextSink sink;
   sink.Ctx = &reports;
   sink.LoneCr = [](void* ctx, uint64_t line) {
@@ -116,6 +124,23 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
     *r.BareLf = true;
     r.BareLfAfterCrs = r.LoneCrs;
   };
+  if (setup.NoteWords) {
+    sink.Words = [](void* ctx, const char* out, size_t n, const WordEvents& events, Fault&) {
+      Reports& r = *static_cast<Reports*>(ctx);
+      size_t end = 0;
+      for (const WordEvent& e : events.Items) {
+        if (e.OutAt < end || e.OutAt + e.OutLength > n) std::abort();  // out of order, or out of the piece
+        end = e.OutAt + e.OutLength;
+        if (e.Long) {
+          r.Words += "L\n";
+          continue;
+        }
+        r.Words += std::string(events.ReadText.data() + e.ReadAt, e.ReadLength) + "|" +
+                   std::string(out + e.OutAt, e.OutLength) + "|" +
+                   (e.Term != nullptr ? std::string(e.Term, e.TermLength) : "?") + "\n";
+      }
+    };
+  }
   TextWork work;
   PrepareText(work, setup.Plan, input.size(), BlocksOf(host), fault);
   WorkerPool own;
@@ -139,11 +164,13 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   r.BareLfAfterCrs = reports.BareLfAfterCrs;
   r.Unknown = DescribeUnknown(unknown);
   r.LongUnknown = unknown.LongWords;
+  r.WordsSeen = reports.Words;
   return r;
 }
 
 // The translation written the plain way: one byte at a time, every word
-// looked up by walking the rows.
+// looked up by walking the rows. With the dictionary's phrases directive, at
+// each word every run of words up to 16 bytes is tried, longest first.
 inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, LangId dest, const std::string& in,
                                      const TextModes& modes = {}) {
   const std::string delimiters = " ,;:.?!()-+*/=\"<>0123456789";
@@ -155,6 +182,7 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
     if (word.empty()) return;
     ++r.Words;
     uint64_t row = word.size() <= kTermCapacity ? ReferenceLookup(dict, source, word) : kNoRow;
+    const size_t written_at = r.Output.size();
     if (row == kNoRow) {
       r.Output += keep ? original : word;
       if (modes.CollectUnknown && word.size() > kTermCapacity) {
@@ -179,6 +207,11 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
       }
       r.Output += term;
     }
+    if (word.size() > kTermCapacity)
+      r.WordsSeen += "L\n";
+    else
+      r.WordsSeen += original + "|" + r.Output.substr(written_at) + "|" +
+                     (row == kNoRow ? std::string("?") : std::string(dict.Rows[row].Term(dest).View())) + "\n";
     word.clear();
     original.clear();
   };
@@ -193,6 +226,35 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
   auto lone_cr = [&] {
     r.Console += "Error: linefeed " + std::to_string(r.Lines) + "\r\n";
     r.LoneCrAt.push_back(r.Output.size());
+  };
+  const bool phrases = dict.Directive.phrases;
+  auto is_delimiter = [&](char c) {
+    return (c != '\0' && delimiters.find(c) != std::string::npos) || (lf_text && c == '\r');
+  };
+  auto in_word = [&](char c) { return !is_delimiter(c) && c != (lf_text ? '\n' : '\r'); };
+  auto fold = [](std::string s) {
+    for (char& c : s) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return s;
+  };
+  // The run of two words or more at I that a row offers, longest first:
+  // its length, and its count of words in *WORDS; 0 when none.
+  auto phrase_at = [&](size_t i, size_t* words) -> size_t {
+    std::vector<size_t> ends;
+    size_t j = i;
+    while (j < in.size() && j - i <= kTermCapacity) {
+      while (j < in.size() && in_word(in[j])) ++j;
+      ends.push_back(j);
+      while (j < in.size() && is_delimiter(in[j])) ++j;
+      if (j == in.size() || !in_word(in[j])) break;
+    }
+    for (size_t k = ends.size(); k >= 2; --k) {
+      size_t n = ends[k - 1] - i;
+      if (n <= kTermCapacity && ReferenceLookup(dict, source, fold(in.substr(i, n))) != kNoRow) {
+        *words = k;
+        return n;
+      }
+    }
+    return 0;
   };
   for (size_t i = 0; i < in.size(); ++i) {
     char c = in[i];
@@ -213,11 +275,37 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
       } else {
         lone_cr();
         flush();
-        // The byte after a lone CR begins the next word, whatever it is.
-        original += in[i];
-        word += in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] + 32) : in[i];
+        if (phrases && in_word(in[i])) {
+          --i;  // it begins the next word as any word does
+        } else {
+          // The byte after a lone CR begins the next word, whatever it is.
+          original += in[i];
+          word += in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] + 32) : in[i];
+        }
       }
       r.Output += "\r\n";
+    } else if (size_t words = 0, n = phrases && word.empty() ? phrase_at(i, &words) : 0; n != 0) {
+      const std::string run = in.substr(i, n);
+      if (!lf_text && !r.BareLf && run.find('\n') != std::string::npos) {
+        r.BareLf = true;
+        r.BareLfAfterCrs = r.LoneCrAt.size();
+      }
+      std::string term(dict.Rows[ReferenceLookup(dict, source, fold(run))].Term(dest).View());
+      const std::string stored = term;
+      size_t capitals = 0, smalls = 0, first_capitals = 0;
+      for (size_t k = 0; k < run.size(); ++k) {
+        capitals += run[k] >= 'A' && run[k] <= 'Z', smalls += run[k] >= 'a' && run[k] <= 'z';
+        if (k < run.find_first_of(delimiters)) first_capitals += run[k] >= 'A' && run[k] <= 'Z';
+      }
+      bool all = keep && capitals >= 2 && smalls == 0;
+      bool first = keep ? run[0] >= 'A' && run[0] <= 'Z' : first_capitals > 0;
+      for (size_t k = 0; k < term.size(); ++k)
+        if ((all || (first && k == 0)) && term[k] >= 'a' && term[k] <= 'z') term[k] = static_cast<char>(term[k] - 32);
+      r.Output += term;
+      r.WordsSeen += run + "|" + term + "|" + stored + "\n";
+      r.Words += words;
+      r.Found += words;
+      i += n - 1;
     } else {
       append(c);
     }
