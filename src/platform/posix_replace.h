@@ -1,5 +1,6 @@
-// The unknown-word list is written whole under a temporary name and only
-// then takes the place of the file its name leads to. Its rules, all here:
+// The unknown-word list (and the review page, and lexivert-dict's output) is
+// written whole under a temporary name and only then takes the place of the
+// file its name leads to. Its rules, all here:
 // - A name that is no regular file (a device, a pipe) is written as it is:
 //   a rename would put a regular file in place of the node.
 // - Links are followed to the file they lead to (a relative target from its
@@ -21,9 +22,10 @@
 //   one is linked to its temporary name just before the rename. Where the
 //   file system refuses O_TMPFILE it is named from its open, signals held
 //   until that is noted.
+// - At most kMostTemps temporary files at once, each in a slot of its own.
 // - A signal that ends the run removes a named temporary file; the rename
 //   is made with every signal held, after a last check for a break, and
-//   once it is done the run has succeeded. Only SIGKILL between the link and
+//   once the last temporary file is in place the run has succeeded. Only SIGKILL between the link and
 //   the rename of a list that replaces another leaves a temporary name.
 // - A run that fails removes its temporary file; an unnamed one goes with
 //   its descriptor.

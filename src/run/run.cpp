@@ -390,12 +390,12 @@ int RunLexivert(const RunSettings& settings, const StreamPlan& streams, Platform
   int status = RunTranslation(s);
   ReleaseTranslation(s);
   // An early stop leaves files open; they are only released here, and a
-  // list or a page that never took its place is removed first, so that its
-  // close does not name it (one still unnamed goes with its descriptor).
-  if (!s.UnknownTempName.empty()) host.Remove(host.Ctx, s.UnknownTempName);
-  if (!s.ReviewTempName.empty()) host.Remove(host.Ctx, s.ReviewTempName);
+  // list or a page that never took its place is removed (one still unnamed
+  // goes with its descriptor).
   for (File* f : {&s.InputFile, &s.OutputFile, &s.UnknownFile, &s.ReviewFile})
     if (IsOpen(*f)) f->Ops->Close(*f);
+  if (!s.UnknownTempName.empty()) host.Remove(host.Ctx, s.UnknownTempName);
+  if (!s.ReviewTempName.empty()) host.Remove(host.Ctx, s.ReviewTempName);
   return status;
 }
 

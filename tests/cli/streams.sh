@@ -58,6 +58,25 @@ expect_status 0 $? "the output on standard error"
 same e.txt "old\n$translated" "the output on standard error"
 same out.log "${head}Output: /dev/stderr$report" "the output on standard error: the console"
 
+# The review page on a stream: the same page, added to what the stream holds,
+# the console on the other; in the option form the report moves to standard
+# output when the page takes standard error.
+"$BIN" -q --review=page.html EN NL in.txt out.txt || fail "the page as a file"
+printf 'old\n' >run.log
+"$BIN" --review=/dev/stdout EN NL in.txt out.txt >>run.log 2>err.txt
+expect_status 0 $? "the page on standard output"
+{ printf 'old\n'; cat page.html; } | cmp -s - run.log || fail "the page on standard output: not the page after what was there"
+same err.txt "${head}Output: out.txt$report" "the page on standard output: the console"
+printf 'old\n' >err.log
+"$BIN" --review=/dev/stderr -f en -t nl in.txt -o out.txt >out.log 2>>err.log
+expect_status 0 $? "the page on standard error, the option form"
+{ printf 'old\n'; cat page.html; } | cmp -s - err.log || fail "the page on standard error: not the page after what was there"
+grep -q '^Lines: 2, words: 4, found: 4' out.log || fail "the page on standard error: the report is not on standard output"
+"$BIN" --review=/dev/stderr -f en -t nl in.txt >o.txt 2>err.txt
+expect_status 2 $? "the page on standard error, the output on standard output"
+same err.txt "" "the page on one stream, the output on the other: told nowhere"
+[ -s o.txt ] && fail "the page on one stream, the output on the other: something was written"
+
 # A stream that is a file the run reads or writes is refused before a byte
 # is written, the refusal on a stream that is none of them, or nowhere.
 refused() {  # WHAT STATUS FILE FORMAT: the one stream that is no such file, FILE, holds FORMAT

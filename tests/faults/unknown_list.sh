@@ -123,35 +123,50 @@ ls ./*.lexivert-* >/dev/null 2>&1 && fail "KILL with a list: the temporary list 
 # A new list is linked straight into place; one that replaces an older one
 # takes a temporary name just before the rename, with every signal held but
 # SIGKILL, which no process can hold.
+# The signal waits for the program itself: a TERM that meets the copy of this
+# shell that is about to become it would run this shell's EXIT trap there.
+shell_exe=$(readlink /proc/$$/exe)
 for round in $(seq 60); do
   if ((round % 2)); then sig=TERM; else sig=KILL && rm -f new_list.txt; fi
   "$BIN" -q --unknown="$( [ $sig = KILL ] && echo new_list.txt || echo list.txt)" EN NL in.txt out.txt 2>/dev/null &
   pid=$!
+  until [ "$(readlink /proc/$pid/exe 2>/dev/null)" != "$shell_exe" ]; do :; done
   sleep "0.00$((RANDOM % 10))"
   kill -$sig "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
 done
 ls ./*.lexivert-* >/dev/null 2>&1 && fail "random TERM and KILL with a list: a temporary list was left"
 
-# Once the list is in its place the run has succeeded: a break or a signal
-# that comes while the report waits for a console nobody reads changes
-# nothing but the report. The console's pipe is full before the run starts.
+# Once the list (and the review page) is in its place the run has
+# succeeded: a break or a signal that comes while the report waits for a
+# console nobody reads changes nothing but the report, in either form (the
+# option form does not end by SIGINT then). The console's pipe is full
+# before the run starts.
 mkfifo console.fifo
-for sig in INT TERM; do
-  echo old >list.txt
-  exec 4<>console.fifo
-  head -c 65536 /dev/zero >console.fifo
-  "$BIN" --unknown=list.txt EN NL in.txt out.txt >console.fifo &
-  pid=$!
-  for _ in $(seq 250); do
-    grep -q '^zebra' list.txt && break
-    sleep 0.02
+for form in positional option page; do
+  for sig in INT TERM; do
+    what="$sig after the list ($form)"
+    echo old >list.txt
+    rm -f page.html
+    exec 4<>console.fifo
+    head -c 65536 /dev/zero >console.fifo
+    case $form in
+      positional) "$BIN" --unknown=list.txt EN NL in.txt out.txt >console.fifo & ;;
+      option) "$BIN" --unknown=list.txt -f en -t nl in.txt -o out.txt 2>console.fifo & ;;
+      page) "$BIN" --unknown=list.txt --review=page.html EN NL in.txt out.txt >console.fifo & ;;
+    esac
+    pid=$!
+    for _ in $(seq 250); do
+      grep -q '^zebra' list.txt && { [ $form != page ] || [ -e page.html ]; } && break
+      sleep 0.02
+    done
+    grep -q '^zebra' list.txt || fail "$what: it was not put in place in 5 s"
+    [ $form != page ] || [ -e page.html ] || fail "$what: the page was not put in place in 5 s"
+    sleep 0.1
+    kill -"$sig" "$pid"
+    wait_at_most 10 "$pid" "$what"
+    expect_status 0 $? "$what"
+    exec 4<&-
   done
-  grep -q '^zebra' list.txt || fail "$sig after the list: it was not put in place in 5 s"
-  sleep 0.1
-  kill -"$sig" "$pid"
-  wait_at_most 10 "$pid" "$sig after the list"
-  expect_status 0 $? "$sig after the list"
-  exec 4<&-
 done
 finish
