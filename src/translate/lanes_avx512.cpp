@@ -151,13 +151,26 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
   }
   c.Found += static_cast<unsigned>(__builtin_popcount(hit));
   if (kCollect) {
-    alignas(64) uint64_t ua[8], ub[8];
-    _mm512_store_si512(ua, fa);
-    _mm512_store_si512(ub, fb);
-    for (unsigned i = 0; i < count; ++i) {
-      *c.Pending = PendingWord{ua[i], ub[i], q.Length[first + i]};
-      c.Pending += (hit >> i & 1) ^ 1;
-    }
+    // The unknown words, packed to the first lanes, then laid out as
+    // PendingWords: eight of them fill three vectors, stored whole (the
+    // room for them is kept) however few were unknown.
+    static_assert(sizeof(PendingWord) == 24, "three words");
+    const __mmask8 miss = static_cast<__mmask8>(m & ~hit);
+    const __m512i ua = _mm512_maskz_compress_epi64(miss, fa), ub = _mm512_maskz_compress_epi64(miss, fb);
+    const __m512i ul = _mm512_maskz_compress_epi64(miss, length);
+    const __m512i out0 =
+        _mm512_mask_permutexvar_epi64(_mm512_permutex2var_epi64(ua, _mm512_set_epi64(10, 2, 0, 9, 1, 0, 8, 0), ub),
+                                      0x24, _mm512_set_epi64(0, 0, 1, 0, 0, 0, 0, 0), ul);
+    const __m512i out1 =
+        _mm512_mask_permutexvar_epi64(_mm512_permutex2var_epi64(ua, _mm512_set_epi64(5, 0, 12, 4, 0, 11, 3, 0), ub),
+                                      0x49, _mm512_set_epi64(0, 4, 0, 0, 3, 0, 0, 2), ul);
+    const __m512i out2 =
+        _mm512_mask_permutexvar_epi64(_mm512_permutex2var_epi64(ua, _mm512_set_epi64(0, 15, 7, 0, 14, 6, 0, 13), ub),
+                                      0x92, _mm512_set_epi64(7, 0, 0, 6, 0, 0, 5, 0), ul);
+    _mm512_storeu_si512(reinterpret_cast<char*>(c.Pending), out0);
+    _mm512_storeu_si512(reinterpret_cast<char*>(c.Pending) + 64, out1);
+    _mm512_storeu_si512(reinterpret_cast<char*>(c.Pending) + 128, out2);
+    c.Pending += __builtin_popcount(miss);
   }
   // Each word's delimiters and line ends, then its term or the word.
   char* out = c.Out;
