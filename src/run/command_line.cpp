@@ -264,6 +264,10 @@ RunSettings ParseCommandLine(const std::vector<std::string>& given, bool strict_
         if (value.empty()) return Refused("the unknown-word list's name is empty");
         s.UnknownFileName = value;
         break;
+      case kOptReview:
+        if (value.empty()) return Refused("the review page's name is empty");
+        s.ReviewFileName = value;
+        break;
       case kOptCheck:
         check = true;
         break;
