@@ -116,10 +116,16 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
   const __mmask8 in1 = _mm512_mask_cmpeq_epi64_mask(m, k1, fa);
   const __mmask8 in2 = _mm512_mask_cmpeq_epi64_mask(m & ~in1, k2, fa);
   const __m512i slot = _mm512_mask_blend_epi64(in1, at2, at1);
-  const __m512i kb = _mm512_mask_i64gather_epi64(zero, in1 | in2, slot, ix.KeyB, 8);
   const __m512i value =
       _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), in1 | in2, slot, ix.Values, 4));
-  const __mmask8 hit = _mm512_mask_cmpeq_epi64_mask(in1 | in2, kb, fb);
+  // A word under 8 bytes whose first 8 match a key is that key: keys hold no
+  // NUL, so the key ends where the word does. Only longer ones need the rest.
+  const __mmask8 longer = _mm512_mask_cmpge_epu64_mask(in1 | in2, length, _mm512_set1_epi64(8));
+  __mmask8 hit = (in1 | in2) & ~longer;
+  if (longer != 0) {
+    const __m512i kb = _mm512_mask_i64gather_epi64(zero, longer, slot, ix.KeyB, 8);
+    hit |= _mm512_mask_cmpeq_epi64_mask(longer, kb, fb);
+  }
 
   // What each word writes: its term in the index's entry, or the word
   // itself, staged here 16 bytes a lane.
