@@ -267,6 +267,10 @@ RunSettings ParseOrdered(const std::vector<std::string>& given, const std::vecto
         if (value.empty()) return Refused("the unknown-word list's name is empty");
         s.UnknownFileName = value;
         break;
+      case kOptReview:
+        if (value.empty()) return Refused("the review page's name is empty");
+        s.ReviewFileName = value;
+        break;
       case kOptCheck:
         check = true;
         break;

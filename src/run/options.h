@@ -18,6 +18,7 @@ enum OptionId : int {
   kOptUnknown,
   kOptCheck,
   kOptVersion,
+  kOptReview,
 };
 
 struct OptionSpec {
@@ -42,6 +43,7 @@ constexpr OptionSpec kOptionTable[] = {
      "without), lf"},
     {kOptCase, 0, "case", "fold|keep", true, "fold words to lower case (default), or keep their capitals"},
     {kOptUnknown, 0, "unknown", "FILE", true, "write the words the dictionary lacks, with their counts, to FILE"},
+    {kOptReview, 0, "review", "FILE", true, "write an HTML page of the translation, its unknown words marked"},
     {kOptCheck, 0, "check", nullptr, false, "check the dictionary and translate nothing"},
     {kOptHelp, 'h', "help", nullptr, false, "show this text"},
     {kOptVersion, 0, "version", nullptr, false, "show the version and the licence"},

@@ -8,6 +8,7 @@
 
 #include "dictionary/index.h"
 #include "dictionary/table.h"
+#include "translate/events.h"
 #include "translate/modes.h"
 #include "translate/swar.h"
 #include "translate/unknown.h"
@@ -24,10 +25,12 @@ static_assert(kTermCapacity == 2 * sizeof(uint64_t), "a key is two 64-bit words"
 // becomes a full term, and a CR after it that becomes CR LF.
 constexpr size_t kMostOutPerInByte = (kTermCapacity + 2) / 2;
 
-// Beyond that, what a piece may add for the word and CR the piece before it
-// left waiting (a word of up to a full term, a CR LF), and for the output
-// room one fixed-size copy asks for.
-constexpr size_t kOutSlack = 2 * (kTermCapacity + 2) + 2 * kTermCapacity;
+// Beyond that, what a piece may add for what the piece before it left
+// waiting (a word of up to a full term and a CR LF, or, with phrases, a run
+// of up to a key's bytes, each of which may grow as any input byte does),
+// and for the output room one fixed-size copy asks for.
+constexpr size_t kOutSlack = kMostOutPerInByte * kTermCapacity + 2 * kTermCapacity;
+static_assert(kOutSlack >= 2 * (kTermCapacity + 2) + 2 * kTermCapacity, "a waiting word and CR LF fit too");
 
 // The output a stretch of N input bytes can give, at most.
 constexpr size_t OutputBound(size_t n) { return kMostOutPerInByte * n + kOutSlack; }
@@ -110,6 +113,7 @@ struct Translation {
   OutputWriter* Out = nullptr;
   LoneCrList* LoneCrs = nullptr;    // where each CR without an LF is noted
   PieceUnknown* Unknown = nullptr;  // where unknown words are noted, when they are
+  WordEvents* Events = nullptr;     // where every word is noted, when a second output takes them (byte path only)
   WordState Word;
   PhraseHold Hold;  // with phrases: bytes that wait for the next stretch
   TextCounts Counts;
@@ -148,6 +152,7 @@ inline TermStyle KeptStyle(bool first_capital, unsigned capitals, bool has_small
 inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
   WordState& word = t.Word;
   bool keep = t.Config->Case == CaseMode::kKeep;
+  WordEvents* events = t.Events;
   if (word.WordLength + n <= kTermCapacity) {
     char* w = word.CurrentWord + word.WordLength;
     unsigned capitals = 0;
@@ -155,16 +160,22 @@ inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
       capitals += IsCapital(p[i]);
       w[i] = static_cast<char>(FoldByte(p[i]));
     }
-    if (keep) {
-      std::memcpy(word.Original + word.WordLength, p, n);
+    if (keep || events != nullptr) std::memcpy(word.Original + word.WordLength, p, n);
+    if (keep)
       for (size_t i = 0; i < n; ++i) word.HasSmall |= IsSmall(p[i]);
-    }
     word.Capitals = static_cast<uint8_t>(word.Capitals + capitals < 2 ? word.Capitals + capitals : 2);
     word.WordLength += n;
     return;
   }
   // Too long for any term: what is held goes out, and the rest follows as it comes.
-  if (word.WordLength <= kTermCapacity) OutWrite(*t.Out, keep ? word.Original : word.CurrentWord, word.WordLength);
+  if (word.WordLength <= kTermCapacity) {
+    OutWrite(*t.Out, keep ? word.Original : word.CurrentWord, word.WordLength);
+    if (events != nullptr) {
+      events->LongAt = events->ReadText.size();
+      NoteReadBytes(*events, word.Original, word.WordLength);
+    }
+  }
+  if (events != nullptr) NoteReadBytes(*events, reinterpret_cast<const char*>(p), n);
   OutputWriter& out = *t.Out;
   for (size_t i = 0; i < n; ++i) OutByte(out, static_cast<char>(keep ? p[i] : FoldByte(p[i])));
   word.WordLength += n;
@@ -219,6 +230,8 @@ LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t l
       end = EmitWord(at, a, b, length);
     }
   }
+  if (t.Events != nullptr)
+    NoteWord(*t.Events, t.Out->Length, static_cast<size_t>(end - at), original, length, dest, dest_length);
   t.Out->Length += static_cast<size_t>(end - at);
 }
 
@@ -240,6 +253,7 @@ inline void FlushWord(Translation& t) {
   } else {
     ++t.Counts.WordsProcessed;  // already written: it could match no term
     if (t.Unknown != nullptr) ++t.Unknown->LongWords;
+    if (t.Events != nullptr) NoteLongWord(*t.Events, t.Out->Length, word.WordLength);
   }
   // No CR waits while a word is flushed: the next word's key starts zero padded.
   assert(!word.PendingCr);
