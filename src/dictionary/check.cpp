@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dictionary/index.h"
+#include "dictionary/letters.h"
 #include "dictionary/loader.h"
 #include "dictionary/table.h"
 
@@ -26,13 +27,15 @@ const char* const kLangName[kLangCount] = {"Dutch", "French", "English"};  // by
 enum : uint8_t { kCapital = 1, kBlankByte = 2, kNotInWord = 4, kHigh = 8 };
 
 constexpr std::array<uint8_t, 256> MakeFlags() {
+  // A term is a source term, matched by the words of CR LF text.
+  const std::array<ByteClass, 256> classes = ByteClassTable(false);
   std::array<uint8_t, 256> flags{};
-  for (unsigned char c : {',', ';', ':', '.', '?', '!', '(', ')', '-', '+', '*', '/', '=', '"', '<', '>', '\r'})
-    flags[c] = kNotInWord;
-  for (unsigned char c = '0'; c <= '9'; ++c) flags[c] = kNotInWord;
+  for (int c = 0; c < 256; ++c) {
+    if (classes[c] != kWordChar) flags[c] = kNotInWord;
+    if (IsCapital(static_cast<unsigned char>(c))) flags[c] = kCapital;
+    if (c >= 128) flags[c] = kHigh;
+  }
   flags[' '] = kBlankByte;
-  for (unsigned char c = 'A'; c <= 'Z'; ++c) flags[c] = kCapital;
-  for (int c = 128; c < 256; ++c) flags[c] = kHigh;
   return flags;
 }
 constexpr std::array<uint8_t, 256> kFlags = MakeFlags();

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "translate/scanner.h"
+#include "dictionary/letters.h"
 
 namespace {
 std::string Check(const std::string& text, CheckSummary* summary = nullptr) {
@@ -128,6 +128,7 @@ TEST(CheckDictionary, Cases) {
 }
 
 TEST(CheckDictionary, WordBytesAreTheScannersWordCharacters) {
-  for (int c = 0; c < 256; ++c) EXPECT_EQ(IsWordByte(c), kByteClass[c] == kWordChar) << c;
+  const std::array<ByteClass, 256> classes = ByteClassTable(false);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(IsWordByte(c), classes[c] == kWordChar) << c;
 }
 }  // namespace

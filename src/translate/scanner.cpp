@@ -6,21 +6,7 @@
 #include "translate/swar.h"
 
 namespace {
-constexpr unsigned char kCr = 13, kLf = 10;
-
-constexpr std::array<ByteClass, 256> MakeClasses(EolMode mode) {
-  std::array<ByteClass, 256> table{};
-  for (unsigned char c : {' ', ',', ';', ':', '.', '?', '!', '(', ')', '-', '+', '*', '/', '=', '"', '<', '>'})
-    table[c] = kDelimiter;
-  for (unsigned char c = '0'; c <= '9'; ++c) table[c] = kDelimiter;
-  if (mode == EolMode::kCrLf) {
-    table[kCr] = kLineEnd;
-  } else {
-    table[kLf] = kLineEnd;
-    table[kCr] = kDelimiter;
-  }
-  return table;
-}
+constexpr unsigned char kLf = kLfByte;
 
 void ReportLoneCr(Translation& t) {
   t.LoneCrs->push_back({static_cast<uint32_t>(t.Out->Length), static_cast<uint32_t>(t.Counts.LinesProcessed)});
@@ -65,7 +51,7 @@ struct Mode {
 // The style of a found WORD's term in mode M.
 template <typename M>
 LEXIVERT_HOT TermStyle StyleOf(const ShortWord& word) {
-  if (!M::kKeep) return word.Capital ? TermStyle::kFirstRaised : TermStyle::kAsStored;
+  if (!M::kKeep) return FoldedStyle(word.Capital);
   unsigned capitals = static_cast<unsigned>(__builtin_popcountll(word.CapsA) + __builtin_popcountll(word.CapsB));
   bool small = ((SmallBytes(word.A) & ~word.CapsA) | (SmallBytes(word.B) & ~word.CapsB)) != 0;
   return KeptStyle((word.CapsA & 0x80) != 0, capitals, small);
@@ -388,8 +374,8 @@ bool BatchesPay(const WordIndex& index) {
   return index.Slots.size() * sizeof(uint64_t) + index.Entries.size() * sizeof(IndexEntry) >= kBatchFromBytes;
 }
 
-const std::array<ByteClass, 256> kByteClass = MakeClasses(EolMode::kCrLf);
-const std::array<ByteClass, 256> kByteClassLf = MakeClasses(EolMode::kLf);
+const std::array<ByteClass, 256> kByteClass = ByteClassTable(false);
+const std::array<ByteClass, 256> kByteClassLf = ByteClassTable(true);
 
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
   const bool lf_text = t.Config->Eol == EolMode::kLf;

@@ -5,31 +5,40 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dictionary/letters.h"
+
 // Byte B in each of the eight bytes.
 constexpr uint64_t kEach(uint8_t b) { return 0x0101010101010101ull * b; }
 
-// The bytes below 0x40: every byte that can end a word is one, and so are a
-// few word characters (controls, # $ % & '), which the caller tells apart.
+// The bytes below 0x40 (kLowestHigh): every byte that can end a word is one,
+// and so are a few word characters (controls, # $ % & '), which the caller
+// tells apart.
+static_assert(kLowestHigh == 0x40, "two top bits clear: tested with one shift");
 inline uint64_t LowBytes(uint64_t x) { return ~(x | (x << 1)) & kEach(0x80); }
 
-// The bytes that are A..Z.
-inline uint64_t CapitalBytes(uint64_t x) {
+// The bytes from FIRST to LAST (both below 0x80).
+template <unsigned char kFirst, unsigned char kLast>
+inline uint64_t BytesBetween(uint64_t x) {
+  static_assert(kFirst <= kLast && kLast < 0x80, "a range of ASCII bytes");
   uint64_t low7 = x & kEach(0x7F);
-  uint64_t from_a = low7 + kEach(0x80 - 'A');
-  uint64_t past_z = low7 + kEach(0x80 - 'Z' - 1);
-  return (from_a ^ past_z) & ~x & kEach(0x80);
+  uint64_t from_first = low7 + kEach(0x80 - kFirst);
+  uint64_t past_last = low7 + kEach(0x80 - kLast - 1);
+  return (from_first ^ past_last) & ~x & kEach(0x80);
 }
 
-// The bytes that are a..z.
-inline uint64_t SmallBytes(uint64_t x) {
-  uint64_t low7 = x & kEach(0x7F);
-  uint64_t from_a = low7 + kEach(0x80 - 'a');
-  uint64_t past_z = low7 + kEach(0x80 - 'z' - 1);
-  return (from_a ^ past_z) & ~x & kEach(0x80);
-}
+// The bytes that are capitals (IsCapital), eight at once.
+inline uint64_t CapitalBytes(uint64_t x) { return BytesBetween<kFirstCapital, kLastCapital>(x); }
 
-// X with every a..z raised to A..Z.
+// The bytes that are smalls (IsSmall), eight at once.
+inline uint64_t SmallBytes(uint64_t x) { return BytesBetween<kFirstSmall, kLastSmall>(x); }
+
+// X with every small raised (RaiseByte), eight at once; a mask's 0x80 moved
+// down to the case bit.
+static_assert(kCaseBit == 0x80 >> 2, "the case bit is a mask's bit shifted by two");
 inline uint64_t RaiseBytes(uint64_t x) { return x - (SmallBytes(x) >> 2); }
+
+// X with every capital folded (FoldByte), given its capitals' mask CAPS.
+inline uint64_t FoldBytes(uint64_t x, uint64_t caps) { return x | (caps >> 2); }
 
 // The eight bytes at P, wherever they are aligned.
 inline uint64_t Load8(const unsigned char* p) {
@@ -65,8 +74,8 @@ inline bool ReadShortWord(const unsigned char* p, ShortWord& w) {
     b &= (1ull << (8 * (n - 8))) - 1;
   }
   uint64_t caps_a = CapitalBytes(a), caps_b = CapitalBytes(b);
-  w.A = a | (caps_a >> 2);
-  w.B = b | (caps_b >> 2);
+  w.A = FoldBytes(a, caps_a);
+  w.B = FoldBytes(b, caps_b);
   w.Length = n;
   w.Capital = (caps_a | caps_b) != 0;
   w.CapsA = caps_a;

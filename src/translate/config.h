@@ -1,0 +1,23 @@
+// What the pieces of one translation share: the index and the modes.
+#pragma once
+
+#include <cstdint>
+
+#include "dictionary/index.h"
+#include "translate/modes.h"
+
+// Which fast run the scanner takes; both give the same bytes.
+enum class ScanPath : uint8_t {
+  kBest,      // the fastest this build and processor have
+  kPortable,  // eight bytes at a time in plain C++, as on any processor
+};
+
+// What the pieces of one translation share and none of them changes.
+struct TranslateConfig {
+  const WordIndex* Index = nullptr;
+  EolMode Eol = EolMode::kCrLf;
+  CaseMode Case = CaseMode::kFold;
+  bool CollectUnknown = false;  // note every word no row matched
+  ScanPath Path = ScanPath::kBest;
+  bool Batched = false;  // the fast run reads a few words ahead of their lookups; the same bytes either way
+};
