@@ -1,6 +1,7 @@
 #include "dictionary/loader.h"
 
 #include "dictionary/bytes16.h"
+#include "dictionary/utf8_letters.h"
 #include "platform/exit_codes.h"
 
 namespace {
@@ -34,8 +35,9 @@ struct DictLines {
   BlockArray<char> Buf;
   size_t Pos = 0, Fill = 0;
   bool Ended = false;                 // no more reads: the end of the file, byte 26 or a failure
-  bool AfterCr = false;               // the last line ended in a CR, which takes an LF that follows it
-  char Held[kDictLineCapacity] = {};  // the start of a line that crosses the end of a chunk
+  bool AfterCr = false;                // the last line ended in a CR, which takes an LF that follows it
+  size_t LineCap = kDictLineCapacity;  // the bytes of a line that count: more for UTF-8 columns
+  char Held[kWideLineCapacity] = {};   // the start of a line that crosses the end of a chunk
   DictLineEnds Ends;                  // the line-end bytes met so far
 };
 
@@ -93,11 +95,11 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
     const char* cr = static_cast<const char*>(std::memchr(p, kCr, avail));
     size_t n = cr != nullptr ? static_cast<size_t>(cr - p) : avail;
     if (cr != nullptr && held == 0) {  // the whole line is in this chunk
-      *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+      *line = std::string_view(p, n < in.LineCap ? n : in.LineCap);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
-    size_t take = n < kDictLineCapacity - held ? n : kDictLineCapacity - held;
+    size_t take = n < in.LineCap - held ? n : in.LineCap - held;
     std::memcpy(in.Held + held, p, take);
     held += take;
     if (cr != nullptr) {
@@ -116,7 +118,7 @@ inline bool NextLine(DictLines& in, std::string_view* line) {
     const char* p = in.Buf.data() + in.Pos;
     if (const void* cr = std::memchr(p, kCr, in.Fill - in.Pos)) {
       size_t n = static_cast<size_t>(static_cast<const char*>(cr) - p);
-      *line = std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+      *line = std::string_view(p, n < in.LineCap ? n : in.LineCap);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -143,6 +145,19 @@ inline std::string_view ColumnTerm(std::string_view line, size_t column) {
   return std::string_view(line.data() + from, kept == 0 ? 0 : 32 - static_cast<size_t>(__builtin_clz(kept)));
 }
 
+// ColumnTerm for columns of UTF-8 characters; LINE needs no bytes past it.
+std::string_view ColumnTermChars(std::string_view line, size_t column) {
+  const size_t from = CharOffset(line, column * kTermCapacity);
+  const size_t to = CharOffset(line, (column + 1) * kTermCapacity);
+  std::string_view cell = line.substr(from, to - from);
+  if (column == 0) {
+    size_t blank = cell.find(kBlank);
+    return cell.substr(0, blank == std::string_view::npos ? 0 : blank);
+  }
+  while (!cell.empty() && cell.back() == kBlank) cell.remove_suffix(1);
+  return cell;
+}
+
 // The column of LANG's terms.
 size_t LangColumn(LangId lang) {
   size_t column = 0;
@@ -161,21 +176,55 @@ DictEntry ParseDictLine(std::string_view line) {
   return row;
 }
 
-bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends) {
+DictEntry ParseDictLineChars(std::string_view line) {
+  line = line.substr(0, CharOffset(line, kDictLineCapacity));
+  DictEntry row;
+  for (size_t k = 0; k < kLangCount; ++k) SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTermChars(line, k), kWideTermBytes);
+  return row;
+}
+
+Directives ReadDirectives(std::string_view text) {
+  Directives found;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(kCr, at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (IsRow(line)) break;
+    ReadDirectiveLine(line, &found);
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+    if (at < text.size() && text[at] == kLf) ++at;
+  }
+  return found;
+}
+
+bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends, Directives* found) {
   DictLines in{file, fault, dict.Rows.Source, file.Ops->Size(file)};
   std::string_view line;
+  Directives directives;
+  bool rows_begun = false;
   while (NextLine(in, &line)) {
-    if (IsRow(line) && !dict.Rows.push_back(ParseDictLine(line))) {
+    if (!rows_begun && !IsRow(line)) {
+      // A directive is read in full, whatever its length.
+      ReadDirectiveLine(line, &directives);
+      if (directives.utf8) in.LineCap = kWideLineCapacity;
+      continue;
+    }
+    rows_begun = true;
+    if (IsRow(line) && !dict.Rows.push_back(directives.utf8 ? ParseDictLineChars(line) : ParseDictLine(line))) {
       SetFault(fault, kExitNoMemory, "allocation of the dictionary");
       break;
     }
   }
   if (ends != nullptr) *ends = in.Ends;
+  if (found != nullptr) *found = directives;
   return fault.Code == 0;
 }
 
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
-                   DictLineEnds* ends) {
+                   DictLineEnds* ends, DictLoad* load) {
+  DictLoad bytes;
+  if (load == nullptr) load = &bytes;
   const bool build = source != 0 && dest != 0 && source != dest;
   const BlockSource blocks = index.Slots.Source;
   WordIndexBuilder builder;
@@ -192,9 +241,33 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
   DictLines in{file, fault, blocks, size};
   std::string_view line;
   rows = 0;
-  while (!builder.Index.NoMemory && NextLine(in, &line)) {
+  Directives& directives = load->Found;
+  directives = Directives{};
+  auto choose_text = [&] {
+    load->Utf8 = load->Text == TextChoice::kUtf8 || (load->Text == TextChoice::kByDirective && directives.utf8);
+    builder.Index.Letters = IndexLetters{load->Utf8, dest == kDutch, load->KeepCase};
+  };
+  choose_text();
+  // The directives come before the first row; from there on the rows are read.
+  while (NextLine(in, &line)) {
+    if (IsRow(line)) break;
+    ReadDirectiveLine(line, &directives);
+    if (directives.utf8) in.LineCap = kWideLineCapacity;
+    line = {};
+  }
+  choose_text();
+  bool first = !line.empty();
+  while (!builder.Index.NoMemory && (first || NextLine(in, &line))) {
+    first = false;
     if (!IsRow(line)) continue;
-    if (build) AddRowKeys(builder, ColumnTerm(line, from), ColumnTerm(line, to), rows);
+    if (build && directives.utf8) {
+      char padded[kWideLineCapacity + kTermCapacity] = {};
+      std::memcpy(padded, line.data(), line.size());
+      std::string_view row(padded, line.size());
+      AddRowKeys(builder, ColumnTermChars(row, from), ColumnTermChars(row, to), rows);
+    } else if (build) {
+      AddRowKeys(builder, ColumnTerm(line, from), ColumnTerm(line, to), rows);
+    }
     ++rows;
   }
   if (ends != nullptr) *ends = in.Ends;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "translate/swar.h"
+#include "translate/utf8_scan.h"
 
 namespace {
 constexpr unsigned char kLf = kLfByte;
@@ -40,12 +41,15 @@ constexpr bool kWordAtOnce = false;
 
 // The modes a fast run is built for, fixed at compile time so that the loop
 // carries no test for a mode it is not in.
-template <EolMode kEol, CaseMode kCase, bool kCollectUnknown>
+template <EolMode kEol, CaseMode kCase, bool kCollectUnknown, TextMode kText>
 struct Mode {
   static constexpr EolMode kEolMode = kEol;
   static constexpr bool kLfText = kEol == EolMode::kLf;
   static constexpr bool kKeep = kCase == CaseMode::kKeep;
   static constexpr bool kCollect = kCollectUnknown;
+  // UTF-8 text: a word with a byte from 0x80 up, or whose term is not one the
+  // byte model can write (kWideDest), is left to the UTF-8 path.
+  static constexpr bool kUtf8 = kText == TextMode::kUtf8;
 };
 
 // The style of a found WORD's term in mode M.
@@ -223,9 +227,9 @@ LEXIVERT_HOT void BatchRun(FastCursor& c, const unsigned char* end, const char* 
 // the block's end or a full output buffer. No word may be pending. Gives
 // where it stopped. Always inlined: it is built once for each kind of
 // processor (FastRunFor).
-template <EolMode kEol, CaseMode kCase, bool kCollect>
+template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText>
 LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
-  using M = Mode<kEol, kCase, kCollect>;
+  using M = Mode<kEol, kCase, kCollect, kText>;
   if (!kWordAtOnce || end - p < 17) return p;
   const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
   OutputWriter& w = *t.Out;
@@ -247,7 +251,7 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   FastCursor c{p, buffer + w.Length, noted};
   // Batches first, when they pay, for as long as the input and output have
   // room for one.
-  if (t.Config->Batched && w.Capacity >= kBatchOut)
+  if (!M::kUtf8 && t.Config->Batched && w.Capacity >= kBatchOut)
     BatchRun<M>(c, end, buffer + w.Capacity - kBatchOut, pending_end, index);
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   p = c.P;
@@ -279,6 +283,7 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     if (k != kWordChar || !ReadShortWord(p, word)) break;
     ByteClass after = classes[p[word.Length]];
     if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
+    if (M::kUtf8 && ((word.A | word.B) & kEach(0x80)) != 0) break;
     size_t dest_length = 0;
     const char* dest = nullptr;
     // Most words that no row offers end here, long before their slot would be read.
@@ -287,6 +292,7 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       uint64_t want;
       const uint64_t i = WordSlot(hash, slot_count, word.Length, &want);
       dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
+      if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) break;
     }
     out = EmitLookedUp<M>(out, dest, dest_length, StyleOf<M>(word), word.A, word.B, word.Length, p, pending, found);
     ++words;
@@ -310,15 +316,13 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   return p;
 }
 
-using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, const unsigned char*);
-
 // Which processors a fast run is built for.
 enum class Build { kAny, kX86Bmi };
 
-template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect>
+template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText>
 struct FastRunFor {
   static const unsigned char* Run(Translation& t, const unsigned char* p, const unsigned char* end) {
-    return FastRun<kEol, kCase, kCollect>(t, p, end);
+    return FastRun<kEol, kCase, kCollect, kText>(t, p, end);
   }
 };
 
@@ -326,30 +330,37 @@ struct FastRunFor {
 // The same run built for x86-64 processors with AVX2 and BMI2 (2013 on): its
 // masks, shifts and bit scans take fewer instructions. Chosen at run time.
 constexpr bool kHaveX86Bmi = true;
-template <EolMode kEol, CaseMode kCase, bool kCollect>
-struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect> {
+template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText>
+struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect, kText> {
   __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) static const unsigned char* Run(Translation& t,
                                                                                         const unsigned char* p,
                                                                                         const unsigned char* end) {
-    return FastRun<kEol, kCase, kCollect>(t, p, end);
+    return FastRun<kEol, kCase, kCollect, kText>(t, p, end);
   }
 };
 #else
 constexpr bool kHaveX86Bmi = false;
 #endif
 
-template <Build kBuild, EolMode kEol, CaseMode kCase>
+template <Build kBuild, EolMode kEol, CaseMode kCase, TextMode kText>
 FastRunFn PickCollect(bool collect) {
-  return collect ? FastRunFor<kBuild, kEol, kCase, true>::Run : FastRunFor<kBuild, kEol, kCase, false>::Run;
+  return collect ? FastRunFor<kBuild, kEol, kCase, true, kText>::Run
+                 : FastRunFor<kBuild, kEol, kCase, false, kText>::Run;
+}
+
+template <Build kBuild, EolMode kEol, CaseMode kCase>
+FastRunFn PickText(const TranslateConfig& c, bool collect) {
+  return c.Text == TextMode::kUtf8 ? PickCollect<kBuild, kEol, kCase, TextMode::kUtf8>(collect)
+                                   : PickCollect<kBuild, kEol, kCase, TextMode::kBytes>(collect);
 }
 
 template <Build kBuild>
 FastRunFn PickModes(const TranslateConfig& c, bool collect) {
   if (c.Eol == EolMode::kLf)
-    return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kLf, CaseMode::kKeep>(collect)
-                                     : PickCollect<kBuild, EolMode::kLf, CaseMode::kFold>(collect);
-  return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kCrLf, CaseMode::kKeep>(collect)
-                                   : PickCollect<kBuild, EolMode::kCrLf, CaseMode::kFold>(collect);
+    return c.Case == CaseMode::kKeep ? PickText<kBuild, EolMode::kLf, CaseMode::kKeep>(c, collect)
+                                     : PickText<kBuild, EolMode::kLf, CaseMode::kFold>(c, collect);
+  return c.Case == CaseMode::kKeep ? PickText<kBuild, EolMode::kCrLf, CaseMode::kKeep>(c, collect)
+                                   : PickText<kBuild, EolMode::kCrLf, CaseMode::kFold>(c, collect);
 }
 
 // The fast run built for T's modes, and for this processor unless T's
@@ -378,6 +389,7 @@ const std::array<ByteClass, 256> kByteClass = ByteClassTable(false);
 const std::array<ByteClass, 256> kByteClassLf = ByteClassTable(true);
 
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
+  if (t.Config->Text == TextMode::kUtf8) return TranslateUtf8(t, p, end, PickFastRun(t));
   const bool lf_text = t.Config->Eol == EolMode::kLf;
   const std::array<ByteClass, 256>& classes = ByteClasses(t.Config->Eol);
   const FastRunFn fast_run = PickFastRun(t);
@@ -421,6 +433,7 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
 }
 
 void FinishText(Translation& t) {
+  if (t.Config->Text == TextMode::kUtf8) return FinishUtf8(t);
   if (t.Word.PendingCr) {
     // A CR that ends the input has no LF after it.
     t.Word.PendingCr = false;

@@ -8,6 +8,7 @@
 #include "translate/counts.h"
 #include "translate/lone_cr.h"
 #include "translate/unknown.h"
+#include "translate/utf8_word.h"
 #include "translate/writer.h"
 
 // The word being gathered: all that one stretch of input hands on to the next.
@@ -32,6 +33,7 @@ struct Translation {
   LoneCrList* LoneCrs = nullptr;    // where each CR without an LF is noted
   PieceUnknown* Unknown = nullptr;  // where unknown words are noted, when they are
   WordState Word;
+  Utf8Word U8;  // the word, in UTF-8 text (Word holds only its pending CR there)
   TextCounts Counts;
   bool BareLf = false;  // read as CR LF text, an LF came without a CR before it
   // Where the first such LF came, so that its hint takes its place among the
