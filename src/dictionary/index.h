@@ -149,9 +149,9 @@ inline void AddKey(WordIndexBuilder& builder, const char* key, size_t length, st
 // non-empty parts before and after the first "/". 16 bytes are readable at
 // the start of each term; a term of more than 16 bytes is read as it is.
 inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::string_view dest, uint64_t row) {
-  char term[2 * kWideTermBytes] = {};
-  if (source.size() > kTermCapacity || dest.size() > kTermCapacity) {
+  if (__builtin_expect(source.size() > kTermCapacity || dest.size() > kTermCapacity, 0)) {
     // A term of UTF-8 columns: copied where 16 bytes past each part are readable.
+    char term[kWideTermBytes + kTermCapacity] = {};
     char dest_copy[kWideTermBytes + kTermCapacity] = {};
     std::memcpy(dest_copy, dest.data(), dest.size());
     std::memcpy(term, source.data(), source.size());
@@ -171,6 +171,7 @@ inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::
     return;
   }
   // The part after the "/" is read from a copy, where 16 bytes past it are readable.
+  char term[2 * kTermCapacity] = {};
   std::memcpy(term, source.data(), kTermCapacity);
   size_t at = static_cast<size_t>(__builtin_ctz(slashes));
   // An empty alternative matches nothing, since no word is empty.

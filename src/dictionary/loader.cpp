@@ -34,11 +34,11 @@ struct DictLines {
   size_t Chunk = kChunk;  // bytes read at once
   BlockArray<char> Buf;
   size_t Pos = 0, Fill = 0;
-  bool Ended = false;                 // no more reads: the end of the file, byte 26 or a failure
+  bool Ended = false;                  // no more reads: the end of the file, byte 26 or a failure
   bool AfterCr = false;                // the last line ended in a CR, which takes an LF that follows it
   size_t LineCap = kDictLineCapacity;  // the bytes of a line that count: more for UTF-8 columns
   char Held[kWideLineCapacity] = {};   // the start of a line that crosses the end of a chunk
-  DictLineEnds Ends;                  // the line-end bytes met so far
+  DictLineEnds Ends;                   // the line-end bytes met so far
 };
 
 // Reads the next chunk, cut at byte 26. False when no byte is left.
@@ -179,7 +179,8 @@ DictEntry ParseDictLine(std::string_view line) {
 DictEntry ParseDictLineChars(std::string_view line) {
   line = line.substr(0, CharOffset(line, kDictLineCapacity));
   DictEntry row;
-  for (size_t k = 0; k < kLangCount; ++k) SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTermChars(line, k), kWideTermBytes);
+  for (size_t k = 0; k < kLangCount; ++k)
+    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTermChars(line, k), kWideTermBytes);
   return row;
 }
 

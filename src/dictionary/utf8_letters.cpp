@@ -46,7 +46,9 @@ static_assert(UTF8PROC_CATEGORY_LU == 1 && UTF8PROC_CATEGORY_ME == 8, "letters t
 
 bool IsWideDelimiter(int32_t code) { return code >= 0x80 && !IsLetterOrMark(code); }
 
-int32_t FoldChar(int32_t code) { return code < 0x80 ? FoldByte(static_cast<unsigned char>(code)) : utf8proc_tolower(code); }
+int32_t FoldChar(int32_t code) {
+  return code < 0x80 ? FoldByte(static_cast<unsigned char>(code)) : utf8proc_tolower(code);
+}
 
 int32_t RaiseChar(int32_t code) {
   return code < 0x80 ? RaiseByte(static_cast<unsigned char>(code)) : utf8proc_toupper(code);
@@ -117,8 +119,9 @@ bool IsComposed(std::string_view s) {
     at += c.Length;
   }
   utf8proc_uint8_t* nfc = nullptr;
-  utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(s.data()),
-                                    static_cast<utf8proc_ssize_t>(s.size()), &nfc, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  utf8proc_ssize_t n =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(s.data()), static_cast<utf8proc_ssize_t>(s.size()), &nfc,
+                   static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
   bool same = n >= 0 && static_cast<size_t>(n) == s.size() && std::memcmp(nfc, s.data(), s.size()) == 0;
   std::free(nfc);
   return same;

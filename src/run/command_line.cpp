@@ -7,7 +7,7 @@
 #include "run/settings.h"
 
 namespace {
-enum LongOnly : int { kOptEol = 1000, kOptCase, kOptUnknown, kOptCheck, kOptVersion };
+enum LongOnly : int { kOptEol = 1000, kOptCase, kOptUnknown, kOptCheck, kOptVersion, kOptText };
 
 // Leading "+": the first operand ends the options, so that a file named
 // "-notes.txt" after the codes stays a file. Leading ":": a missing argument
@@ -22,10 +22,13 @@ const struct option kLongOptions[] = {
     {"quiet", no_argument, nullptr, 'q'},
     {"eol", required_argument, nullptr, kOptEol},
     {"case", required_argument, nullptr, kOptCase},
+    {"text", required_argument, nullptr, kOptText},
     {"unknown", required_argument, nullptr, kOptUnknown},
     {"check", no_argument, nullptr, kOptCheck},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, kOptVersion},
+    // "--t" abbreviated --to before --text came, and still does: an exact name wins over an abbreviation.
+    {"t", required_argument, nullptr, 't'},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -45,6 +48,7 @@ std::optional<LangId> CodeOption(const std::string& text) {
 
 // The option's name as the user typed it, for messages.
 std::string OptionName(int opt, int long_index) {
+  if (long_index >= 0 && kLongOptions[long_index].name == std::string("t")) return "--to";
   if (long_index >= 0) return std::string("--") + kLongOptions[long_index].name;
   return std::string("-") + static_cast<char>(opt);
 }
@@ -146,8 +150,8 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
     if (opt == -1) break;
     std::string value = optarg != nullptr ? optarg : "";
     // --check translates nothing: an option that only a translation uses is refused with it.
-    const bool translates =
-        opt == 'f' || opt == 't' || opt == 'o' || opt == kOptEol || opt == kOptCase || opt == kOptUnknown;
+    const bool translates = opt == 'f' || opt == 't' || opt == 'o' || opt == kOptEol || opt == kOptCase ||
+                            opt == kOptUnknown || opt == kOptText;
     if (translates && translation_only.empty()) translation_only = OptionName(opt, long_index);
     switch (opt) {
       case 'd':
@@ -179,6 +183,10 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
       case kOptCase:
         if (!PickMode(value, "fold", CaseMode::kFold, "keep", CaseMode::kKeep, &s.Case))
           return Refused("invalid argument '" + value + "' for --case (use fold or keep)");
+        break;
+      case kOptText:
+        if (!PickMode(value, "utf-8", TextSetting::kUtf8, "bytes", TextSetting::kBytes, &s.Text))
+          return Refused("invalid argument '" + value + "' for --text (use utf-8 or bytes)");
         break;
       case kOptUnknown:
         if (value.empty()) return Refused("the unknown-word list's name is empty");

@@ -51,6 +51,7 @@ struct RunState {
   Fault Failure;
   // What the translation works with, had before the output is emptied.
   WordIndex Index;
+  bool Utf8Text = false;  // the text is read as UTF-8: asked for, or the option form's or the dictionary's
   OutputWriter Out;
   TextWork Work;
   WorkerPool Pool;
@@ -155,7 +156,14 @@ int LoadDictionaryFile(RunState& s, WordIndex& index) {
   uint64_t rows = 0;
   LangId source = set.OptionForm ? set.SourceLang : LangOr(set.SourceCode, set.SourceLang);
   LangId dest = set.OptionForm ? set.DestLang : LangOr(set.DestCode, set.DestLang);
-  LoadWordIndex(file, source, dest, index, rows, s.Failure, &ends);
+  DictLoad load;
+  load.Text = set.Text == TextSetting::kUtf8    ? TextChoice::kUtf8
+              : set.Text == TextSetting::kBytes ? TextChoice::kBytes
+              : set.OptionForm                  ? TextChoice::kUtf8
+                                                : TextChoice::kByDirective;
+  load.KeepCase = set.Case == CaseMode::kKeep;
+  LoadWordIndex(file, source, dest, index, rows, s.Failure, &ends, &load);
+  s.Utf8Text = load.Utf8;
   CloseOrFault(s, file, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
   if (ends.SawLf && !ends.SawCr) WarnLfDictionary(s);
@@ -379,6 +387,7 @@ constexpr size_t kRunRoom = 512 * 1024;
 // for the translation to be added. Gives 0 to go on, else the exit status.
 int PrepareOutput(RunState& s) {
   TextPlan plan;
+  plan.Growth = IndexGrowth(s.Index);
   // Helpers only pay for themselves on an input of several pieces; one of
   // unknown size may well have them.
   bool unknown_size = s.InputSize == kUnknownInputSize;
@@ -438,6 +447,7 @@ int Translate(RunState& s, RunCounts& counts) {
   config.Index = &s.Index;
   config.Eol = s.Settings.Eol;
   config.Case = s.Settings.Case;
+  config.Text = s.Utf8Text ? TextMode::kUtf8 : TextMode::kBytes;
   config.CollectUnknown = !s.Settings.UnknownFileName.empty();
   config.Batched = BatchesPay(s.Index);
   SharedUnknown unknown;

@@ -16,6 +16,9 @@ enum class RunAction : uint8_t {
   kUsageError,  // the command line was refused before anything was opened
 };
 
+// What --text asked for.
+enum class TextSetting : uint8_t { kDefault, kBytes, kUtf8 };
+
 // The name that stands for standard input or standard output.
 constexpr const char* kStdStreamName = "-";
 
@@ -40,6 +43,9 @@ struct RunSettings {
   bool Quiet = false;  // no banner, progress lines or report
   EolMode Eol = EolMode::kCrLf;
   CaseMode Case = CaseMode::kFold;
+  // How the text is read, when --text says: else UTF-8 in the option form
+  // and for a dictionary that declares ";lexivert: utf-8", bytes otherwise.
+  TextSetting Text = TextSetting::kDefault;
 };
 
 // True when NAME stands for standard input or output.

@@ -18,12 +18,12 @@ struct Utf8Word {
   char Original[kWideTermBytes];
   Utf8Apostrophe Apostrophes[kTermCapacity];
   uint8_t KeyBytes = 0, ShownBytes = 0, OriginalBytes = 0;
-  uint8_t Chars = 0;         // characters, up to 16; a malformed byte is one
+  uint8_t Chars = 0;  // characters, up to 16; a malformed byte is one
   uint8_t ApostropheCount = 0;
-  uint8_t Capitals = 0;      // counted up to 2
+  uint8_t Capitals = 0;  // counted up to 2
   bool FirstCapital = false;
   bool HasSmall = false;
-  bool Long = false;         // past 16 characters: written as it comes, matching no term
+  bool Long = false;  // past 16 characters: written as it comes, matching no term
   // The bytes of a character the input has cut short so far, or of a ’ whose
   // next character is still to come.
   uint8_t Held = 0;
