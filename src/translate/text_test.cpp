@@ -130,6 +130,119 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslation) {
   }
 }
 
+// A dictionary of UTF-8 columns (French to English, English to Dutch):
+// accented terms, an elision, a 16-character key of 17 bytes and longer
+// terms, a Dutch "ij".
+const std::string kUtf8DictText =
+    DictRowChars("school",
+                 "\xC3\xA9"
+                 "cole",
+                 "school") +
+    DictRowChars("ijs", "glace", "ice") + DictRowChars("het", "l'", "the") + DictRowChars("water", "eau", "water") +
+    DictRowChars("vandaag", "aujourd'hui", "today") + DictRowChars("dat", "qu'", "that") +
+    DictRowChars("werk", "\xC5\x93uvre", "work") +
+    DictRowChars("ontwikkeld", "d\xC3\xA9veloppementaux", "developmental") +
+    DictRowChars("\xC3\xA9\xC3\xA9n", "un", "one") +
+    DictRowChars("overal", "partout", "\xC3\xA9verywh\xC3\xA8re\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+
+// Random UTF-8 text: words of accented letters, capitals, elisions with ' and
+// ’, the punctuation of French, malformed and cut sequences, a byte-order mark.
+std::string RandomUtf8Text(std::mt19937& rng, size_t size) {
+  static const std::vector<std::string> parts = {
+      "\xC3\x89"
+      "cole",
+      "\xC3\xA9"
+      "cole",
+      "\xC3\x89"
+      "COLE",
+      "School",
+      "SCHOOL",
+      "ice",
+      "Ice",
+      "l'eau",
+      "L'eau",
+      "l\xE2\x80\x99"
+      "eau",
+      "L\xE2\x80\x99\xC3\xA9"
+      "cole",
+      "qu'aujourd'hui",
+      "aujourd'hui",
+      "O'Neill",
+      "don't",
+      "\xC2\xAB"
+      "demain\xC2\xBB",
+      "\xE2\x80\x9C"
+      "quoted\xE2\x80\x9D",
+      "wait\xE2\x80\xA6",
+      "\xC2\xA0",
+      "\xE2\x80\xAF",
+      "\xE2\x80\x99",
+      "d\xC3\xA9veloppementaux",
+      "D\xC3\xA9VELOPPEMENTAUX",
+      "\xC5\x92uvre",
+      "\xC3",
+      "\xC9"
+      "cole",
+      "E\xCC\x81"
+      "cole",
+      "\xED\xA0\x80",
+      "\xC0\xAF",
+      "\xF0\x9F\x98\x80",
+      "\xEF\xBB\xBF",
+      "\xC3\x89\xC3\xA9n",
+      "one",
+      "One",
+      "overal",
+      "x",
+      " ",
+      " ",
+      " ",
+      ", ",
+      ". ",
+      "\r\n",
+      "\r",
+      "\n",
+      "1998",
+      "\r\xC3\xA9",
+      std::string(18, 'a'),
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+      "\xC3\xA9\xC3\xA9\xC3\xA9"};
+  std::string text;
+  while (text.size() < size) text += parts[rng() % parts.size()];
+  return text;
+}
+
+// UTF-8 text, checked as AnyPlanGivesThePlainTranslation checks bytes: pieces
+// cut anywhere, a sequence split between blocks, every mode, both scanners.
+TEST(TranslateText, AnyPlanGivesThePlainTranslationOfUtf8) {
+  const Dictionary dict = DictFrom(kUtf8DictText, true);
+  std::mt19937 rng(11);
+  for (int round = 0; round < 30; ++round) {
+    std::string text = RandomUtf8Text(rng, rng() % 3 == 0 ? 40000 : rng() % 2000);
+    for (TextModes modes : AllModes()) {
+      modes.Text = TextMode::kUtf8;
+      for (auto [source, dest] :
+           {std::pair<LangId, LangId>{kFrench, kEnglish}, {kEnglish, kDutch}, {kEnglish, kFrench}}) {
+        Translated want = ReferenceTranslate(dict, source, dest, text, modes);
+        for (ScanPath path : kPaths) {
+          std::string what = "round " + std::to_string(round) + ", " + Describe(modes) + ", " + Describe(path) +
+                             ", from " + std::to_string(source);
+          TextSetup whole;
+          whole.Modes = modes;
+          whole.Path = path;
+          ExpectSame(TranslateInMemory(dict, source, dest, text, whole), want, what);
+          TextSetup setup = SmallSetup(rng);
+          setup.Modes = modes;
+          setup.Path = path;
+          ExpectSame(TranslateInMemory(dict, source, dest, text, setup), want,
+                     what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
+                         std::to_string(setup.Plan.Workers) + " helpers");
+        }
+      }
+    }
+  }
+}
+
 // The unknown list accounts for every word not found: its counts and the long
 // words add up to the words less the found ones, with and without helpers.
 TEST(TranslateText, UnknownWordsAddUpToTheWordsNotFound) {
