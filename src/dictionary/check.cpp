@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "dictionary/index.h"
 #include "dictionary/letters.h"
 #include "dictionary/loader.h"
 #include "dictionary/table.h"
+#include "dictionary/utf8_letters.h"
 
 namespace {
 constexpr char kCr = '\r', kLf = '\n', kEndOfText = 26, kBlank = ' ';
@@ -229,6 +231,17 @@ void Drain(KeyPipe& p) {
   while (p.Count > 0) Settle(p);
 }
 
+// The loader's terms of a row's LINE under ";lexivert: utf-8", in column
+// order, as parts of LINE, and where each column starts in characters.
+void RowTermsChars(std::string_view line, std::string_view terms[kLangCount]) {
+  line = line.substr(0, CharOffset(line, kDictLineCapacity));
+  DictEntry row = ParseDictLineChars(line);
+  for (int k = 0; k < kLangCount; ++k) {
+    size_t n = row.Term(ColumnLangTable[k]).Length;
+    terms[k] = n == 0 ? std::string_view() : line.substr(CharOffset(line, kColumnFrom[k]), n);
+  }
+}
+
 // The loader's terms of a row's LINE, in column order, as parts of LINE.
 void RowTerms(std::string_view line, std::string_view terms[kLangCount]) {
   DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity));
@@ -281,6 +294,9 @@ struct Checker {
   std::string Text;                  // their messages, one after another
   std::vector<uint64_t> FirstLines;  // the line that first gave each key that can match, in file order
   size_t NextKey = 0;
+  bool Utf8 = false;  // ";lexivert: utf-8": columns of characters, words of UTF-8 letters
+  // The first line of each key longer than 16 bytes (UTF-8 columns only), by column.
+  std::map<std::string, uint64_t, std::less<>> WideFirst[kLangCount];
 };
 
 void Emit(Checker& c, uint64_t line, size_t column, std::string_view message) {
@@ -320,6 +336,50 @@ std::string& AppendTerm(std::string& s, int column, std::string_view term) {
   return AppendQuoted(s.append(kLangName[column]).append(" term "), term);
 }
 
+// Under ";lexivert: utf-8": what keeps ALT (at AT) from matching UTF-8 text
+// besides what the byte model finds: a capital of more bytes, a character
+// UTF-8 text reads as a delimiter, a form other than the composed one (NFC).
+// True when ALT can never match, so that the rest of its checks are moot.
+template <typename Subject>
+bool CheckUtf8Alternative(Checker& c, std::string_view alt, size_t at, Subject&& subject) {
+  (void)c;
+  if ((FlagsOf(alt) & kHigh) == 0 || FirstInvalidUtf8(alt) != kNone) return false;
+  bool never = false;
+  for (size_t i = 0; i < alt.size();) {
+    Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(alt.data()) + i, alt.size() - i);
+    if (ch.Code >= 0x80 && ch.Code != kRightQuote && IsWideDelimiter(ch.Code)) {
+      AppendQuoted(subject(at + i) += " has ", alt.substr(i, ch.Length)) +=
+          ", which UTF-8 text never holds in a word, and can never match";
+      never = true;
+      break;
+    }
+    if (ch.Code >= 0x80 && IsCapitalChar(ch.Code)) {
+      subject(at + i) += " has a capital letter and can never match";
+      never = true;
+      break;
+    }
+    i += ch.Length;
+  }
+  if (!IsComposed(alt)) {
+    subject(at) += " is not in Unicode's composed form (NFC), which UTF-8 text in that form never matches";
+    never = true;
+  }
+  return never;
+}
+
+// Whether ALT can match UTF-8 text (CheckUtf8Alternative finds nothing).
+bool CanMatchUtf8(std::string_view alt) {
+  if (!CanMatch(alt)) return false;
+  if ((FlagsOf(alt) & kHigh) == 0 || FirstInvalidUtf8(alt) != kNone) return true;
+  for (size_t i = 0; i < alt.size();) {
+    Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(alt.data()) + i, alt.size() - i);
+    if (ch.Code >= 0x80 && ((ch.Code != kRightQuote && IsWideDelimiter(ch.Code)) || IsCapitalChar(ch.Code)))
+      return false;
+    i += ch.Length;
+  }
+  return IsComposed(alt);
+}
+
 // TERM at byte FROM (from 0) of the line, in column COLUMN, as a source term:
 // its alternatives, and whether each can match and is not given earlier.
 void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
@@ -338,6 +398,7 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
       return alts.Split ? AppendQuoted(s += ": alternative ", alt) : s;
     };
     const size_t at = from + alts.At[k] + 1;
+    if (c.Utf8 && CheckUtf8Alternative(c, alt, at, subject)) continue;
     if (!CanMatch(alt)) {
       // The byte after a CR without its LF begins a word whatever it is, so
       // a term kept from matching by its first byte alone matches there.
@@ -365,13 +426,49 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
       continue;
     }
     // The same keys in the same order as when they were looked up.
-    if (c.NextKey >= c.FirstLines.size()) std::abort();
-    uint64_t first = c.FirstLines[c.NextKey++];
+    uint64_t first;
+    if (alt.size() > kTermCapacity) {
+      first = c.WideFirst[column].find(alt)->second;
+    } else {
+      if (c.NextKey >= c.FirstLines.size()) std::abort();
+      first = c.FirstLines[c.NextKey++];
+    }
     if (first != c.Line) subject(from + 1).append(" is shadowed by line ").append(std::to_string(first));
   }
 }
 
+// A row under ";lexivert: utf-8": its terms, in columns of characters.
+void CheckRowChars(Checker& c, std::string_view line) {
+  std::string_view terms[kLangCount];
+  RowTermsChars(line, terms);
+  for (int k = 0; k < kLangCount; ++k)
+    if (!terms[k].empty()) CheckTerm(c, k, terms[k], kColumnFrom[k]);
+}
+
+// Without the directive: a row whose UTF-8 characters of several bytes make
+// the byte columns read other terms than the line shows.
+void CheckColumnsMoved(Checker& c, std::string_view line) {
+  std::string_view counted = line.substr(0, kWideLineCapacity);
+  // A byte-order mark has a finding of its own, which says what it does.
+  if (counted.substr(0, kByteOrderMark.size()) == kByteOrderMark) return;
+  if ((FlagsOf(counted) & kHigh) == 0 ||
+      FirstInvalidUtf8(counted.substr(0, CharOffset(counted, kDictLineCapacity))) != kNone)
+    return;
+  std::string_view bytes[kLangCount], chars[kLangCount];
+  RowTerms(line, bytes);
+  RowTermsChars(line, chars);
+  bool moved = false;
+  for (int k = 0; k < kLangCount; ++k) moved |= bytes[k] != chars[k];
+  if (!moved) return;
+  std::string& s = Note(c, 1);
+  s += "multi-byte UTF-8 characters move the columns, which count bytes, so the terms read are ";
+  for (int k = 0; k < kLangCount; ++k) AppendQuoted(s, bytes[k]) += k == 0 ? ", " : k == 1 ? " and " : "";
+  s += "; a line \";lexivert: utf-8\" before the first row counts characters";
+}
+
 void CheckRow(Checker& c, std::string_view line) {
+  if (c.Utf8) return CheckRowChars(c, line);
+  CheckColumnsMoved(c, line);
   std::string_view counted = line.substr(0, kDictLineCapacity);
   std::string_view terms[kLangCount];
   bool told_empty[kLangCount] = {};
@@ -483,6 +580,8 @@ CheckSummary CheckDictionary(std::string_view text, std::string_view name, std::
     }
   }
 
+  c.Utf8 = ReadDirectives(body).utf8;
+
   // First every key that can match, looked up in file order; then the
   // findings, line by line, with those answers.
   {
@@ -493,25 +592,43 @@ CheckSummary CheckDictionary(std::string_view text, std::string_view name, std::
       ++line_number;
       if (!IsRow(line)) return;
       std::string_view terms[kLangCount];
-      RowTerms(line, terms);
+      if (c.Utf8) {
+        RowTermsChars(line, terms);
+      } else {
+        RowTerms(line, terms);
+      }
       for (int k = 0; k < kLangCount; ++k) {
         Alternatives alts = SplitTerm(terms[k]);
-        for (std::string_view alt : alts.Part)
-          if (CanMatch(alt)) Push(pipe, k, alt, line_number);
+        for (std::string_view alt : alts.Part) {
+          if (c.Utf8 ? !CanMatchUtf8(alt) : !CanMatch(alt)) continue;
+          if (alt.size() > kTermCapacity) {
+            c.WideFirst[k].emplace(std::string(alt), line_number);
+          } else {
+            Push(pipe, k, alt, line_number);
+          }
+        }
       }
     });
     Drain(pipe);
   }
 
   size_t line_start = 0;
+  bool rows_begun = false;
   bool last_ended = ForEachLine(body, [&](std::string_view line, size_t start) {
     ++c.Line;
     line_start = start;
     if (bare_lf >= start && bare_lf < start + line.size())
       Note(c, bare_lf - start + 1) += "LF without CR does not end a line, so the text after it stays on this line";
     if (IsRow(line)) {
+      rows_begun = true;
       ++summary.Rows;
       CheckRow(c, line);
+    } else if (!rows_begun) {
+      Directives ignored;
+      if (ReadDirectiveLine(line, &ignored))
+        ForEachUnknownDirective(line, [&](std::string_view word, size_t column) {
+          AppendQuoted(Note(c, column) += "directive ", word) += " is unknown and ignored";
+        });
     }
     EndLine(c);
   });

@@ -28,6 +28,12 @@
 //     column (49..64) and whatever a line holds past its 64th byte count;
 // - last, once: any byte after the Ctrl-Z that ends the text (a Ctrl-Z as the
 //   last byte is fine).
+// Without a ";lexivert: utf-8" line before the first row, a row of valid
+// UTF-8 whose characters of several bytes make the byte columns read other
+// terms is told at its column 1. Under it, the columns count characters, and
+// each alternative is also checked against UTF-8 text: a capital of more
+// bytes, a character that text reads as a delimiter, a form other than NFC;
+// a word of the directive that names no mode is told.
 // The same finding for every line is made once: LF-only files, the first bare
 // LF, the Ctrl-Z. Terms are shown in double quotes, with a control byte, a byte
 // that is not UTF-8 or a byte-order mark as \xHH and a quote as \".

@@ -127,6 +127,44 @@ TEST(CheckDictionary, Cases) {
   for (const Case& c : cases) EXPECT_EQ(Check(c.Text), c.Want) << c.Text;
 }
 
+// UTF-8 dictionaries: columns that move without the directive; under it,
+// terms of characters, and what UTF-8 text can never match.
+TEST(CheckDictionary, Utf8Columns) {
+  const std::string w = "warning: ";
+  const std::string e = "\xC3\xA9";  // é, two bytes
+  struct Case {
+    std::string Text, Want;
+  } cases[] = {
+      // Without the directive the byte columns read other terms.
+      {"school          " + e + "cole           school\r\n",
+       "d:1:1: " + w +
+           "multi-byte UTF-8 characters move the columns, which count bytes, so the terms read are \"school\", \"" + e +
+           "cole\" and \" school\"; a line \";lexivert: utf-8\" before the first row counts characters\n"
+           "d:1:33: " +
+           w +
+           "English term \" school\" starts with a blank, which is part of a word only right after a CR without its "
+           "LF\nd: 1 row, 2 warnings\n"},
+      // The directive fixes them; a 16-character term of 17 bytes is read whole and its repeat is told.
+      {";lexivert: utf-8\r\nschool          " + e + "cole           school\r\nx               d" + e +
+           "veloppementauxy\r\nz               d" + e + "veloppementauxz\r\n",
+       "d:4:17: " + w + "French term \"d" + e + "veloppementaux\" is shadowed by line 3\nd: 3 rows, 1 warning\n"},
+      // Under it: a decomposed term, a delimiter of UTF-8 text, an accented capital, an unknown directive.
+      {";lexivert: utf-8 sometime\r\nezel            e\xCC\x81ne            donkey\r\n"
+       "x               a\xC2\xAB"
+       "b             \xC3\x89t\xC3\xA9\r\n",
+       "d:1:18: " + w + "directive \"sometime\" is unknown and ignored\n" + "d:2:17: " + w +
+           "French term \"e\xCC\x81ne\" is not in Unicode's composed form (NFC), which UTF-8 text in that form never "
+           "matches\n" +
+           "d:3:18: " + w +
+           "French term \"a\xC2\xAB"
+           "b\" has \"\xC2\xAB\", which UTF-8 text never holds in a word, and can "
+           "never match\n" +
+           "d:3:33: " + w + "English term \"\xC3\x89t\xC3\xA9\" has a capital letter and can never match\n" +
+           "d: 2 rows, 4 warnings\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(c.Text), c.Want) << c.Text;
+}
+
 TEST(CheckDictionary, WordBytesAreTheScannersWordCharacters) {
   const std::array<ByteClass, 256> classes = ByteClassTable(false);
   for (int c = 0; c < 256; ++c) EXPECT_EQ(IsWordByte(c), classes[c] == kWordChar) << c;
