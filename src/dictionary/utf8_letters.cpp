@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-Utf8Char ReadUtf8(const unsigned char* p, size_t n) {
+Utf8Char ReadUtf8Slow(const unsigned char* p, size_t n) {
   const unsigned c = p[0];
   if (c < 0x80) return {static_cast<int32_t>(c), 1};
   size_t length;

@@ -23,7 +23,14 @@ struct Utf8Char {
 
 // The character at P, of the N bytes there (N at least 1): no overlong form,
 // no surrogate, nothing past U+10FFFF.
-Utf8Char ReadUtf8(const unsigned char* p, size_t n);
+Utf8Char ReadUtf8Slow(const unsigned char* p, size_t n);
+inline Utf8Char ReadUtf8(const unsigned char* p, size_t n) {
+  // The common cases first: ASCII, and two bytes (Latin, Greek, Cyrillic).
+  if (p[0] < 0x80) return {p[0], 1};
+  if (p[0] >= 0xC2 && p[0] <= 0xDF && n >= 2 && (p[1] & 0xC0) == 0x80)
+    return {static_cast<int32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F)), 2};
+  return ReadUtf8Slow(p, n);
+}
 
 // Writes CODE's bytes at OUT (room for 4); gives their count.
 size_t WriteUtf8(int32_t code, char* out);

@@ -279,11 +279,24 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       ++lines;
       continue;
     }
+    if (M::kUtf8 && *p >= 0x80) {
+      // UTF-8 text: a common wide delimiter is copied here.
+      if (size_t n = CommonWideDelimiter(p)) {
+        std::memcpy(out, p, 4);
+        out += n;
+        p += n;
+        continue;
+      }
+    }
     ShortWord word;
     if (k != kWordChar || !ReadShortWord(p, word)) break;
     ByteClass after = classes[p[word.Length]];
     if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
-    if (M::kUtf8 && ((word.A | word.B) & kEach(0x80)) != 0) break;
+    // UTF-8 text: the letters of Latin-1 fold here, and a word a common wide
+    // delimiter ends is cut before it; any other byte from 0x80 up, or kept
+    // capitals, leave the word to the UTF-8 path.
+    bool cut = false;
+    if (M::kUtf8 && ((word.A | word.B) & kEach(0x80)) != 0 && (M::kKeep || !FoldLatinWord(word, p, &cut))) break;
     size_t dest_length = 0;
     const char* dest = nullptr;
     // Most words that no row offers end here, long before their slot would be read.
@@ -298,7 +311,9 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     ++words;
     p += word.Length;
     // The delimiter that ends the word goes with it, in the same step.
-    if (after == kDelimiter) {
+    if (M::kUtf8 && cut) {
+      // a wide delimiter, taken in the next step
+    } else if (after == kDelimiter) {
       *out++ = static_cast<char>(*p++);
     } else if (M::kLfText) {
       *out++ = static_cast<char>(*p++);  // the LF that ends the line

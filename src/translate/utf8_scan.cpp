@@ -31,97 +31,154 @@ CharFacts FactsOf(int32_t code) {
   return {FoldChar(code), RaiseChar(code), IsLetterOrMark(code)};
 }
 
-// Adds one character (CODE, -1 for a malformed byte; its N bytes at P) to W.
-// APOSTROPHE: a ’ between letters, read as ' in the key. False when W holds
-// 16 characters already.
-bool AddChar(Utf8Word& w, const unsigned char* p, size_t n, int32_t code, bool apostrophe) {
+// Notes that W's last character is an apostrophe.
+inline void NoteApostrophe(Utf8Word& w) {
+  w.Apostrophes[w.ApostropheCount++] = {w.KeyBytes, w.ShownBytes, w.OriginalBytes, w.Chars, w.Capitals, w.Smalls};
+}
+
+// Copies the N (1 to 4) bytes of a character.
+inline void CopyChar(char* to, const unsigned char* from, size_t n) {
+  to[0] = static_cast<char>(from[0]);
+  if (n > 1) to[1] = static_cast<char>(from[1]);
+  if (n > 2) to[2] = static_cast<char>(from[2]);
+  if (n > 3) to[3] = static_cast<char>(from[3]);
+}
+
+// Adds one character (CODE, -1 for a malformed byte; its N bytes at P) to W. APOSTROPHE: a ’ between letters, read as '
+// in the key. False when W holds 16 characters already.
+inline bool AddChar(Utf8Word& w, const unsigned char* p, size_t n, int32_t code, bool apostrophe) {
   if (w.Chars == kTermCapacity) return false;
-  char folded[kMostCharBytes];
-  size_t f = n;
-  bool capital = false, small = false;
-  if (code < 0) {
-    std::memcpy(folded, p, n);
-  } else if (code < 0x80) {
+  if (code >= 0 && code < 0x80) {
+    // ASCII: the byte model's letters.
     const unsigned char c = static_cast<unsigned char>(code);
-    folded[0] = static_cast<char>(FoldByte(c));
-    capital = IsCapital(c);
-    small = IsSmall(c);
+    const char f = static_cast<char>(FoldByte(c));
+    if (IsCapital(c)) {
+      w.FirstCapital |= w.Chars == 0;
+      ++w.Capitals;
+    }
+    w.Smalls = static_cast<uint8_t>(w.Smalls + IsSmall(c));
+    w.Key[w.KeyBytes++] = f;
+    w.Shown[w.ShownBytes++] = f;
+    w.Original[w.OriginalBytes++] = static_cast<char>(c);
+    ++w.Chars;
+    if (c == '\'') NoteApostrophe(w);
+    return true;
+  }
+  char folded[kMostCharBytes] = {};
+  size_t f = n;
+  if (code < 0) {
+    folded[0] = static_cast<char>(p[0]);
   } else {
     const CharFacts facts = FactsOf(code);
-    capital = facts.Fold != code;
-    small = facts.Raise != code;
-    f = WriteUtf8(facts.Fold, folded);
+    if (facts.Fold != code) {
+      w.FirstCapital |= w.Chars == 0;
+      ++w.Capitals;
+    }
+    w.Smalls = static_cast<uint8_t>(w.Smalls + (facts.Raise != code));
+    if (facts.Fold == code) {
+      CopyChar(folded, p, n);
+    } else {
+      f = WriteUtf8(facts.Fold, folded);
+    }
   }
-  if (capital) {
-    if (w.Chars == 0) w.FirstCapital = true;
-    if (w.Capitals < 2) ++w.Capitals;
-  }
-  w.HasSmall |= small;
   if (apostrophe) {
     w.Key[w.KeyBytes++] = '\'';
   } else {
-    std::memcpy(w.Key + w.KeyBytes, folded, f);
+    std::memcpy(w.Key + w.KeyBytes, folded, kMostCharBytes);
     w.KeyBytes = static_cast<uint8_t>(w.KeyBytes + f);
   }
-  std::memcpy(w.Shown + w.ShownBytes, folded, f);
+  std::memcpy(w.Shown + w.ShownBytes, folded, kMostCharBytes);
   w.ShownBytes = static_cast<uint8_t>(w.ShownBytes + f);
-  std::memcpy(w.Original + w.OriginalBytes, p, n);
+  CopyChar(w.Original + w.OriginalBytes, p, n);
   w.OriginalBytes = static_cast<uint8_t>(w.OriginalBytes + n);
   ++w.Chars;
-  if (apostrophe || code == '\'') w.Apostrophes[w.ApostropheCount++] = {w.KeyBytes, w.OriginalBytes};
+  if (apostrophe) NoteApostrophe(w);
   return true;
+}
+
+// Writes N bytes: most are a few, written inline.
+inline void Put(OutputWriter& out, const char* p, size_t n) {
+  if (n <= kTermCapacity) return OutWrite(out, p, n);
+  OutAppend(out, p, n);
 }
 
 bool Keeps(const Translation& t) { return t.Config->Case == CaseMode::kKeep; }
 
 // Adds a character to T's word; past 16 characters the word is written out as
 // it comes (folded when capitals are folded), as a word too long for any term.
-void AppendChar(Translation& t, const unsigned char* p, size_t n, int32_t code, bool apostrophe) {
+void AppendLong(Translation& t, const unsigned char* p, size_t n, int32_t code);
+
+inline void AppendChar(Translation& t, const unsigned char* p, size_t n, int32_t code, bool apostrophe) {
   Utf8Word& w = t.U8;
-  if (!w.Long && AddChar(w, p, n, code, apostrophe)) return;
+  if (__builtin_expect(!w.Long && AddChar(w, p, n, code, apostrophe), 1)) return;
+  AppendLong(t, p, n, code);
+}
+
+// AppendChar for a word past 16 characters.
+__attribute__((noinline)) void AppendLong(Translation& t, const unsigned char* p, size_t n, int32_t code) {
+  Utf8Word& w = t.U8;
   OutputWriter& out = *t.Out;
   if (!w.Long) {
     w.Long = true;
     if (Keeps(t)) {
-      OutAppend(out, w.Original, w.OriginalBytes);
+      Put(out, w.Original, w.OriginalBytes);
     } else {
-      OutAppend(out, w.Shown, w.ShownBytes);
+      Put(out, w.Shown, w.ShownBytes);
     }
   }
   if (Keeps(t) || code < 0x80) {
     if (code >= 0 && code < 0x80 && !Keeps(t)) {
       OutByte(out, static_cast<char>(FoldByte(static_cast<unsigned char>(code))));
     } else {
-      OutAppend(out, reinterpret_cast<const char*>(p), n);
+      Put(out, reinterpret_cast<const char*>(p), n);
     }
     return;
   }
   char folded[kMostCharBytes];
-  OutAppend(out, folded, WriteUtf8(FactsOf(code).Fold, folded));
+  Put(out, folded, WriteUtf8(FactsOf(code).Fold, folded));
 }
 
-// W rebuilt from N of its original bytes at P: a part of a word split at an
-// elision, with capitals of its own. Its ’ are apostrophes.
-Utf8Word Rebuild(const char* p, size_t n) {
-  Utf8Word w;
-  const unsigned char* u = reinterpret_cast<const unsigned char*>(p);
-  for (size_t at = 0; at < n;) {
-    Utf8Char c = ReadUtf8(u + at, n - at);
-    if (c.Length == 0) c = Utf8Char{};
-    AddChar(w, u + at, c.Length, c.Code, c.Code == kRightQuote);
-    at += c.Length;
-  }
-  return w;
+// The part of W after its apostrophe A: a word of its own, with its own
+// capitals.
+Utf8Word RestAfter(const Utf8Word& w, const Utf8Apostrophe& a) {
+  Utf8Word r;
+  r.KeyBytes = static_cast<uint8_t>(w.KeyBytes - a.KeyEnd);
+  r.ShownBytes = static_cast<uint8_t>(w.ShownBytes - a.ShownEnd);
+  r.OriginalBytes = static_cast<uint8_t>(w.OriginalBytes - a.OriginalEnd);
+  std::memcpy(r.Key, w.Key + a.KeyEnd, r.KeyBytes);
+  std::memcpy(r.Shown, w.Shown + a.ShownEnd, r.ShownBytes);
+  std::memcpy(r.Original, w.Original + a.OriginalEnd, r.OriginalBytes);
+  r.Chars = static_cast<uint8_t>(w.Chars - a.Chars);
+  r.Capitals = static_cast<uint8_t>(w.Capitals - a.Capitals);
+  r.Smalls = static_cast<uint8_t>(w.Smalls - a.Smalls);
+  const unsigned char* first = reinterpret_cast<const unsigned char*>(r.Original);
+  Utf8Char c = ReadUtf8(first, r.OriginalBytes);
+  r.FirstCapital = c.Length != 0 && c.Code >= 0 && IsCapitalChar(c.Code);
+  for (const Utf8Apostrophe* b = &a + 1; b < w.Apostrophes + w.ApostropheCount; ++b)
+    r.Apostrophes[r.ApostropheCount++] = {
+        static_cast<uint8_t>(b->KeyEnd - a.KeyEnd),           static_cast<uint8_t>(b->ShownEnd - a.ShownEnd),
+        static_cast<uint8_t>(b->OriginalEnd - a.OriginalEnd), static_cast<uint8_t>(b->Chars - a.Chars),
+        static_cast<uint8_t>(b->Capitals - a.Capitals),       static_cast<uint8_t>(b->Smalls - a.Smalls)};
+  return r;
 }
 
-TermStyle StyleOf(const Translation& t, const Utf8Word& w) {
-  return Keeps(t) ? KeptStyle(w.FirstCapital, w.Capitals, w.HasSmall) : FoldedStyle(w.Capitals != 0);
+// The style of a term for capitals counted as given.
+TermStyle StyleFor(const Translation& t, bool first_capital, unsigned capitals, unsigned smalls) {
+  return Keeps(t) ? KeptStyle(first_capital, capitals, smalls != 0) : FoldedStyle(capitals != 0);
 }
+
+TermStyle StyleOf(const Translation& t, const Utf8Word& w) { return StyleFor(t, w.FirstCapital, w.Capitals, w.Smalls); }
 
 void WriteTerm(Translation& t, std::string_view term, TermStyle style) {
+  if (style == TermStyle::kAsStored) return Put(*t.Out, term.data(), term.size());
+  if (style == TermStyle::kFirstRaised && !term.empty() &&
+      RaisesAsBytes(term, t.Config->Index->Letters.DutchDest, false)) {
+    OutByte(*t.Out, static_cast<char>(RaiseByte(static_cast<unsigned char>(term[0]))));
+    return Put(*t.Out, term.data() + 1, term.size() - 1);
+  }
   char raised[kMostCharBytes * kWideTermBytes];
   size_t n = WriteTermUtf8(term, style, t.Config->Index->Letters.DutchDest, raised);
-  OutAppend(*t.Out, raised, n);
+  Put(*t.Out, raised, n);
 }
 
 bool EndsInApostrophe(std::string_view term) {
@@ -145,9 +202,9 @@ void TranslateWhole(Translation& t, const Utf8Word& w) {
     if (a.OriginalEnd == w.OriginalBytes) break;  // nothing after it
     if (!FindTerm(index, key.substr(0, a.KeyEnd), &term)) continue;
     ++t.Counts.WordsFound;
-    WriteTerm(t, term, StyleOf(t, Rebuild(w.Original, a.OriginalEnd)));
+    WriteTerm(t, term, StyleFor(t, w.FirstCapital, a.Capitals, a.Smalls));
     if (!term.empty() && !EndsInApostrophe(term)) OutByte(*t.Out, ' ');
-    TranslateWhole(t, Rebuild(w.Original + a.OriginalEnd, w.OriginalBytes - a.OriginalEnd));
+    TranslateWhole(t, RestAfter(w, a));
     return;
   }
   if (t.Unknown != nullptr) {
@@ -163,9 +220,9 @@ void TranslateWhole(Translation& t, const Utf8Word& w) {
     }
   }
   if (Keeps(t)) {
-    OutAppend(*t.Out, w.Original, w.OriginalBytes);
+    Put(*t.Out, w.Original, w.OriginalBytes);
   } else {
-    OutAppend(*t.Out, w.Shown, w.ShownBytes);
+    Put(*t.Out, w.Shown, w.ShownBytes);
   }
 }
 
@@ -208,7 +265,7 @@ size_t StepWide(Translation& t, const unsigned char* p, size_t n, bool final,
     return c.Length;
   }
   FlushUtf8(t);
-  OutAppend(*t.Out, reinterpret_cast<const char*>(p), c.Length);
+  Put(*t.Out, reinterpret_cast<const char*>(p), c.Length);
   return c.Length;
 }
 
@@ -274,12 +331,7 @@ void FlushUtf8(Translation& t) {
   } else {
     TranslateWhole(t, w);
   }
-  const uint8_t held = w.Held;
-  unsigned char held_bytes[sizeof w.HeldBytes];
-  std::memcpy(held_bytes, w.HeldBytes, sizeof held_bytes);
-  w = Utf8Word{};
-  w.Held = held;
-  std::memcpy(w.HeldBytes, held_bytes, sizeof held_bytes);
+  w.Clear();
 }
 
 void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn fast_run) {

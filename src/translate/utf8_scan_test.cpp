@@ -117,10 +117,10 @@ TEST(Utf8Text, TheLanguagesOwnLetters) {
 // Each part of a split word counts as a word, the rest with its own capital.
 TEST(Utf8Text, EachPartOfAnElisionCounts) {
   Translated r = RunCase({"", kFrench, kEnglish,
-                      "L'\xC3\xA9"
-                      "cole l'\xC3\x89"
-                      "cole l'xyz",
-                      ""});
+                          "L'\xC3\xA9"
+                          "cole l'\xC3\x89"
+                          "cole l'xyz",
+                          ""});
   EXPECT_EQ(r.Output, "The school the School the xyz");
   EXPECT_EQ(r.Words, 6u);
   EXPECT_EQ(r.Found, 5u);
@@ -130,11 +130,11 @@ TEST(Utf8Text, EachPartOfAnElisionCounts) {
 // The list folds as the translation does: ' and ’ and capitals make one word.
 TEST(Utf8Text, TheUnknownListMergesWhatTheTranslationMerges) {
   Translated r = RunCase({"", kEnglish, kFrench,
-                      "l'\xC3\xA9"
-                      "cole l\xE2\x80\x99\xC3\xA9"
-                      "cole L'\xC3\x89"
-                      "cole",
-                      ""});
+                          "l'\xC3\xA9"
+                          "cole l\xE2\x80\x99\xC3\xA9"
+                          "cole L'\xC3\x89"
+                          "cole",
+                          ""});
   EXPECT_EQ(r.Unknown,
             "l'\xC3\xA9"
             "cole=3 ");
@@ -143,11 +143,11 @@ TEST(Utf8Text, TheUnknownListMergesWhatTheTranslationMerges) {
 // Bytes mode is today's: accented capitals stay, ’ and « » are letters.
 TEST(Utf8Text, BytesModeIsUnchanged) {
   Translated r = RunCase({"", kFrench, kEnglish,
-                      "l\xE2\x80\x99"
-                      "eau \xC2\xAB"
-                      "demain\xC2\xBB est",
-                      ""},
-                     TextMode::kBytes);
+                          "l\xE2\x80\x99"
+                          "eau \xC2\xAB"
+                          "demain\xC2\xBB est",
+                          ""},
+                         TextMode::kBytes);
   EXPECT_EQ(r.Output,
             "l\xE2\x80\x99"
             "eau \xC2\xAB"

@@ -6,23 +6,26 @@
 
 #include "dictionary/table.h"
 
-// Where an apostrophe ends in a word: after KeyEnd bytes of its key and
-// OriginalEnd of its bytes. A word may be split there (an elision).
+// Where an apostrophe ends in a word, and what came up to it: a word may be
+// split there (an elision), each part with its own capitals.
 struct Utf8Apostrophe {
-  uint8_t KeyEnd = 0, OriginalEnd = 0;
+  uint8_t KeyEnd = 0, ShownEnd = 0, OriginalEnd = 0;
+  uint8_t Chars = 0, Capitals = 0, Smalls = 0;
 };
 
 struct Utf8Word {
-  char Key[kWideTermBytes];
-  char Shown[kWideTermBytes];
-  char Original[kWideTermBytes];
+  // Each with room for a 4-byte store past its 16th character, so that a
+  // character is copied with one fixed-size store.
+  static constexpr size_t kRoom = kWideTermBytes + 4;
+  char Key[kRoom];
+  char Shown[kRoom];
+  char Original[kRoom];
   Utf8Apostrophe Apostrophes[kTermCapacity];
   uint8_t KeyBytes = 0, ShownBytes = 0, OriginalBytes = 0;
   uint8_t Chars = 0;  // characters, up to 16; a malformed byte is one
   uint8_t ApostropheCount = 0;
-  uint8_t Capitals = 0;  // counted up to 2
+  uint8_t Capitals = 0, Smalls = 0;
   bool FirstCapital = false;
-  bool HasSmall = false;
   bool Long = false;  // past 16 characters: written as it comes, matching no term
   // The bytes of a character the input has cut short so far, or of a ’ whose
   // next character is still to come.
@@ -30,4 +33,11 @@ struct Utf8Word {
   unsigned char HeldBytes[8];
 
   bool Empty() const { return Chars == 0 && !Long && Held == 0; }
+
+  // Empties the word but for what it holds back (Held), cheaply: its bytes
+  // are read only up to the lengths.
+  void Clear() {
+    KeyBytes = ShownBytes = OriginalBytes = Chars = ApostropheCount = Capitals = Smalls = 0;
+    FirstCapital = Long = false;
+  }
 };
