@@ -146,9 +146,34 @@ inline std::string_view ColumnTerm(std::string_view line, size_t column) {
 }
 
 // ColumnTerm for columns of UTF-8 characters; LINE needs no bytes past it.
-std::string_view ColumnTermChars(std::string_view line, size_t column) {
-  const size_t from = CharOffset(line, column * kTermCapacity);
-  const size_t to = CharOffset(line, (column + 1) * kTermCapacity);
+// Where each column of characters starts in LINE, and where the last ends.
+struct CharColumns {
+  size_t At[kLangCount + 1];
+};
+
+CharColumns FindCharColumns(std::string_view line) {
+  CharColumns c;
+  size_t at = 0, chars = 0;
+  c.At[0] = 0;
+  for (size_t k = 1; k <= kLangCount; ++k) {
+    // Most characters are ASCII: a byte below 0x80 is one.
+    while (chars < k * kTermCapacity && at < line.size()) {
+      const unsigned char b = static_cast<unsigned char>(line[at]);
+      if (b < 0x80) {
+        ++at;
+      } else {
+        Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(line.data()) + at, line.size() - at);
+        at += ch.Length == 0 ? 1 : ch.Length;
+      }
+      ++chars;
+    }
+    c.At[k] = at;
+  }
+  return c;
+}
+
+std::string_view ColumnTermChars(std::string_view line, size_t column, const CharColumns& columns) {
+  const size_t from = columns.At[column], to = columns.At[column + 1];
   std::string_view cell = line.substr(from, to - from);
   if (column == 0) {
     size_t blank = cell.find(kBlank);
@@ -178,9 +203,10 @@ DictEntry ParseDictLine(std::string_view line) {
 
 DictEntry ParseDictLineChars(std::string_view line) {
   line = line.substr(0, CharOffset(line, kDictLineCapacity));
+  const CharColumns columns = FindCharColumns(line);
   DictEntry row;
   for (size_t k = 0; k < kLangCount; ++k)
-    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTermChars(line, k), kWideTermBytes);
+    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTermChars(line, k, columns), kWideTermBytes);
   return row;
 }
 
@@ -265,7 +291,8 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
       char padded[kWideLineCapacity + kTermCapacity] = {};
       std::memcpy(padded, line.data(), line.size());
       std::string_view row(padded, line.size());
-      AddRowKeys(builder, ColumnTermChars(row, from), ColumnTermChars(row, to), rows);
+      const CharColumns columns = FindCharColumns(row);
+      AddRowKeys(builder, ColumnTermChars(row, from, columns), ColumnTermChars(row, to, columns), rows);
     } else if (build) {
       AddRowKeys(builder, ColumnTerm(line, from), ColumnTerm(line, to), rows);
     }
