@@ -64,8 +64,12 @@ void AddWideKey(WordIndexBuilder& builder, std::string_view key, std::string_vie
 void NoteGrowth(WordIndex& index, std::string_view key, std::string_view dest) {
   // A word of C characters takes C bytes at least, and the byte after it may
   // be a CR that becomes CR LF; an elision's term may take a blank after it.
-  const size_t chars = CountChars(key);
-  const size_t most = RaisedBound(dest);
+  // Fewer characters than the key has give a bound all the same: its bytes
+  // that begin no character are not counted.
+  size_t chars = 0, high = 0;
+  for (char c : key) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (char c : dest) high |= static_cast<unsigned char>(c) & 0x80;
+  const size_t most = high != 0 ? RaisedBound(dest) : dest.size();
   const size_t extra = !key.empty() && key.back() == '\'' ? 3 : 2;
   const size_t per_byte = (most + extra + chars) / (chars + 1);
   if (per_byte > index.OutPerInByte) index.OutPerInByte = per_byte;

@@ -9,6 +9,10 @@
 namespace {
 constexpr unsigned char kLf = kLfByte;
 
+// In the fast run of UTF-8 text: a word that a wide delimiter ends, which
+// is no byte's class.
+constexpr ByteClass kWideEnd = static_cast<ByteClass>(kLineEnd + 1);
+
 void ReportLoneCr(Translation& t) {
   t.LoneCrs->push_back({static_cast<uint32_t>(t.Out->Length), static_cast<uint32_t>(t.Counts.LinesProcessed)});
 }
@@ -258,45 +262,9 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   char* out = c.Out;
   PendingWord* pending = c.Pending;
   uint64_t words = c.Words, found = c.Found, lines = c.Lines;
-  while (p <= last && out <= out_limit && (!kCollect || pending != pending_end)) {
-    ByteClass k = classes[*p];
-    if (k == kDelimiter) {
-      *out++ = static_cast<char>(*p++);
-      continue;
-    }
-    if (k == kLineEnd) {
-      // A line end goes through here too, so that the run does not stop at
-      // every line; a CR without its LF does, for the byte path to note it.
-      if (M::kLfText) {
-        *out++ = static_cast<char>(*p++);
-      } else if (p[1] == kLf) {
-        std::memcpy(out, p, 2);
-        out += 2;
-        p += 2;
-      } else {
-        break;
-      }
-      ++lines;
-      continue;
-    }
-    if (M::kUtf8 && *p >= 0x80) {
-      // UTF-8 text: a common wide delimiter is copied here.
-      if (size_t n = CommonWideDelimiter(p)) {
-        std::memcpy(out, p, 4);
-        out += n;
-        p += n;
-        continue;
-      }
-    }
-    ShortWord word;
-    if (k != kWordChar || !ReadShortWord(p, word)) break;
-    ByteClass after = classes[p[word.Length]];
-    if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
-    // UTF-8 text: the letters of Latin-1 fold here, and a word a common wide
-    // delimiter ends is cut before it; any other byte from 0x80 up, or kept
-    // capitals, leave the word to the UTF-8 path.
-    bool cut = false;
-    if (M::kUtf8 && ((word.A | word.B) & kEach(0x80)) != 0 && (M::kKeep || !FoldLatinWord(word, p, &cut))) break;
+  // Looks WORD (read at P, ending before AFTER) up and writes what it gives;
+  // false when its term is left to the UTF-8 path. The same for both loops below.
+  auto take_word = [&](const ShortWord& word, ByteClass after) __attribute__((always_inline)) {
     size_t dest_length = 0;
     const char* dest = nullptr;
     // Most words that no row offers end here, long before their slot would be read.
@@ -305,20 +273,77 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       uint64_t want;
       const uint64_t i = WordSlot(hash, slot_count, word.Length, &want);
       dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
-      if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) break;
+      if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) return false;
     }
     out = EmitLookedUp<M>(out, dest, dest_length, StyleOf<M>(word), word.A, word.B, word.Length, p, pending, found);
     ++words;
     p += word.Length;
     // The delimiter that ends the word goes with it, in the same step.
-    if (M::kUtf8 && cut) {
-      // a wide delimiter, taken in the next step
-    } else if (after == kDelimiter) {
+    if (after == kDelimiter) {
       *out++ = static_cast<char>(*p++);
-    } else if (M::kLfText) {
+    } else if (M::kLfText && (!M::kUtf8 || after == kLineEnd)) {
       *out++ = static_cast<char>(*p++);  // the LF that ends the line
       ++lines;
     }
+    return true;
+  };
+  for (;;) {
+    bool wide = false;  // stopped at a byte from 0x80 up, in UTF-8 text
+    while (p <= last && out <= out_limit && (!kCollect || pending != pending_end)) {
+      ByteClass k = classes[*p];
+      if (k == kDelimiter) {
+        *out++ = static_cast<char>(*p++);
+        continue;
+      }
+      if (k == kLineEnd) {
+        // A line end goes through here too, so that the run does not stop at
+        // every line; a CR without its LF does, for the byte path to note it.
+        if (M::kLfText) {
+          *out++ = static_cast<char>(*p++);
+        } else if (p[1] == kLf) {
+          std::memcpy(out, p, 2);
+          out += 2;
+          p += 2;
+        } else {
+          break;
+        }
+        ++lines;
+        continue;
+      }
+      ShortWord word;
+      if (k != kWordChar || !ReadShortWord(p, word)) break;
+      if (M::kUtf8 && ((word.A | word.B) & kEach(0x80)) != 0) {
+        wide = true;
+        break;
+      }
+      ByteClass after = classes[p[word.Length]];
+      if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
+      if (!take_word(word, after)) break;
+    }
+    if (!M::kUtf8 || !wide) break;
+    // UTF-8 text, out of the loop that ASCII text keeps to: a common wide
+    // delimiter is copied here, the letters of Latin-1 fold here, and a word
+    // a common wide delimiter ends is cut before it; any other byte from 0x80
+    // up, or kept capitals, leave the word to the UTF-8 path.
+    if (size_t n = CommonWideDelimiter(p)) {
+      std::memcpy(out, p, 4);
+      out += n;
+      p += n;
+      continue;
+    }
+    if (M::kKeep) break;
+    ShortWord word;
+    ReadShortWord(p, word);
+    ByteClass after = classes[p[word.Length]];
+    if (after == kWordChar) break;
+    const LatinWord latin = FoldLatinWord(word, p);
+    if (!latin.Folded) break;
+    word.A = latin.A;
+    word.B = latin.B;
+    word.Length = latin.Length;
+    word.Capital = latin.Capital;
+    if (latin.Cut) after = kWideEnd;  // the delimiter is taken in the next step
+    if (!take_word(word, after)) break;
   }
   assert(out <= buffer + w.Capacity);
   w.Length = static_cast<size_t>(out - buffer);

@@ -111,42 +111,64 @@ inline size_t CommonWideDelimiter(const unsigned char* p) {
   }
 }
 
+// A word of UTF-8 text read by ReadShortWord, once its Latin-1 letters are
+// folded (FoldLatinWord).
+struct LatinWord {
+  uint64_t A = 0, B = 0;
+  size_t Length = 0;
+  bool Capital = false;
+  bool Cut = false;     // a common wide delimiter ends it, at Length
+  bool Folded = false;  // false: the word is for the UTF-8 path
+};
+
 // The UTF-8 letters of Latin-1 (U+00C0 to U+00FF but for the signs × and
-// ÷) are the pairs C3 xx. In W, a word read at P (ReadShortWord) with a byte
-// from 0x80 up: folds the capitals among such pairs (C3 80 to C3 9E: the
-// second byte gains 0x20, as Unicode's lower-case mapping has it). A word
-// that a common wide delimiter ends (CommonWideDelimiter) is cut before it,
-// and *CUT set (not at ’, which may be an apostrophe). False, W as it was, when another byte from 0x80 up comes
-// first: the word is for the UTF-8 path.
-__attribute__((always_inline)) inline bool FoldLatinWord(ShortWord& w, const unsigned char* p, bool* cut) {
-  uint64_t a = w.A, b = w.B;
-  const uint64_t lead_a = BytesEqual(a, 0xC3), lead_b = BytesEqual(b, 0xC3);
-  const uint64_t cont_a = a & ~(a << 1) & kEach(0x80), cont_b = b & ~(b << 1) & kEach(0x80);
-  const uint64_t signs_a = (BytesEqual(a, 0x97) | BytesEqual(a, 0xB7)) & cont_a;
-  const uint64_t signs_b = (BytesEqual(b, 0x97) | BytesEqual(b, 0xB7)) & cont_b;
-  // A second byte right after a lead, a lead right before one.
-  const uint64_t second_a = cont_a & (lead_a << 8) & ~signs_a;
-  const uint64_t second_b = cont_b & ((lead_b << 8) | (lead_a >> 56)) & ~signs_b;
-  const uint64_t first_a = lead_a & ((second_a >> 8) | (second_b << 56)), first_b = lead_b & (second_b >> 8);
-  const uint64_t bad_a = a & kEach(0x80) & ~(first_a | second_a), bad_b = b & kEach(0x80) & ~(first_b | second_b);
-  uint64_t keep_a = ~uint64_t{0}, keep_b = ~uint64_t{0};
-  if ((bad_a | bad_b) != 0) {
-    const size_t at = bad_a != 0 ? static_cast<size_t>(__builtin_ctzll(bad_a)) >> 3
-                                 : 8 + (static_cast<size_t>(__builtin_ctzll(bad_b)) >> 3);
-    // ’ after a letter may be an apostrophe: the UTF-8 path tells.
-    if (at == 0 || CommonWideDelimiter(p + at) == 0 || (p[at] == 0xE2 && p[at + 2] == 0x99)) return false;
-    keep_a = at >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * at)) - 1;
-    keep_b = at <= 8 ? 0 : (uint64_t{1} << (8 * (at - 8))) - 1;
-    w.Length = at;
-    *cut = true;
+// ÷) are the pairs C3 xx. For W, a word read at P (ReadShortWord) with a byte
+// from 0x80 up: its bytes with the capitals among such pairs folded (C3 80
+// to C3 9E: the second byte gains 0x20, as Unicode's lower-case mapping has
+// it). A word that a common wide delimiter ends (CommonWideDelimiter) is cut
+// before it (not at ’, which may be an apostrophe). Not folded when another
+// byte from 0x80 up comes first. Out of line: the fast run keeps the word of
+// ASCII text in registers.
+__attribute__((noinline)) inline LatinWord FoldLatinWord(const ShortWord& w, const unsigned char* p) {
+  // A word has few such characters: each is looked at on its own, by a mask
+  // of the places of the bytes from 0x80 up (bit I for byte I).
+  auto places = [](uint64_t x) {
+    return static_cast<uint32_t>((((x & kEach(0x80)) >> 7) * 0x0102040810204080ull) >> 56);
+  };
+  uint32_t high = places(w.A) | places(w.B) << 8;
+  uint64_t fold[2] = {0, 0};
+  LatinWord l;
+  l.Capital = w.Capital;
+  while (high != 0) {
+    const size_t at = static_cast<size_t>(__builtin_ctz(high));
+    const unsigned char second = p[at + 1];
+    if (p[at] == 0xC3 && at + 1 < w.Length && (second & 0xC0) == 0x80 && (second & 0xDF) != 0x97) {
+      if (second <= 0x9E) {
+        // A capital: its second byte gains the case bit.
+        l.Capital = true;
+        fold[(at + 1) >> 3] |= uint64_t{kCaseBit} << (8 * ((at + 1) & 7));
+      }
+      high &= ~(3u << at);  // the pair
+      continue;
+    }
+    // ’ after a letter may be an apostrophe: the UTF-8 path tells. A
+    // delimiter is read only within the 16 bytes readable at P.
+    if (at == 0 || at + 3 > 16 || CommonWideDelimiter(p + at) == 0 || (p[at] == 0xE2 && p[at + 2] == 0x99)) return l;
+    // A common wide delimiter ends the word.
+    const uint64_t keep_a = at >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * at)) - 1;
+    const uint64_t keep_b = at <= 8 ? 0 : (uint64_t{1} << (8 * (at - 8))) - 1;
+    l.Length = at;
+    l.A = (w.A | fold[0]) & keep_a;
+    l.B = (w.B | fold[1]) & keep_b;
+    // Its capitals again, now that the word is shorter.
+    l.Capital = ((w.CapsA & keep_a) | (w.CapsB & keep_b) | (fold[0] & keep_a) | (fold[1] & keep_b)) != 0;
+    l.Cut = true;
+    l.Folded = true;
+    return l;
   }
-  // Capitals: a second byte from 0x80 to 0x9E, bit 5 clear, not 0x9F (ß).
-  const uint64_t caps_a = second_a & ~(a << 2) & ~BytesEqual(a, 0x9F) & keep_a;
-  const uint64_t caps_b = second_b & ~(b << 2) & ~BytesEqual(b, 0x9F) & keep_b;
-  w.CapsA &= keep_a;
-  w.CapsB &= keep_b;
-  w.A = (a | caps_a >> 2) & keep_a;
-  w.B = (b | caps_b >> 2) & keep_b;
-  w.Capital = (w.CapsA | w.CapsB | caps_a | caps_b) != 0;
-  return true;
+  l.A = w.A | fold[0];
+  l.B = w.B | fold[1];
+  l.Length = w.Length;
+  l.Folded = true;
+  return l;
 }
