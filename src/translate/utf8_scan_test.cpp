@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dictionary/directives.h"
 #include "dictionary/utf8_letters.h"
 #include "support/memory_run.h"
 #include "support/memory_translate.h"
+#include "translate/swar.h"
 
 namespace {
 // A French, English and Dutch dictionary of UTF-8 columns.
@@ -208,6 +211,40 @@ TEST(Directives, ReadsTheWordsAfterTheColon) {
     EXPECT_EQ(ReadDirectiveLine(w.Line, &d), w.Is) << w.Line;
     EXPECT_EQ(d.utf8, w.Utf8) << w.Line;
     EXPECT_EQ(d.phrases, w.Phrases) << w.Line;
+  }
+}
+}  // namespace
+
+namespace {
+// The fast run's own reading of UTF-8 must agree with Unicode's data: each
+// delimiter it copies is one, and each Latin-1 pair it folds is a letter
+// folded as Unicode folds it.
+TEST(Utf8FastRun, AgreesWithUnicode) {
+  for (int32_t code = 0x80; code < 0x3000; ++code) {
+    char bytes[8] = {};
+    size_t n = WriteUtf8(code, bytes);
+    size_t d = CommonWideDelimiter(reinterpret_cast<const unsigned char*>(bytes));
+    if (d != 0) {
+      EXPECT_EQ(d, n) << code;
+      EXPECT_TRUE(IsWideDelimiter(code)) << code;
+    }
+    if (code < 0xC0 || code > 0xFF) continue;
+    // The word "x" + the character + " ", read as the fast run reads it.
+    unsigned char text[32] = {'x'};
+    std::memcpy(text + 1, bytes, n);
+    text[1 + n] = ' ';
+    ShortWord w;
+    ASSERT_TRUE(ReadShortWord(text, w));
+    LatinWord l = FoldLatinWord(w, text);
+    EXPECT_EQ(l.Folded, IsLetterOrMark(code)) << code;
+    if (!l.Folded) continue;
+    char folded[16] = {'x'};
+    size_t f = 1 + WriteUtf8(FoldChar(code), folded + 1);
+    char got[16];
+    std::memcpy(got, &l.A, 8);
+    std::memcpy(got + 8, &l.B, 8);
+    EXPECT_EQ(std::string(got, l.Length), std::string(folded, f)) << code;
+    EXPECT_EQ(l.Capital, IsCapitalChar(code)) << code;
   }
 }
 }  // namespace
