@@ -66,10 +66,23 @@ void NoteGrowth(WordIndex& index, std::string_view key, std::string_view dest) {
   // be a CR that becomes CR LF; an elision's term may take a blank after it.
   // Fewer characters than the key has give a bound all the same: its bytes
   // that begin no character are not counted.
-  size_t chars = 0, high = 0;
-  for (char c : key) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  for (char c : dest) high |= static_cast<unsigned char>(c) & 0x80;
-  const size_t most = high != 0 ? RaisedBound(dest) : dest.size();
+  size_t chars = key.size(), most = dest.size();
+  if (key.size() <= kTermCapacity && dest.size() <= kTermCapacity) {
+    // Most keys and terms are short: their high bytes told 16 at a time (16 readable at each).
+    uint64_t k[2], d[2];
+    LoadBytes16(key.data(), key.size(), &k[0], &k[1]);
+    LoadBytes16(dest.data(), dest.size(), &d[0], &d[1]);
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    if (((k[0] | k[1]) & kHigh) != 0) {
+      chars = 0;
+      for (char c : key) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    if (((d[0] | d[1]) & kHigh) != 0) most = RaisedBound(dest);
+  } else {
+    chars = 0;
+    for (char c : key) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    most = RaisedBound(dest);
+  }
   const size_t extra = !key.empty() && key.back() == '\'' ? 3 : 2;
   const size_t per_byte = (most + extra + chars) / (chars + 1);
   if (per_byte > index.OutPerInByte) index.OutPerInByte = per_byte;
