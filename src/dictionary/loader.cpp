@@ -217,7 +217,8 @@ Directives ReadDirectives(std::string_view text) {
     size_t end = text.find(kCr, at);
     std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
     if (IsRow(line)) break;
-    ReadDirectiveLine(line, &found);
+    // As much of the line as the loader reads.
+    ReadDirectiveLine(line.substr(0, found.utf8 ? kWideLineCapacity : kDictLineCapacity), &found);
     if (end == std::string_view::npos) break;
     at = end + 1;
     if (at < text.size() && text[at] == kLf) ++at;
