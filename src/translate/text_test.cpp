@@ -286,6 +286,39 @@ TEST(TranslateText, TheLargestGrowthFitsEveryPiece) {
   }
 }
 
+// The same in UTF-8 text with the longest terms: a word of two capitals, kept,
+// becomes a term of 16 characters raised whole, each of which grows from two
+// bytes to three (U+0250 to U+2C6F); a one-letter word a term of 16 bytes
+// whose first character grows so; and an elision's term and its blank.
+TEST(TranslateText, TheLargestGrowthOfUtf8FitsEveryPiece) {
+  std::string wide, short_wide;
+  for (int i = 0; i < 16; ++i) wide += "\xC9\x90";
+  for (int i = 0; i < 8; ++i) short_wide += "\xC9\x90";
+  std::string capitals, elisions, singles;
+  for (int i = 0; i < 100000; ++i) capitals += "AA\r", elisions += "'a,", singles += "B\r";
+  // Each growth with a dictionary of its own, so that no other term widens the bound.
+  const std::pair<std::string, std::string> cases[] = {
+      {DictRowChars("", wide, "aa"), capitals},
+      {DictRowChars("", wide, "'"), elisions},
+      {DictRowChars("", short_wide, "b"), singles},
+  };
+  for (const auto& [rows, text] : cases) {
+    const Dictionary dict = DictFrom(rows, true);
+    for (ScanPath path : kPaths) {
+      TextSetup setup;
+      setup.OutBuffer = 256 * 1024;
+      setup.Plan.Workers = 2;
+      setup.Path = path;
+      setup.Modes.Text = TextMode::kUtf8;
+      setup.Modes.Case = CaseMode::kKeep;
+      Translated got = TranslateInMemory(dict, kEnglish, kFrench, text, setup);
+      EXPECT_EQ(got.FaultCode, 0);
+      ExpectSame(got, ReferenceTranslate(dict, kEnglish, kFrench, text, setup.Modes),
+                 text.substr(0, 3) + ", " + Describe(path));
+    }
+  }
+}
+
 // A failed read or write ends the translation where it happened, whatever the
 // pieces: what reached the output and the console before is the same, and is
 // the start of what the whole run would have written.

@@ -20,6 +20,7 @@ const std::string kRows = DictRowChars("school",
                           DictRowChars("water", "eau", "water") + DictRowChars("vandaag", "aujourd'hui", "today") +
                           DictRowChars("dat", "qu'", "that") + DictRowChars("werk", "\xC5\x93uvre", "work") +
                           DictRowChars("morgen", "demain", "tomorrow") + DictRowChars("is", "est", "is") +
+                          DictRowChars("van", "d'", "of") + DictRowChars("", "d'", "o'") +
                           // 16 characters, 17 bytes: a key longer than 16 bytes.
                           DictRowChars("ontwikkeld", "d\xC3\xA9veloppementaux", "developmental") +
                           // A decomposed term: E and U+0301.
@@ -69,6 +70,12 @@ TEST(Utf8Text, TheLanguagesOwnLetters) {
        "the water The water the water", CaseMode::kFold, 6},
       {"a word found whole is not split", kFrench, kEnglish, "aujourd'hui", "today", CaseMode::kFold, 1},
       {"split once, the rest found whole", kFrench, kEnglish, "qu'aujourd'hui", "that today", CaseMode::kFold, 2},
+      {"an elision's term of two bytes", kFrench, kEnglish,
+       "d'eau D\xE2\x80\x99"
+       "eau",
+       "of water Of water", CaseMode::kFold, 4},
+      {"an elision's term that ends in an apostrophe takes no blank", kEnglish, kFrench, "o'water", "d'eau",
+       CaseMode::kFold, 2},
       {"no split without a row", kFrench, kEnglish, "O'Neill don't", "o'neill don't", CaseMode::kFold, 0},
       {"guillemets are delimiters", kFrench, kEnglish,
        "\xC2\xAB"
