@@ -24,6 +24,7 @@ std::string Describe(const RunSettings& s) {
   if (s.Eol == EolMode::kLf) d += " lf";
   if (s.Case == CaseMode::kKeep) d += " keep";
   if (!s.UnknownFileName.empty()) d += " unknown=" + s.UnknownFileName;
+  if (s.Text != TextSetting::kDefault) d += s.Text == TextSetting::kUtf8 ? " utf-8" : " bytes";
   return d;
 }
 
@@ -49,6 +50,10 @@ TEST(ParseCommandLine, FormsOptionsAndRefusals) {
       {{"--to", "FR", "-o", "-", "--eol=lf", "--case=keep", "--unknown=u.txt", "in"},
        "EN>FR dictiona.txt in - lf keep unknown=u.txt"},
       {{"--dic=x", "--qui", "-tfr"}, "EN>FR x input.txt output.txt quiet"},
+      // --text in both forms; "--t" still abbreviates --to, "--te" is --text.
+      {{"--text=utf-8", "FR", "EN"}, "[FR|EN] dictiona.txt input.txt output.txt utf-8"},
+      {{"--te=bytes", "-f", "fr"}, "FR>NL dictiona.txt input.txt output.txt bytes"},
+      {{"--t=fr"}, "EN>FR dictiona.txt input.txt output.txt"},
       {{"--check"}, "check dictiona.txt"},
       {{"-d", "w.txt", "--check"}, "check w.txt"},
       {{"--help", "--foo"}, "help"},
@@ -68,6 +73,9 @@ TEST(ParseCommandLine, FormsOptionsAndRefusals) {
       {{"-f", "EN", "-t", "en"}, "error: the source and destination languages are the same (EN)"},
       {{"--eol=cr"}, "error: invalid argument 'cr' for --eol (use crlf or lf)"},
       {{"--case=upper"}, "error: invalid argument 'upper' for --case (use fold or keep)"},
+      {{"--text=latin1"}, "error: invalid argument 'latin1' for --text (use utf-8 or bytes)"},
+      {{"--t=xx"}, "error: invalid language code 'xx' for --to (use NL, FR or EN)"},
+      {{"--check", "--text=utf-8"}, "error: --check translates nothing: --text does not go with it"},
       {{"-f", "FR", "a", "b", "c"}, "error: extra operand 'c'"},
       {{"-f", "FR", "-o", "x", "a", "b"}, "error: both -o and an OUTPUT operand were given"},
       {{"-o", "x", "EN", "NL", "a", "b"}, "error: both -o and an OUTPUT operand were given"},
