@@ -287,6 +287,89 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     }
     return true;
   };
+  // The term of the key of LENGTH bytes A, B, or nullptr; false in *WIDE when
+  // it is one the UTF-8 path writes.
+  auto look_up = [&](uint64_t a, uint64_t b, size_t length, size_t* dest_length, bool* wide) {
+    const uint64_t hash = WordHash(a, b, length);
+    *wide = false;
+    if (!MayHold(filter, filter_shift, hash)) return static_cast<const char*>(nullptr);
+    uint64_t want;
+    const uint64_t i = WordSlot(hash, slot_count, length, &want);
+    const char* dest = FindDestFrom(index, i, slots[i], want, a, b, dest_length);
+    *wide = dest != nullptr && *dest_length == kWideDest;
+    return dest;
+  };
+  // Looks up the word L (LatinWord::Apostrophe at 0 or more), read at P
+  // and ending before AFTER, and writes what it gives: its term, or the term
+  // of the elision before the apostrophe and then the rest's, or the word.
+  // False, nothing written, when a term is for the UTF-8 path.
+  auto take_elided = [&](const ShortWord& word, const LatinWord& l, ByteClass after) {
+    using u128 = unsigned __int128;
+    const size_t at = static_cast<size_t>(l.Apostrophe), n = l.Length;
+    const u128 bytes = static_cast<u128>(l.A) | static_cast<u128>(l.B) << 64;
+    auto first = [](u128 x, size_t k) { return k >= 16 ? x : x & ((static_cast<u128>(1) << (8 * k)) - 1); };
+    // The key: ’ read as '.
+    const u128 key =
+        first(bytes, at) | static_cast<u128>('\'') << (8 * at) | (bytes >> (8 * (at + 3))) << (8 * (at + 1));
+    const size_t key_length = n - 2;
+    const u128 head = first(key, at + 1), rest = bytes >> (8 * (at + 3));
+    const size_t rest_length = n - at - 3;
+    // Capitals, before the apostrophe and after it: the ASCII ones, and the
+    // case bits that folding the Latin-1 ones set.
+    const u128 caps = (static_cast<u128>(word.CapsA | (l.A ^ word.A))) | static_cast<u128>(word.CapsB | (l.B ^ word.B))
+                                                                             << 64;
+    const bool head_capital = first(caps, at) != 0, rest_capital = (caps >> (8 * (at + 3))) != 0;
+    size_t dest_length = 0, rest_dest_length = 0;
+    bool wide = false;
+    const char* dest =
+        look_up(static_cast<uint64_t>(key), static_cast<uint64_t>(key >> 64), key_length, &dest_length, &wide);
+    if (wide) return false;
+    if (dest != nullptr) {
+      out = EmitTranslation(out, dest, dest_length, FoldedStyle(head_capital || rest_capital));
+      ++found;
+      ++words;
+    } else {
+      const char* elision =
+          look_up(static_cast<uint64_t>(head), static_cast<uint64_t>(head >> 64), at + 1, &dest_length, &wide);
+      if (wide) return false;
+      if (elision == nullptr) {
+        // No row: the word as it came, folded, and the key it is listed by.
+        out = EmitWord(out, l.A, l.B, n);
+        if (M::kCollect)
+          *pending++ = PendingWord{static_cast<uint64_t>(key), static_cast<uint64_t>(key >> 64), key_length};
+        ++words;
+      } else {
+        const char* rest_dest = look_up(static_cast<uint64_t>(rest), static_cast<uint64_t>(rest >> 64), rest_length,
+                                        &rest_dest_length, &wide);
+        if (wide) return false;
+        out = EmitTranslation(out, elision, dest_length, FoldedStyle(head_capital));
+        const bool ends_in_apostrophe =
+            dest_length == 0 || elision[dest_length - 1] == '\'' ||
+            (dest_length >= 3 && static_cast<unsigned char>(elision[dest_length - 3]) == 0xE2 &&
+             static_cast<unsigned char>(elision[dest_length - 2]) == 0x80 &&
+             static_cast<unsigned char>(elision[dest_length - 1]) == 0x99);
+        if (!ends_in_apostrophe) *out++ = ' ';
+        if (rest_dest != nullptr) {
+          out = EmitTranslation(out, rest_dest, rest_dest_length, FoldedStyle(rest_capital));
+          ++found;
+        } else {
+          out = EmitWord(out, static_cast<uint64_t>(rest), static_cast<uint64_t>(rest >> 64), rest_length);
+          if (M::kCollect)
+            *pending++ = PendingWord{static_cast<uint64_t>(rest), static_cast<uint64_t>(rest >> 64), rest_length};
+        }
+        ++found;
+        words += 2;
+      }
+    }
+    p += n;
+    if (after == kDelimiter) {
+      *out++ = static_cast<char>(*p++);
+    } else if (M::kLfText && after == kLineEnd) {
+      *out++ = static_cast<char>(*p++);
+      ++lines;
+    }
+    return true;
+  };
   for (;;) {
     bool wide = false;  // stopped at a byte from 0x80 up, in UTF-8 text
     while (p <= last && out <= out_limit && (!kCollect || pending != pending_end)) {
@@ -338,6 +421,13 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     if (after == kWordChar) break;
     const LatinWord latin = FoldLatinWord(word, p);
     if (!latin.Folded) break;
+    if (latin.Apostrophe >= 0) {
+      // A word with ’ between letters: the whole word, else an elision and
+      // the rest, as the UTF-8 path would (TranslateWhole), in fold mode.
+      if (out + 3 * kTermCapacity > buffer + w.Capacity) break;
+      if (!take_elided(word, latin, after)) break;
+      continue;
+    }
     word.A = latin.A;
     word.B = latin.B;
     word.Length = latin.Length;

@@ -119,6 +119,9 @@ struct LatinWord {
   bool Capital = false;
   bool Cut = false;     // a common wide delimiter ends it, at Length
   bool Folded = false;  // false: the word is for the UTF-8 path
+  // Where its one ’ between letters starts (an apostrophe, read as ' in the
+  // key), or -1.
+  int Apostrophe = -1;
 };
 
 // The UTF-8 letters of Latin-1 (U+00C0 to U+00FF but for the signs × and
@@ -151,9 +154,16 @@ __attribute__((noinline)) inline LatinWord FoldLatinWord(const ShortWord& w, con
       high &= ~(3u << at);  // the pair
       continue;
     }
-    // ’ after a letter may be an apostrophe: the UTF-8 path tells. A
-    // delimiter is read only within the 16 bytes readable at P.
-    if (at == 0 || at + 3 > 16 || CommonWideDelimiter(p + at) == 0 || (p[at] == 0xE2 && p[at + 2] == 0x99)) return l;
+    const bool quote = at + 3 <= 16 && p[at] == 0xE2 && p[at + 1] == 0x80 && p[at + 2] == 0x99;
+    if (quote && at > 0 && at + 3 < w.Length && l.Apostrophe < 0 && (p[at + 3] < 0x80 || p[at + 3] == 0xC3)) {
+      // ’ between letters: an apostrophe (what follows it is checked as the rest is).
+      l.Apostrophe = static_cast<int>(at);
+      high &= ~(7u << at);
+      continue;
+    }
+    // A delimiter is read only within the 16 bytes readable at P; ’ ends no
+    // word here.
+    if (at == 0 || at + 3 > 16 || quote || l.Apostrophe >= 0 || CommonWideDelimiter(p + at) == 0) return l;
     // A common wide delimiter ends the word.
     const uint64_t keep_a = at >= 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * at)) - 1;
     const uint64_t keep_b = at <= 8 ? 0 : (uint64_t{1} << (8 * (at - 8))) - 1;
