@@ -225,68 +225,32 @@ LEXIVERT_HOT void BatchRun(FastCursor& c, const unsigned char* end, const char* 
   }
 }
 
-// Translates from P for as long as the input is short words, delimiters and
-// line ends, each word read, folded and looked up eight bytes at a time;
-// stops at a CR without its LF in CR LF text, a long or unusual word, near
-// the block's end or a full output buffer. No word may be pending. Gives
-// where it stopped. Always inlined: it is built once for each kind of
-// processor (FastRunFor).
-template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText>
-LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
-  using M = Mode<kEol, kCase, kCollect, kText>;
-  if (!kWordAtOnce || end - p < 17) return p;
-  const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
-  OutputWriter& w = *t.Out;
-  char* const buffer = w.Buffer.get();
-  char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
-  const WordIndex& index = *t.Config->Index;
+// Where a fast run is, handed to TakeElided and back.
+struct WideRun {
+  const unsigned char* P;
+  char* Out;
+  PendingWord* Pending;
+  uint64_t Words, Found, Lines;
+};
+
+// The fast run of UTF-8 text, for the word L read at R.P (WORD as
+// ReadShortWord read it), with one ’ between letters (LatinWord::Apostrophe),
+// ending before AFTER: writes its term, or the term of the elision before the
+// apostrophe and then the rest's, or the word, as the UTF-8 path would
+// (TranslateWhole), capitals folded; room for 48 bytes at R.Out. False,
+// nothing written, when a term is for the UTF-8 path. Out of line, so that
+// the loop of ASCII text keeps its registers.
+template <typename M>
+__attribute__((noinline)) bool TakeElided(WideRun& r, const WordIndex& index, const ShortWord& word, const LatinWord& l,
+                                          ByteClass after) {
   const uint64_t* const slots = index.Slots.data();
   const uint64_t slot_count = index.SlotCount;
   const uint64_t* const filter = index.Filter.data();
   const unsigned filter_shift = index.FilterShift;
-  // MayHold reads the word of a hash's top 64 - FilterShift bits.
-  assert(filter_shift <= 58 && index.Filter.size() * 64 == uint64_t{1} << (64 - filter_shift));
-  // Unknown words are only noted here, and the run stops when the room is
-  // full: a call in the loop would make it keep its state in memory for
-  // every word.
-  constexpr size_t kPendingRoom = kCollect ? kMostPendingWords : 1;
-  PendingWord noted[kPendingRoom];
-  PendingWord* const pending_end = noted + kPendingRoom;
-  FastCursor c{p, buffer + w.Length, noted};
-  // Batches first, when they pay, for as long as the input and output have
-  // room for one.
-  if (!M::kUtf8 && t.Config->Batched && w.Capacity >= kBatchOut)
-    BatchRun<M>(c, end, buffer + w.Capacity - kBatchOut, pending_end, index);
-  const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
-  p = c.P;
-  char* out = c.Out;
-  PendingWord* pending = c.Pending;
-  uint64_t words = c.Words, found = c.Found, lines = c.Lines;
-  // Looks WORD (read at P, ending before AFTER) up and writes what it gives;
-  // false when its term is left to the UTF-8 path. The same for both loops below.
-  auto take_word = [&](const ShortWord& word, ByteClass after) __attribute__((always_inline)) {
-    size_t dest_length = 0;
-    const char* dest = nullptr;
-    // Most words that no row offers end here, long before their slot would be read.
-    const uint64_t hash = WordHash(word.A, word.B, word.Length);
-    if (MayHold(filter, filter_shift, hash)) {
-      uint64_t want;
-      const uint64_t i = WordSlot(hash, slot_count, word.Length, &want);
-      dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
-      if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) return false;
-    }
-    out = EmitLookedUp<M>(out, dest, dest_length, StyleOf<M>(word), word.A, word.B, word.Length, p, pending, found);
-    ++words;
-    p += word.Length;
-    // The delimiter that ends the word goes with it, in the same step.
-    if (after == kDelimiter) {
-      *out++ = static_cast<char>(*p++);
-    } else if (M::kLfText && (!M::kUtf8 || after == kLineEnd)) {
-      *out++ = static_cast<char>(*p++);  // the LF that ends the line
-      ++lines;
-    }
-    return true;
-  };
+  const unsigned char*& p = r.P;
+  char*& out = r.Out;
+  PendingWord*& pending = r.Pending;
+  uint64_t &words = r.Words, &found = r.Found, &lines = r.Lines;
   // The term of the key of LENGTH bytes A, B, or nullptr; false in *WIDE when
   // it is one the UTF-8 path writes.
   auto look_up = [&](uint64_t a, uint64_t b, size_t length, size_t* dest_length, bool* wide) {
@@ -303,7 +267,7 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   // and ending before AFTER, and writes what it gives: its term, or the term
   // of the elision before the apostrophe and then the rest's, or the word.
   // False, nothing written, when a term is for the UTF-8 path.
-  auto take_elided = [&](const ShortWord& word, const LatinWord& l, ByteClass after) {
+  {
     using u128 = unsigned __int128;
     const size_t at = static_cast<size_t>(l.Apostrophe), n = l.Length;
     const u128 bytes = static_cast<u128>(l.A) | static_cast<u128>(l.B) << 64;
@@ -369,6 +333,70 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       ++lines;
     }
     return true;
+  }
+}
+
+// Translates from P for as long as the input is short words, delimiters and
+// line ends, each word read, folded and looked up eight bytes at a time;
+// stops at a CR without its LF in CR LF text, a long or unusual word, near
+// the block's end or a full output buffer. No word may be pending. Gives
+// where it stopped. Always inlined: it is built once for each kind of
+// processor (FastRunFor).
+template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText>
+LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
+  using M = Mode<kEol, kCase, kCollect, kText>;
+  if (!kWordAtOnce || end - p < 17) return p;
+  const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
+  OutputWriter& w = *t.Out;
+  char* const buffer = w.Buffer.get();
+  char* const out_limit = buffer + w.Capacity - 2 * kTermCapacity;
+  const WordIndex& index = *t.Config->Index;
+  const uint64_t* const slots = index.Slots.data();
+  const uint64_t slot_count = index.SlotCount;
+  const uint64_t* const filter = index.Filter.data();
+  const unsigned filter_shift = index.FilterShift;
+  // MayHold reads the word of a hash's top 64 - FilterShift bits.
+  assert(filter_shift <= 58 && index.Filter.size() * 64 == uint64_t{1} << (64 - filter_shift));
+  // Unknown words are only noted here, and the run stops when the room is
+  // full: a call in the loop would make it keep its state in memory for
+  // every word.
+  constexpr size_t kPendingRoom = kCollect ? kMostPendingWords : 1;
+  PendingWord noted[kPendingRoom];
+  PendingWord* const pending_end = noted + kPendingRoom;
+  FastCursor c{p, buffer + w.Length, noted};
+  // Batches first, when they pay, for as long as the input and output have
+  // room for one.
+  if (!M::kUtf8 && t.Config->Batched && w.Capacity >= kBatchOut)
+    BatchRun<M>(c, end, buffer + w.Capacity - kBatchOut, pending_end, index);
+  const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
+  p = c.P;
+  char* out = c.Out;
+  PendingWord* pending = c.Pending;
+  uint64_t words = c.Words, found = c.Found, lines = c.Lines;
+  // Looks WORD (read at P, ending before AFTER) up and writes what it gives;
+  // false when its term is left to the UTF-8 path. The same for both loops below.
+  auto take_word = [&](const ShortWord& word, ByteClass after) __attribute__((always_inline)) {
+    size_t dest_length = 0;
+    const char* dest = nullptr;
+    // Most words that no row offers end here, long before their slot would be read.
+    const uint64_t hash = WordHash(word.A, word.B, word.Length);
+    if (MayHold(filter, filter_shift, hash)) {
+      uint64_t want;
+      const uint64_t i = WordSlot(hash, slot_count, word.Length, &want);
+      dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
+      if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) return false;
+    }
+    out = EmitLookedUp<M>(out, dest, dest_length, StyleOf<M>(word), word.A, word.B, word.Length, p, pending, found);
+    ++words;
+    p += word.Length;
+    // The delimiter that ends the word goes with it, in the same step.
+    if (after == kDelimiter) {
+      *out++ = static_cast<char>(*p++);
+    } else if (M::kLfText && (!M::kUtf8 || after == kLineEnd)) {
+      *out++ = static_cast<char>(*p++);  // the LF that ends the line
+      ++lines;
+    }
+    return true;
   };
   for (;;) {
     bool wide = false;  // stopped at a byte from 0x80 up, in UTF-8 text
@@ -425,7 +453,10 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
       // A word with ’ between letters: the whole word, else an elision and
       // the rest, as the UTF-8 path would (TranslateWhole), in fold mode.
       if (out + 3 * kTermCapacity > buffer + w.Capacity) break;
-      if (!take_elided(word, latin, after)) break;
+      WideRun r{p, out, pending, words, found, lines};
+      const bool taken = TakeElided<M>(r, index, word, latin, after);
+      p = r.P, out = r.Out, pending = r.Pending, words = r.Words, found = r.Found, lines = r.Lines;
+      if (!taken) break;
       continue;
     }
     word.A = latin.A;
