@@ -1,4 +1,6 @@
 // Lexivert: translates a text file word by word with a three-language dictionary.
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,13 +9,29 @@
 #include "run/run.h"
 #include "run/settings.h"
 
+namespace {
+// The fast run LEXIVERT_SCAN names: avx512 (the default, the fastest this
+// processor has), avx2 or portable. Every one gives the same bytes; the
+// variable is there so that tests and the benchmark can take each in turn.
+ScanPath ScanPathOf(const char* name) {
+  if (name != nullptr && std::strcmp(name, "avx2") == 0) return ScanPath::kAvx2;
+  if (name != nullptr && std::strcmp(name, "portable") == 0) return ScanPath::kPortable;
+  return ScanPath::kBest;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
   unsigned closed = StartPosixProcess();
-  RunSettings settings = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  RunSettings settings =
+      ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::getenv("POSIXLY_CORRECT") != nullptr);
+  SearchDictionary(settings, [](const char* name) -> const char* { return std::getenv(name); });
+  settings.Scan = ScanPathOf(std::getenv("LEXIVERT_SCAN"));
   PosixHost state;
   state.ClosedAtStart = closed;
-  // Standard output holds the translation and nothing else.
-  if (TranslatesToStdout(settings)) state.ConsoleFd = STDERR_FILENO;
+  // Standard output holds the translation and nothing else; the option form
+  // keeps its report on standard error wherever the translation goes.
+  const bool modern = settings.Action == RunAction::kTranslate && settings.OptionForm;
+  if (TranslatesToStdout(settings) || modern) state.ConsoleFd = STDERR_FILENO;
   Platform host = PosixPlatform(state);
   Console console = PosixConsole(host, state);
   int status = RunLexivert(settings, host, console);
@@ -22,5 +40,7 @@ int main(int argc, char** argv) {
   // unless a fault was reported first.
   if (host.BreakRequested(host.Ctx) && status != kExitReadError && status != kExitWriteError && status != kExitNoMemory)
     status = kExitBreak;
+  // The option form, once its output is cut, ends as an interrupted process does.
+  if (modern && status == kExitBreak) EndByBreak();
   return status;
 }

@@ -10,6 +10,8 @@
 #   stderr     optional, the exact bytes of standard error, masked the same way;
 #              without it standard error is not looked at
 #   stdin      optional, fed to standard input as a redirected file (else /dev/null)
+#   env        optional, NAME=VALUE lines set for the run; @WORK@ in a value is
+#              the folder it runs in, and reads @WORK@ again in console and stderr
 #   status     the exit status
 #   expect/    files that must hold exactly these bytes afterwards
 #   absent     optional, names (or glob patterns) that must not exist afterwards, one a line
@@ -38,6 +40,10 @@ if [ -f "$case_dir/setup.sh" ]; then
 fi
 args=()
 [ -f "$case_dir/args" ] && mapfile -t args <"$case_dir/args"
+env_set=()
+if [ -f "$case_dir/env" ]; then
+  while IFS= read -r line; do env_set+=("${line//@WORK@/$work}"); done <"$case_dir/env"
+fi
 
 # The folder as the run finds it, to tell what the run produced.
 [ "$update" = --update ] && cp -a "$work" "$tmp/before"
@@ -46,14 +52,16 @@ stdin=/dev/null
 [ -f "$case_dir/stdin" ] && stdin=$case_dir/stdin
 mask=$(dirname "$0")/mask_time.sh
 if [ -f "$case_dir/stderr" ]; then
-  (cd "$work" && exec "$bin" "${args[@]}") >"$tmp/console.raw" 2>"$tmp/stderr.raw" <"$stdin"
+  (cd "$work" && exec env "${env_set[@]}" "$bin" "${args[@]}") >"$tmp/console.raw" 2>"$tmp/stderr.raw" <"$stdin"
 else
-  (cd "$work" && exec "$bin" "${args[@]}") >"$tmp/console.raw" <"$stdin"
+  (cd "$work" && exec env "${env_set[@]}" "$bin" "${args[@]}") >"$tmp/console.raw" <"$stdin"
 fi
 status=$?
-bash "$mask" "$tmp/console.raw" >"$tmp/console"
+# The folder's name, which differs from run to run, read as @WORK@.
+unwork() { if [ ${#env_set[@]} -gt 0 ]; then sed "s|$work|@WORK@|g"; else cat; fi; }
+bash "$mask" "$tmp/console.raw" | unwork >"$tmp/console"
 if [ -f "$case_dir/stderr" ]; then
-  bash "$mask" "$tmp/stderr.raw" >"$tmp/stderr"
+  bash "$mask" "$tmp/stderr.raw" | unwork >"$tmp/stderr"
   [ "$update" = --update ] && cp "$tmp/stderr" "$case_dir/stderr"
   if [ "$update" != --update ] && ! cmp -s "$tmp/stderr" "$case_dir/stderr"; then
     echo "stderr differs (expected, then got):"

@@ -233,9 +233,9 @@ void Drain(KeyPipe& p) {
 
 // The loader's terms of a row's LINE under ";lexivert: utf-8", in column
 // order, as parts of LINE, and where each column starts in characters.
-void RowTermsChars(std::string_view line, std::string_view terms[kLangCount]) {
+void RowTermsChars(std::string_view line, std::string_view terms[kLangCount], bool phrases = false) {
   line = line.substr(0, CharOffset(line, kDictLineCapacity));
-  DictEntry row = ParseDictLineChars(line);
+  DictEntry row = ParseDictLineChars(line, phrases);
   for (int k = 0; k < kLangCount; ++k) {
     size_t n = row.Term(ColumnLangTable[k]).Length;
     terms[k] = n == 0 ? std::string_view() : line.substr(CharOffset(line, kColumnFrom[k]), n);
@@ -243,8 +243,8 @@ void RowTermsChars(std::string_view line, std::string_view terms[kLangCount]) {
 }
 
 // The loader's terms of a row's LINE, in column order, as parts of LINE.
-void RowTerms(std::string_view line, std::string_view terms[kLangCount]) {
-  DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity));
+void RowTerms(std::string_view line, std::string_view terms[kLangCount], bool phrases) {
+  DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity), phrases);
   for (int k = 0; k < kLangCount; ++k) {
     size_t n = row.Term(ColumnLangTable[k]).Length;
     terms[k] = n == 0 ? std::string_view() : line.substr(kColumnFrom[k], n);
@@ -274,9 +274,28 @@ Alternatives SplitTerm(std::string_view term) {
   return a;
 }
 
-// Whether a word can ever be ALT: not empty, no capital, only word bytes.
-bool CanMatch(std::string_view alt) {
+// Whether ALT is a run of words, under the phrases directive: it begins and
+// ends with a word's byte and holds a delimiter or blank between.
+bool IsPhrase(std::string_view alt, bool phrases) {
+  if (!phrases || alt.size() < 3) return false;
+  const uint8_t ends = kFlags[static_cast<unsigned char>(alt.front())] | kFlags[static_cast<unsigned char>(alt.back())];
+  return (ends & (kBlankByte | kNotInWord)) == 0 && (FlagsOf(alt) & (kBlankByte | kNotInWord)) != 0;
+}
+
+// Whether a word, or with PHRASES a run of words, can ever be ALT: not
+// empty, no capital, only word bytes (or a phrase's).
+bool CanMatch(std::string_view alt, bool phrases = false) {
+  if (IsPhrase(alt, phrases)) return (FlagsOf(alt) & kCapital) == 0;
   return !alt.empty() && (FlagsOf(alt) & (kCapital | kBlankByte | kNotInWord)) == 0;
+}
+
+// The column (from 1) of the word "phrases" in a directive LINE that names it.
+size_t PhrasesColumn(std::string_view line) {
+  size_t column = 1;
+  ForEachDirectiveWord(line, [&](std::string_view word, size_t at) {
+    if (word == "phrases" && column == 1) column = at;
+  });
+  return column;
 }
 
 struct Finding {
@@ -297,6 +316,11 @@ struct Checker {
   bool Utf8 = false;  // ";lexivert: utf-8": columns of characters, words of UTF-8 letters
   // The first line of each key longer than 16 bytes (UTF-8 columns only), by column.
   std::map<std::string, uint64_t, std::less<>> WideFirst[kLangCount];
+  // The phrases directive came before the first row: PhraseColumns as the
+  // loader reads the Dutch column, Phrases for what can match, which only
+  // bytes text has.
+  bool PhraseColumns = false;
+  bool Phrases = false;
 };
 
 void Emit(Checker& c, uint64_t line, size_t column, std::string_view message) {
@@ -399,7 +423,22 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
     };
     const size_t at = from + alts.At[k] + 1;
     if (c.Utf8 && CheckUtf8Alternative(c, alt, at, subject)) continue;
-    if (!CanMatch(alt)) {
+    if (IsPhrase(alt, c.Phrases)) {
+      // A phrase's blanks match as many blanks in the text, never fewer or more.
+      size_t twice = alt.find("  ");
+      if (twice != kNone) subject(at + twice) += " has two blanks in a row, so only a text with both matches it";
+      size_t i = FirstWith(alt, kCapital);
+      if (i != kNone) {
+        subject(at + i) += " has a capital letter and can never match";
+        continue;
+      }
+    } else if (c.Phrases && IsWordByte(static_cast<unsigned char>(alt[0])) &&
+               !IsWordByte(static_cast<unsigned char>(alt.back()))) {
+      // Words first, then a delimiter: no run of words ends that way.
+      AppendQuoted(subject(at + alt.size() - 1) += " ends with ", alt.substr(alt.size() - 1)) +=
+          ", which no word ends with, and can never match";
+      continue;
+    } else if (!CanMatch(alt, c.Phrases)) {
       // The byte after a CR without its LF begins a word whatever it is, so
       // a term kept from matching by its first byte alone matches there.
       if ((FlagsOf(alt.substr(0, 1)) & (kBlankByte | kNotInWord)) != 0 &&
@@ -440,7 +479,7 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
 // A row under ";lexivert: utf-8": its terms, in columns of characters.
 void CheckRowChars(Checker& c, std::string_view line) {
   std::string_view terms[kLangCount];
-  RowTermsChars(line, terms);
+  RowTermsChars(line, terms, c.PhraseColumns);
   for (int k = 0; k < kLangCount; ++k)
     if (!terms[k].empty()) CheckTerm(c, k, terms[k], kColumnFrom[k]);
 }
@@ -455,8 +494,8 @@ void CheckColumnsMoved(Checker& c, std::string_view line) {
       FirstInvalidUtf8(counted.substr(0, CharOffset(counted, kDictLineCapacity))) != kNone)
     return;
   std::string_view bytes[kLangCount], chars[kLangCount];
-  RowTerms(line, bytes);
-  RowTermsChars(line, chars);
+  RowTerms(line, bytes, c.Phrases);
+  RowTermsChars(line, chars, c.PhraseColumns);
   bool moved = false;
   for (int k = 0; k < kLangCount; ++k) moved |= bytes[k] != chars[k];
   if (!moved) return;
@@ -473,10 +512,16 @@ void CheckRow(Checker& c, std::string_view line) {
   std::string_view terms[kLangCount];
   bool told_empty[kLangCount] = {};
 
-  RowTerms(line, terms);
+  RowTerms(line, terms, c.Phrases);
+  auto runs_on = [&](size_t end) {
+    return counted.size() > end && counted[end - 1] != kBlank && counted[end] != kBlank;
+  };
   std::string_view first = counted.substr(0, kTermCapacity);
   size_t blank = first.find(kBlank);
-  if (blank == kNone) {
+  if (c.Phrases) {
+    // The Dutch term is its whole column: a longer word runs on into the next.
+    if (runs_on(kColumnFrom[1])) AppendTerm(Note(c, 1), 0, terms[0]) += " runs on past byte 16 into the French column";
+  } else if (blank == kNone) {
     AppendTerm(Note(c, 1), 0, first) +=
         " has no blank after it within bytes 1 to 16, so the row has no Dutch term and translating into Dutch deletes "
         "the word";
@@ -492,9 +537,6 @@ void CheckRow(Checker& c, std::string_view line) {
           " is read";
     }
   }
-  auto runs_on = [&](size_t end) {
-    return counted.size() > end && counted[end - 1] != kBlank && counted[end] != kBlank;
-  };
   if (runs_on(kColumnFrom[2]))
     AppendTerm(Note(c, kColumnFrom[1] + 1), 1, terms[1]) += " runs on past byte 32 into the English column";
   bool english_runs_on = runs_on(kIgnoredFrom);
@@ -580,7 +622,11 @@ CheckSummary CheckDictionary(std::string_view text, std::string_view name, std::
     }
   }
 
-  c.Utf8 = ReadDirectives(body).utf8;
+  // The directives of the comments before the first row, as the loader reads them.
+  const Directives said = ReadDirectives(body);
+  c.Utf8 = said.utf8;
+  c.PhraseColumns = said.phrases;
+  c.Phrases = said.phrases && !said.utf8;
 
   // First every key that can match, looked up in file order; then the
   // findings, line by line, with those answers.
@@ -593,14 +639,14 @@ CheckSummary CheckDictionary(std::string_view text, std::string_view name, std::
       if (!IsRow(line)) return;
       std::string_view terms[kLangCount];
       if (c.Utf8) {
-        RowTermsChars(line, terms);
+        RowTermsChars(line, terms, c.PhraseColumns);
       } else {
-        RowTerms(line, terms);
+        RowTerms(line, terms, c.Phrases);
       }
       for (int k = 0; k < kLangCount; ++k) {
         Alternatives alts = SplitTerm(terms[k]);
         for (std::string_view alt : alts.Part) {
-          if (c.Utf8 ? !CanMatchUtf8(alt) : !CanMatch(alt)) continue;
+          if (c.Utf8 ? !CanMatchUtf8(alt) : !CanMatch(alt, c.Phrases)) continue;
           if (alt.size() > kTermCapacity) {
             c.WideFirst[k].emplace(std::string(alt), line_number);
           } else {
@@ -624,11 +670,16 @@ CheckSummary CheckDictionary(std::string_view text, std::string_view name, std::
       ++summary.Rows;
       CheckRow(c, line);
     } else if (!rows_begun) {
-      Directives ignored;
-      if (ReadDirectiveLine(line, &ignored))
+      Directives named;
+      if (ReadDirectiveLine(line, &named)) {
         ForEachUnknownDirective(line, [&](std::string_view word, size_t column) {
           AppendQuoted(Note(c, column) += "directive ", word) += " is unknown and ignored";
         });
+        if (named.phrases && c.Utf8)
+          Note(c, PhrasesColumn(line)) +=
+              "directive \"phrases\" is taken in bytes text only: UTF-8 text, which \"utf-8\" asks for, is "
+              "translated word by word, so a term of several words never matches";
+      }
     }
     EndLine(c);
   });

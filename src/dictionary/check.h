@@ -34,6 +34,13 @@
 // each alternative is also checked against UTF-8 text: a capital of more
 // bytes, a character that text reads as a delimiter, a form other than NFC;
 // a word of the directive that names no mode is told.
+// Under the phrases directive (";lexivert: phrases" before the first row) the
+// terms are read as the loader then reads them: a term that begins and ends
+// with a word's byte may hold blanks and delimiters and can match, the Dutch
+// term is its whole column less its padding, and instead of the Dutch
+// column's blank rule it tells a Dutch term that runs on from byte 16 into
+// byte 17, a phrase with two blanks in a row, and a term of words that ends
+// with a delimiter.
 // The same finding for every line is made once: LF-only files, the first bare
 // LF, the Ctrl-Z. Terms are shown in double quotes, with a control byte, a byte
 // that is not UTF-8 or a byte-order mark as \xHH and a quote as \".

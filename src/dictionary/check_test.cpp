@@ -165,6 +165,45 @@ TEST(CheckDictionary, Utf8Columns) {
   for (const Case& c : cases) EXPECT_EQ(Check(c.Text), c.Want) << c.Text;
 }
 
+// Under the phrases directive a term may hold blanks and delimiters between
+// its words, and the Dutch term is its whole column: what that invites is
+// told instead (a Dutch word run on into the French column, two blanks in a
+// row, a capital), and a phrase given twice is shadowed as a word is.
+TEST(CheckDictionary, Phrases) {
+  const std::string w = "warning: ";
+  const std::string rows = std::string("aardappel       pomme de terre  potato\r\n") +
+                           "onafhankelijkheid               independence\r\n" +
+                           "in  orde        en ordre        in order\r\n" + "niet            Ne pas          not\r\n" +
+                           "x               pomme de terre  at 2 p.m.\r\n" + "y               z               a.m.\r\n";
+  EXPECT_EQ(
+      Check("; Dutch French English\r\n;lexivert: phrases\r\n" + rows),
+      "d:4:1: " + w + "Dutch term \"onafhankelijkhei\" runs on past byte 16 into the French column\n" + "d:5:3: " + w +
+          "Dutch term \"in  orde\" has two blanks in a row, so only a text with both matches it\n" + "d:6:17: " + w +
+          "French term \"Ne pas\" has a capital letter and can never match\n" + "d:7:17: " + w +
+          "French term \"pomme de terre\" is shadowed by line 3\n" + "d:7:41: " + w +
+          "English term \"at 2 p.m.\" ends with \".\", which no word ends with, and can never match\n" +
+          "d:8:36: " + w + "English term \"a.m.\" ends with \".\", which no word ends with, and can never match\n" +
+          "d: 6 rows, 6 warnings\n");
+  // A term of two bytes, a word's and a delimiter.
+  EXPECT_EQ(Check(";lexivert: phrases\r\nx               a.              b\r\n"),
+            "d:2:18: " + w + "French term \"a.\" ends with \".\", which no word ends with, and can never match\n" +
+                "d: 1 row, 1 warning\n");
+  // The same rows without it, or with it after the first row: blanks end words.
+  const std::string plain = Check(rows), late = Check(rows + ";lexivert: phrases\r\n");
+  EXPECT_NE(plain.find("French term \"pomme de terre\" has a blank inside and can never match"), std::string::npos);
+  EXPECT_EQ(plain, late);
+  // With utf-8 too, the directive line says that phrases are not taken; the
+  // Dutch column is still read whole, and a term of words is a term that
+  // UTF-8 text never matches.
+  EXPECT_EQ(Check(";lexivert: utf-8 phrases\r\nin orde         en ordre        in order\r\n"),
+            "d:1:18: " + w +
+                "directive \"phrases\" is taken in bytes text only: UTF-8 text, which \"utf-8\" asks for, is "
+                "translated word by word, so a term of several words never matches\n" +
+                "d:2:3: " + w + "Dutch term \"in orde\" has a blank inside and can never match\n" + "d:2:19: " + w +
+                "French term \"en ordre\" has a blank inside and can never match\n" + "d:2:35: " + w +
+                "English term \"in order\" has a blank inside and can never match\n" + "d: 1 row, 4 warnings\n");
+}
+
 TEST(CheckDictionary, WordBytesAreTheScannersWordCharacters) {
   const std::array<ByteClass, 256> classes = ByteClassTable(false);
   for (int c = 0; c < 256; ++c) EXPECT_EQ(IsWordByte(c), classes[c] == kWordChar) << c;

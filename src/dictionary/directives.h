@@ -13,8 +13,12 @@ struct Directives {
 // True when LINE (without its line end) is a ";lexivert:" comment; sets the flags of the words it names.
 bool ReadDirectiveLine(std::string_view line, Directives* into);
 
-// The words of a directive LINE (ReadDirectiveLine true) that name no mode,
-// one after another: calls EACH(word, column from 1) for each.
+// The words of a directive LINE (ReadDirectiveLine true), one after another:
+// calls EACH(word, column from 1) for each.
+template <typename Each>
+void ForEachDirectiveWord(std::string_view line, Each&& each);
+
+// The same for the words that name no mode.
 template <typename Each>
 void ForEachUnknownDirective(std::string_view line, Each&& each);
 
@@ -24,7 +28,7 @@ bool IsDirectiveWord(std::string_view word);
 constexpr std::string_view kDirectivePrefix = ";lexivert:";
 
 template <typename Each>
-void ForEachUnknownDirective(std::string_view line, Each&& each) {
+void ForEachDirectiveWord(std::string_view line, Each&& each) {
   size_t at = kDirectivePrefix.size();
   while (at < line.size()) {
     if (line[at] == ' ' || line[at] == '\t') {
@@ -33,7 +37,14 @@ void ForEachUnknownDirective(std::string_view line, Each&& each) {
     }
     size_t end = at;
     while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-    if (!IsDirectiveWord(line.substr(at, end - at))) each(line.substr(at, end - at), at + 1);
+    each(line.substr(at, end - at), at + 1);
     at = end;
   }
+}
+
+template <typename Each>
+void ForEachUnknownDirective(std::string_view line, Each&& each) {
+  ForEachDirectiveWord(line, [&](std::string_view word, size_t column) {
+    if (!IsDirectiveWord(word)) each(word, column);
+  });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "dictionary/check.h"
 #include "dictionary/utf8_letters.h"
 
 namespace {
@@ -123,6 +124,28 @@ const WideKey* FindWideKey(const WordIndex& index, std::string_view key) {
   return at != end && std::string_view(at->Bytes, at->Length) == key ? at : nullptr;
 }
 
+void AddPhrasePrefixes(WordIndexBuilder& builder, const char* key, size_t length) {
+  const unsigned char* k = reinterpret_cast<const unsigned char*>(key);
+  if (length < 3 || !IsWordByte(k[0]) || !IsWordByte(k[length - 1])) return;
+  bool phrase = false;
+  for (size_t i = 1; i + 1 < length; ++i) phrase |= !IsWordByte(k[i]);
+  if (!phrase) return;  // one word: matched as words are
+  builder.Index.Phrases = true;
+  for (size_t i = 1; i + 1 < length; ++i) {
+    if (IsWordByte(k[i])) continue;
+    builder.Index.PhraseDelimiters[k[i] >> 6] |= uint64_t{1} << (k[i] & 63);
+    if (!IsWordByte(k[i - 1])) continue;
+    // The words before this delimiter: a key only phrases begin with, unless
+    // a row offers it too, which FinishWordIndex sorts out.
+    IndexEntry e;
+    LoadBytes16(key, i, &e.A, &e.B);
+    bool kept = builder.Index.Entries.push_back(e) &&
+                builder.Lengths.push_back(static_cast<uint16_t>(i | kPrefixOnly << 5)) &&
+                (!builder.KeepRows || builder.Index.Rows.push_back(kNoRow));
+    if (!kept) builder.Index.NoMemory = true;
+  }
+}
+
 WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   WordIndex index = std::move(builder.Index);
   BlockArray<uint16_t> lengths = std::move(builder.Lengths);
@@ -169,7 +192,9 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
         }
         uint64_t& s = index.Slots[i];
         if (s == 0) {
-          s = want << kSlotKeyShift | static_cast<uint64_t>(lengths[k] >> 5) << kSlotDestShift | kept;
+          const uint64_t dest_length = lengths[k] >> 5;
+          s = want << kSlotKeyShift | dest_length << kSlotDestShift | kept |
+              (dest_length == kPrefixOnly ? kSlotMore : 0);
           // Entries only move down, over those of keys offered again.
           if (kept != k) {
             index.Entries[kept] = index.Entries[k];
@@ -179,14 +204,29 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
           break;
         }
         if (s >> kSlotKeyShift == want) {
-          const IndexEntry& f = index.Entries[s & kSlotEntryMask];
-          if (f.A == index.Entries[k].A && f.B == index.Entries[k].B) break;  // an earlier row has it
+          IndexEntry& f = index.Entries[s & kSlotEntryMask];
+          if (f.A == index.Entries[k].A && f.B == index.Entries[k].B) {
+            // An earlier row has it; but a key met first as the start of a
+            // phrase takes the first row that offers it as it stands, and a
+            // row's key that a phrase starts with is marked.
+            const uint64_t dest_length = lengths[k] >> 5;
+            if (dest_length == kPrefixOnly) {
+              s |= kSlotMore;
+            } else if ((s >> kSlotDestShift & 31) == kPrefixOnly) {
+              s = (s & ~(uint64_t{31} << kSlotDestShift)) | dest_length << kSlotDestShift;
+              std::memcpy(f.Dest, index.Entries[k].Dest, kTermCapacity);
+              if (!index.Rows.empty()) index.Rows[s & kSlotEntryMask] = index.Rows[k];
+            }
+            break;
+          }
         }
       }
     }
   }
   index.Entries.Shrink(kept);
   index.Rows.Shrink(kept);
+  // The lane run reads bytes text only.
+  if (!index.Letters.Utf8) BuildLaneTable(index);
   return index;
 }
 
@@ -194,6 +234,8 @@ WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest, con
   WordIndexBuilder builder;
   builder.KeepRows = true;
   builder.Index.Letters = letters;
+  // Phrases are matched in bytes text only: UTF-8 text goes word by word.
+  builder.Phrases = dict.Directive.phrases && !letters.Utf8;
   for (uint64_t row = 0; row < dict.Rows.size(); ++row)
     AddRowKeys(builder, dict.Rows[row].Term(source).View(), dict.Rows[row].Term(dest).View(), row);
   return FinishWordIndex(builder);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dictionary/bytes16.h"
+#include "dictionary/lane_table.h"
 #include "dictionary/table.h"
 #include "platform/blocks.h"
 
@@ -25,18 +26,25 @@ static_assert(sizeof(IndexEntry) == 32, "two entries a cache line, none across o
 
 // A slot is 0 when free; else, from the top bit down: 14 bits of the key's
 // hash (a tag, so that a probe seldom fetches an entry that is not the key's),
-// the key's length (5 bits, never 0), the destination term's length (5 bits)
-// and the entry's number (40 bits).
+// the key's length (5 bits, never 0), the destination term's length (5 bits),
+// a mark that a longer key (a phrase) may follow this one, and the entry's
+// number (39 bits).
 constexpr unsigned kSlotDestShift = 40, kSlotKeyShift = 45, kSlotTagShift = 50;
-constexpr uint64_t kSlotEntryMask = (1ull << kSlotDestShift) - 1;
+constexpr uint64_t kSlotMore = 1ull << 39;
+constexpr uint64_t kSlotEntryMask = kSlotMore - 1;
+// The destination length of a key that only begins phrases: no row offers it
+// as it stands. Such a slot always has kSlotMore.
+constexpr uint64_t kPrefixOnly = 31;
+static_assert(kPrefixOnly > kTermCapacity, "no term is that long");
 
 // A slot's destination length that says the entry's term is not in its Dest
 // but a WideTerm, whose number Dest's first four bytes hold: a term of more
 // than 16 bytes, or one the fast run must leave to the UTF-8 path, since
 // raising it is more than raising a..z. Only an index built for UTF-8 text
 // has them; every real length is at most 16.
-constexpr uint64_t kWideDest = 31;
+constexpr uint64_t kWideDest = 30;
 static_assert(kWideDest > kTermCapacity, "no real length");
+static_assert(kWideDest != kPrefixOnly, "a wide term is no phrase's prefix");
 
 // A term of up to 64 bytes, held beside the entries.
 struct WideTerm {
@@ -85,13 +93,26 @@ struct WordIndex {
   // see translate/output_bound.h).
   size_t MostTermBytes = kTermCapacity;
   size_t OutPerInByte = (kTermCapacity + 2) / 2;
+  // Some key holds a delimiter between two words (a dictionary with the
+  // phrases directive): words are matched longest run first.
+  bool Phrases = false;
+  // A bit for each byte that some phrase holds between its words: a text
+  // may be cut after any other delimiter.
+  uint64_t PhraseDelimiters[4] = {};
+  LaneTable Lanes;  // the same keys for lookups in vector lanes, when the index is small
 };
+
+// True when some phrase of INDEX holds byte C between its words.
+inline bool InPhrases(const WordIndex& index, unsigned char c) {
+  return (index.PhraseDelimiters[c >> 6] >> (c & 63) & 1) != 0;
+}
 
 // Has INDEX take its memory from BLOCKS.
 inline void SetIndexBlocks(WordIndex& index, const BlockSource& blocks) {
   index.Slots.Source = index.Entries.Source = index.Rows.Source = index.Filter.Source = blocks;
   index.WideTerms.Source = blocks;
   index.WideKeys.Source = blocks;
+  index.Lanes.KeyA.Source = index.Lanes.KeyB.Source = index.Lanes.Value.Source = blocks;
 }
 
 // An index being filled row by row: every key's entry in row order, a key
@@ -100,6 +121,7 @@ struct WordIndexBuilder {
   WordIndex Index;
   BlockArray<uint16_t> Lengths;  // each entry's key length, and its destination length times 32
   bool KeepRows = false;         // fill Index.Rows
+  bool Phrases = false;          // a term with blanks is a phrase: its word-prefixes go in too
 };
 
 // Adds DEST as a WideTerm of BUILDER's index; gives its number.
@@ -144,6 +166,19 @@ inline void AddKey(WordIndexBuilder& builder, const char* key, size_t length, st
   if (!kept) builder.Index.NoMemory = true;
 }
 
+// Adds, for a key of LENGTH bytes at KEY (16 readable there) that is a
+// phrase (it begins and ends with a word's byte and holds a delimiter), an
+// entry for each run of its words up to a delimiter, marked as the start of a
+// longer key; notes its delimiters. Out of line: only phrases come here.
+void AddPhrasePrefixes(WordIndexBuilder& builder, const char* key, size_t length);
+
+// AddKey, and with phrases the prefixes of a phrase key.
+inline void AddSourceKey(WordIndexBuilder& builder, const char* key, size_t length, std::string_view dest,
+                         uint64_t row) {
+  AddKey(builder, key, length, dest, row);
+  if (builder.Phrases) AddPhrasePrefixes(builder, key, length);
+}
+
 // Adds the keys that the source term SOURCE offers, each with the destination
 // term DEST, for row ROW: the term itself, or, when it holds "/", the
 // non-empty parts before and after the first "/". 16 bytes are readable at
@@ -167,7 +202,7 @@ inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::
   }
   uint32_t slashes = BytesEqual16(source.data(), source.size(), '/');
   if (slashes == 0) {
-    if (!source.empty()) AddKey(builder, source.data(), source.size(), dest, row);
+    if (!source.empty()) AddSourceKey(builder, source.data(), source.size(), dest, row);
     return;
   }
   // The part after the "/" is read from a copy, where 16 bytes past it are readable.
@@ -175,8 +210,8 @@ inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::
   std::memcpy(term, source.data(), kTermCapacity);
   size_t at = static_cast<size_t>(__builtin_ctz(slashes));
   // An empty alternative matches nothing, since no word is empty.
-  if (at > 0) AddKey(builder, term, at, dest, row);
-  if (at + 1 < source.size()) AddKey(builder, term + at + 1, source.size() - at - 1, dest, row);
+  if (at > 0) AddSourceKey(builder, term, at, dest, row);
+  if (at + 1 < source.size()) AddSourceKey(builder, term + at + 1, source.size() - at - 1, dest, row);
 }
 
 // Places the entries in the slots, keeping the first entry of each key, and
@@ -242,7 +277,8 @@ inline const IndexEntry* FindEntry(const WordIndex& index, uint64_t a, uint64_t 
 }
 
 // The destination term of entry E (nullptr for none), whose slot holds SLOT,
-// with its length in *DEST_LENGTH.
+// with its length in *DEST_LENGTH. An index with phrases may give
+// kPrefixOnly as the length: the caller tells that apart.
 inline const char* DestOf(const IndexEntry* e, uint64_t slot, size_t* dest_length) {
   if (e == nullptr) return nullptr;
   *dest_length = (slot >> kSlotDestShift) & 31;
@@ -267,7 +303,8 @@ inline const char* FindDest(const WordIndex& index, uint64_t a, uint64_t b, size
   return DestOf(e, slot, dest_length);
 }
 
-// The row a key matches in INDEX (built by BuildWordIndex), or kNoRow.
+// The row a key matches in INDEX (built by BuildWordIndex), or kNoRow; a key
+// that only begins phrases has none.
 inline uint64_t FindKey(const WordIndex& index, uint64_t a, uint64_t b, size_t length) {
   uint64_t slot;
   const IndexEntry* e = FindEntry(index, a, b, length, &slot);
@@ -307,4 +344,28 @@ inline bool FindTerm(const WordIndex& index, std::string_view key, std::string_v
   if (dest == nullptr) return false;
   *term = ResolveDest(index, dest, dest_length);
   return true;
+}
+
+// What a lookup in an index with phrases tells: the key's term, and whether
+// a longer key may begin with it.
+struct KeyFound {
+  const char* Dest = nullptr;  // 16 readable bytes, zero padded; nullptr when no row offers the key
+  size_t DestLength = 0;
+  bool More = false;
+};
+
+// The lookup of a key, its 16 bytes as two words A and B (zero padded),
+// LENGTH 1 to 16, in an index that may hold phrases.
+inline KeyFound FindPhraseKey(const WordIndex& index, uint64_t a, uint64_t b, size_t length) {
+  KeyFound f;
+  const uint64_t hash = WordHash(a, b, length);
+  if (!MayHold(index.Filter.data(), index.FilterShift, hash)) return f;
+  uint64_t want, slot = 0;
+  const uint64_t i = WordSlot(hash, index.SlotCount, length, &want);
+  const IndexEntry* e = ProbeFrom(index, i, index.Slots[i], want, a, b, &slot);
+  if (e == nullptr) return f;
+  f.More = (slot & kSlotMore) != 0;
+  const uint64_t dest_length = (slot >> kSlotDestShift) & 31;
+  if (dest_length != kPrefixOnly) f.Dest = e->Dest, f.DestLength = static_cast<size_t>(dest_length);
+  return f;
 }

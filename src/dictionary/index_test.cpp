@@ -2,12 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
+#include <string>
 
 #include "support/reference_lookup.h"
 
 namespace {
 uint64_t Find(const WordIndex& index, std::string_view word) { return FindText(index, word); }
+
+// The lane table's value for the key K, looked for in its two places; -1
+// when neither holds it.
+int64_t LaneFind(const LaneTable& t, const WordKey& k) {
+  uint64_t first, second;
+  LaneSlots(LaneHash(k.A, k.B, t.Mul), t.Count, &first, &second);
+  for (uint64_t i : {first, second})
+    if (t.KeyA[i] == k.A && t.KeyB[i] == k.B) return t.Value[i];
+  return -1;
+}
 
 Dictionary WithSourceTerms(std::initializer_list<const char*> terms) {
   Dictionary d;
@@ -35,6 +47,46 @@ TEST(WordIndex, EarliestRowWins) {
   WordIndex index = BuildWordIndex(d, kEnglish, kDutch);
   EXPECT_EQ(Find(index, "one"), 0u);
   EXPECT_EQ(Find(index, "two"), 1u);
+}
+
+// With phrases, a phrase's word-prefixes are keys marked as the start of a
+// longer one; those no row offers as they stand give no term, and a row that
+// offers one later still gives it. The delimiters the phrases hold are noted.
+TEST(WordIndex, PhrasesAndTheirPrefixes) {
+  Dictionary d = WithSourceTerms(
+      {"pomme de terre", "de terre", "pomme", "ne pas", "arc-en-ciel", "a/b c", "x,", "de", " y z", "de terre cuite"});
+  d.Directive.phrases = true;
+  for (size_t row = 0; row < d.Rows.size(); ++row) SetTerm(d.Rows[row].Terms[kDutch - 1], std::to_string(row));
+  WordIndex index = BuildWordIndex(d, kEnglish, kDutch);
+  struct Case {
+    const char* Key;
+    const char* Dest;  // nullptr: no term
+    bool More;
+  } cases[] = {{"pomme", "2", true},      {"pomme de", nullptr, true}, {"pomme de terre", "0", false},
+               {"de", "7", true},         {"de terre", "1", true},     {"de terre cuite", "9", false},
+               {"ne", nullptr, true},     {"ne pas", "3", false},      {"arc", nullptr, true},
+               {"arc-en", nullptr, true}, {"arc-en-ciel", "4", false}, {"a", "5", false},
+               {"b c", "5", false},       {"b", nullptr, true},        {"x,", "6", false},
+               {"x", nullptr, false},     {" y z", "8", false},        {" y", nullptr, false},
+               {"terre", nullptr, false}};
+  for (const Case& c : cases) {
+    WordKey k(c.Key);
+    KeyFound f = FindPhraseKey(index, k.A, k.B, std::strlen(c.Key));
+    EXPECT_EQ(f.Dest == nullptr ? "-" : std::string(f.Dest, f.DestLength), c.Dest == nullptr ? "-" : c.Dest) << c.Key;
+    EXPECT_EQ(f.More, c.More) << c.Key;
+    EXPECT_EQ(Find(index, c.Key) == kNoRow, c.Dest == nullptr) << c.Key;
+  }
+  EXPECT_TRUE(index.Phrases);
+  EXPECT_TRUE(InPhrases(index, ' ') && InPhrases(index, '-'));
+  EXPECT_FALSE(InPhrases(index, ','));  // "x," ends with it: no phrase
+  // Without the directive the same terms give no marks and no prefixes.
+  d.Directive.phrases = false;
+  WordIndex plain = BuildWordIndex(d, kEnglish, kDutch);
+  EXPECT_FALSE(plain.Phrases);
+  WordKey pomme("pomme"), ne("ne");
+  EXPECT_FALSE(FindPhraseKey(plain, pomme.A, pomme.B, 5).More);
+  EXPECT_EQ(Find(plain, "ne"), kNoRow);
+  EXPECT_EQ(FindPhraseKey(plain, ne.A, ne.B, 2).Dest, nullptr);
 }
 
 // Keys that all start their probes in the last slots run past them, and past
@@ -94,11 +146,15 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
     for (LangId source : {kDutch, kFrench, kEnglish}) {
       LangId dest = static_cast<LangId>(source % kLangCount + 1);
       WordIndex index = BuildWordIndex(d, source, dest);
+      ASSERT_TRUE(index.Lanes.Ready);
       for (int w = 0; w < 200; ++w) {
         std::string word = random_text(w % 10 == 0 ? 16 : 4);
         if (word.empty()) continue;
         uint64_t want = ReferenceLookup(d, source, word);
         ASSERT_EQ(Find(index, word), want) << "round " << round << " word " << word;
+        if (want == kNoRow) {
+          EXPECT_EQ(LaneFind(index.Lanes, WordKey(word)), -1) << word;
+        }
         // The destination term is the row's, zero padded.
         WordKey k(word);
         size_t dest_length = 99;
@@ -110,8 +166,64 @@ TEST(WordIndex, AgreesWithTheRowByRowScan) {
         const TermText& row_term = d.Rows[want].Term(dest);
         EXPECT_EQ(dest_length, row_term.Length);
         EXPECT_EQ(std::memcmp(term, row_term.Bytes, kTermCapacity), 0);
+        // The lane table holds the same term in one of the key's two slots.
+        const int64_t value = LaneFind(index.Lanes, k);
+        ASSERT_GE(value, 0) << word;
+        EXPECT_EQ(static_cast<size_t>(value & 31), row_term.Length) << word;
+        EXPECT_EQ(std::memcmp(index.Entries[static_cast<size_t>(value >> 5)].Dest, row_term.Bytes, kTermCapacity), 0)
+            << word;
       }
     }
   }
+}
+
+// A key with a NUL byte cannot be told from a shorter one zero padded: no
+// lane table is made, and the runs go without it; a term's length is kept,
+// so a NUL in a term is no hindrance. A table too full for its keys' two
+// places tries other hashes until they fit.
+TEST(LaneTable, MadeOnlyWhereEveryKeyFits) {
+  for (LangId nul_in : {kEnglish, kDutch}) {
+    Dictionary d = WithSourceTerms({"one", "two"});
+    SetTerm(d.Rows[1].Terms[nul_in - 1], std::string_view("t\0o", 3));
+    WordIndex index = BuildWordIndex(d, kEnglish, kDutch);
+    EXPECT_EQ(index.Lanes.Ready, nul_in == kDutch) << nul_in;
+    if (index.Lanes.Ready) {
+      EXPECT_EQ(LaneFind(index.Lanes, WordKey("two")) & 31, 3);
+    }
+  }
+  // A NUL anywhere in a key of 16 bytes, and in one of 1.
+  for (size_t at = 0; at < kTermCapacity; ++at) {
+    std::string key(kTermCapacity, 'k');
+    key[at] = '\0';
+    Dictionary d = WithSourceTerms({"one"});
+    d.Rows.push_back(DictEntry{});
+    SetTerm(d.Rows[1].Terms[kEnglish - 1], key);
+    EXPECT_FALSE(BuildWordIndex(d, kEnglish, kDutch).Lanes.Ready) << at;
+  }
+  Dictionary one_nul = WithSourceTerms({"one"});
+  one_nul.Rows.push_back(DictEntry{});
+  SetTerm(one_nul.Rows[1].Terms[kEnglish - 1], std::string_view("\0", 1));
+  EXPECT_FALSE(BuildWordIndex(one_nul, kEnglish, kDutch).Lanes.Ready);
+  // An index whose memory ran out has no lane table either.
+  int blocks_left = 1;
+  BlockSource failing{
+      &blocks_left,
+      [](void* ctx, size_t n) { return (*static_cast<int*>(ctx))-- > 0 ? HeapAlloc(nullptr, n) : nullptr; }, HeapFree};
+  WordIndexBuilder builder;
+  SetIndexBlocks(builder.Index, failing);
+  const char source[kTermCapacity + 1] = "one", dest[kTermCapacity + 1] = "een";  // 16 bytes readable
+  AddRowKeys(builder, std::string_view(source, 3), std::string_view(dest, 3), 0);
+  WordIndex starved = FinishWordIndex(builder);
+  EXPECT_TRUE(starved.NoMemory);
+  EXPECT_FALSE(starved.Lanes.Ready);
+  Dictionary many;
+  for (int i = 0; i < 20000; ++i) {
+    DictEntry e;
+    SetTerm(e.Terms[kEnglish - 1], "w" + std::to_string(i * 7919));
+    many.Rows.push_back(e);
+  }
+  WordIndex index = BuildWordIndex(many, kEnglish, kDutch);
+  ASSERT_TRUE(index.Lanes.Ready);
+  for (const DictEntry& e : many.Rows) ASSERT_GE(LaneFind(index.Lanes, WordKey(e.Terms[kEnglish - 1].View())), 0);
 }
 }  // namespace

@@ -21,7 +21,8 @@ static_assert(kLineSlack <= kDictLineCapacity, "a held line has them too");
 struct DictLines {
   // Its buffer comes from BLOCKS; when it cannot be had, FAILURE says so and
   // no line is given. SIZE is the file's size, negative when unknown.
-  DictLines(File& f, Fault& failure, const BlockSource& blocks, int64_t size) : F(f), Failure(failure), Buf(blocks) {
+  DictLines(File& f, Fault& failure, const BlockSource& blocks, int64_t size, bool lf_ends = false)
+      : F(f), Failure(failure), Buf(blocks), End(lf_ends ? kLf : kCr) {
     // A small file needs no more than its size; one of unknown size may be large.
     Chunk = size >= 0 && static_cast<uint64_t>(size) < kChunk ? static_cast<size_t>(size) + 1 : kChunk;
     if (!Buf.assign(Chunk + kLineSlack, 0)) {
@@ -39,7 +40,16 @@ struct DictLines {
   size_t LineCap = kDictLineCapacity;  // the bytes of a line that count: more for UTF-8 columns
   char Held[kWideLineCapacity] = {};   // the start of a line that crosses the end of a chunk
   DictLineEnds Ends;                   // the line-end bytes met so far
+  // The byte that ends a line: CR (a LF right after it is taken with it), or
+  // LF (a CR right before it is dropped from the line).
+  char End = kCr;
 };
+
+// LINE of N bytes at P, less the CR before its LF when lines end at LF.
+inline std::string_view LineOf(const DictLines& in, const char* p, size_t n) {
+  if (in.End == kLf && n > 0 && n <= in.LineCap && p[n - 1] == kCr) --n;
+  return std::string_view(p, n < in.LineCap ? n : in.LineCap);
+}
 
 // Reads the next chunk, cut at byte 26. False when no byte is left.
 bool Refill(DictLines& in) {
@@ -66,6 +76,7 @@ bool Refill(DictLines& in) {
 // the chunk, the next one tells.
 void TakeLineEnd(DictLines& in, size_t pos) {
   in.Pos = pos + 1;
+  if (in.End == kLf) return;
   if (in.Pos == in.Fill)
     in.AfterCr = true;
   else if (in.Buf[in.Pos] == kLf)
@@ -92,10 +103,10 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
     }
     started = true;
     size_t avail = in.Fill - in.Pos;
-    const char* cr = static_cast<const char*>(std::memchr(p, kCr, avail));
+    const char* cr = static_cast<const char*>(std::memchr(p, in.End, avail));
     size_t n = cr != nullptr ? static_cast<size_t>(cr - p) : avail;
     if (cr != nullptr && held == 0) {  // the whole line is in this chunk
-      *line = std::string_view(p, n < in.LineCap ? n : in.LineCap);
+      *line = LineOf(in, p, n);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -103,7 +114,7 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
     std::memcpy(in.Held + held, p, take);
     held += take;
     if (cr != nullptr) {
-      *line = std::string_view(in.Held, held);
+      *line = LineOf(in, in.Held, held);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -116,9 +127,9 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
 inline bool NextLine(DictLines& in, std::string_view* line) {
   if (in.Pos < in.Fill && !in.AfterCr) {
     const char* p = in.Buf.data() + in.Pos;
-    if (const void* cr = std::memchr(p, kCr, in.Fill - in.Pos)) {
+    if (const void* cr = std::memchr(p, in.End, in.Fill - in.Pos)) {
       size_t n = static_cast<size_t>(static_cast<const char*>(cr) - p);
-      *line = std::string_view(p, n < in.LineCap ? n : in.LineCap);
+      *line = LineOf(in, p, n);
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
@@ -130,9 +141,10 @@ inline bool NextLine(DictLines& in, std::string_view* line) {
 bool IsRow(std::string_view line) { return !line.empty() && line[0] != ';'; }
 
 // The term in column COLUMN (0 to 2) of LINE, which has 48 readable bytes;
-// it lies in LINE, even when empty.
-inline std::string_view ColumnTerm(std::string_view line, size_t column) {
-  if (column == 0) {
+// it lies in LINE, even when empty. With PHRASES, a Dutch term may hold
+// blanks, and loses the padding at its end as the others do.
+inline std::string_view ColumnTerm(std::string_view line, size_t column, bool phrases = false) {
+  if (column == 0 && !phrases) {
     // The Dutch term ends at the first blank of the first column; with no
     // blank there, the column gives no term.
     uint32_t blanks = BytesEqual16(line.data(), line.size() < kTermCapacity ? line.size() : kTermCapacity, kBlank);
@@ -172,10 +184,11 @@ CharColumns FindCharColumns(std::string_view line) {
   return c;
 }
 
-std::string_view ColumnTermChars(std::string_view line, size_t column, const CharColumns& columns) {
+std::string_view ColumnTermChars(std::string_view line, size_t column, const CharColumns& columns,
+                                 bool phrases = false) {
   const size_t from = columns.At[column], to = columns.At[column + 1];
   std::string_view cell = line.substr(from, to - from);
-  if (column == 0) {
+  if (column == 0 && !phrases) {
     size_t blank = cell.find(kBlank);
     return cell.substr(0, blank == std::string_view::npos ? 0 : blank);
   }
@@ -191,22 +204,22 @@ size_t LangColumn(LangId lang) {
 }
 }  // namespace
 
-DictEntry ParseDictLine(std::string_view line) {
+DictEntry ParseDictLine(std::string_view line, bool phrases) {
   char padded[kDictLineCapacity] = {};
   size_t n = line.size() < kDictLineCapacity ? line.size() : kDictLineCapacity;
   if (n > 0) std::memcpy(padded, line.data(), n);
   DictEntry row;
   for (size_t k = 0; k < kLangCount; ++k)
-    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTerm(std::string_view(padded, n), k));
+    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTerm(std::string_view(padded, n), k, phrases));
   return row;
 }
 
-DictEntry ParseDictLineChars(std::string_view line) {
+DictEntry ParseDictLineChars(std::string_view line, bool phrases) {
   line = line.substr(0, CharOffset(line, kDictLineCapacity));
   const CharColumns columns = FindCharColumns(line);
   DictEntry row;
   for (size_t k = 0; k < kLangCount; ++k)
-    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTermChars(line, k, columns), kWideTermBytes);
+    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTermChars(line, k, columns, phrases), kWideTermBytes);
   return row;
 }
 
@@ -239,18 +252,20 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
       continue;
     }
     rows_begun = true;
-    if (IsRow(line) && !dict.Rows.push_back(directives.utf8 ? ParseDictLineChars(line) : ParseDictLine(line))) {
+    if (IsRow(line) && !dict.Rows.push_back(directives.utf8 ? ParseDictLineChars(line, directives.phrases)
+                                                            : ParseDictLine(line, directives.phrases))) {
       SetFault(fault, kExitNoMemory, "allocation of the dictionary");
       break;
     }
   }
   if (ends != nullptr) *ends = in.Ends;
+  dict.Directive = directives;
   if (found != nullptr) *found = directives;
   return fault.Code == 0;
 }
 
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
-                   DictLineEnds* ends, DictLoad* load) {
+                   DictLineEnds* ends, DictLoad* load, bool lf_ends) {
   DictLoad bytes;
   if (load == nullptr) load = &bytes;
   const bool build = source != 0 && dest != 0 && source != dest;
@@ -266,7 +281,7 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
     size_t keys = size > 0 ? static_cast<size_t>(size / kBytesPerKey) + 16 : 16;
     if (!builder.Index.Entries.Reserve(keys) || !builder.Lengths.Reserve(keys)) builder.Index.NoMemory = true;
   }
-  DictLines in{file, fault, blocks, size};
+  DictLines in{file, fault, blocks, size, lf_ends};
   std::string_view line;
   rows = 0;
   Directives& directives = load->Found;
@@ -284,6 +299,8 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
     line = {};
   }
   choose_text();
+  // Phrases are matched in bytes text only: UTF-8 text goes word by word.
+  builder.Phrases = directives.phrases && !load->Utf8;
   bool first = !line.empty();
   while (!builder.Index.NoMemory && (first || NextLine(in, &line))) {
     first = false;
@@ -293,9 +310,10 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
       std::memcpy(padded, line.data(), line.size());
       std::string_view row(padded, line.size());
       const CharColumns columns = FindCharColumns(row);
-      AddRowKeys(builder, ColumnTermChars(row, from, columns), ColumnTermChars(row, to, columns), rows);
+      AddRowKeys(builder, ColumnTermChars(row, from, columns, directives.phrases),
+                 ColumnTermChars(row, to, columns, directives.phrases), rows);
     } else if (build) {
-      AddRowKeys(builder, ColumnTerm(line, from), ColumnTerm(line, to), rows);
+      AddRowKeys(builder, ColumnTerm(line, from, directives.phrases), ColumnTerm(line, to, directives.phrases), rows);
     }
     ++rows;
   }

@@ -14,12 +14,14 @@ constexpr size_t kDictLineCapacity = 64;  // characters of a line that count
 // The bytes those characters take at most, when they are UTF-8 characters.
 constexpr size_t kWideLineCapacity = kDictLineCapacity * kMostCharBytes;
 
-// Makes the row that one dictionary line (at most 64 characters) gives.
-DictEntry ParseDictLine(std::string_view line);
+// Makes the row that one dictionary line (at most 64 characters) gives; with
+// PHRASES (the dictionary's directive), its Dutch term is bytes 1 to 16 less
+// the blanks at their end, not what comes before the first blank.
+DictEntry ParseDictLine(std::string_view line, bool phrases = false);
 
 // The same for a dictionary under ";lexivert: utf-8": its columns counted in
 // UTF-8 characters (a malformed byte is one), LINE at most 64 of them.
-DictEntry ParseDictLineChars(std::string_view line);
+DictEntry ParseDictLineChars(std::string_view line, bool phrases = false);
 
 // How the text a dictionary is loaded for is read: as bytes, as UTF-8, or as
 // its directives say (UTF-8 under ";lexivert: utf-8", else bytes).
@@ -46,7 +48,8 @@ struct DictLineEnds {
 };
 
 // Reads FILE to the end of its text (end of file or byte 26) and appends a row
-// for every line that is neither empty nor a comment; notes its line ends in
+// for every line that is neither empty nor a comment, and notes in DICT what
+// the ";lexivert:" comments before the first row ask for; notes its line ends in
 // ENDS when given. False, with FAULT set, when a read fails. A run loads
 // with LoadWordIndex; this is the plain form that tests and fuzzers hold it to.
 // Under ";lexivert: utf-8" the columns count characters; the directives
@@ -58,8 +61,10 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
 // and in INDEX what BuildWordIndex gives for them from SOURCE to DEST, without
 // the rows. With SOURCE or DEST 0, or the two the same, only counts. False,
 // with FAULT set, when a read fails.
-// Notes the line ends in ENDS when given.
-// LOAD, when given, says how the text is read (bytes when not) and takes
-// what was found.
+// Notes the line ends in ENDS when given. LOAD, when given, says how the text
+// is read (bytes when not) and takes what was found, the directives with it;
+// the phrases directive is taken in bytes text only. With LF_ENDS a line ends
+// at a LF, less a CR right before it, so that LF and CR LF files give the
+// same rows.
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
-                   DictLineEnds* ends = nullptr, DictLoad* load = nullptr);
+                   DictLineEnds* ends = nullptr, DictLoad* load = nullptr, bool lf_ends = false);

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
+#include "platform/exit_codes.h"
 #include "support/memory_platform.h"
 #include "support/reference_lookup.h"
 
@@ -161,6 +163,11 @@ std::string DestOf(const WordIndex& index, std::string_view word) {
   WordKey k(word);
   size_t length = 0;
   const char* term = FindDest(index, k.A, k.B, word.size(), &length);
+  if (index.Phrases) {
+    // A key that only begins phrases gives no term.
+    const KeyFound f = FindPhraseKey(index, k.A, k.B, word.size());
+    term = f.Dest, length = f.DestLength;
+  }
   if (term == nullptr) return "-";
   for (size_t i = length; i < kTermCapacity; ++i)
     if (term[i] != 0) return "not zero padded";
@@ -170,12 +177,13 @@ std::string DestOf(const WordIndex& index, std::string_view word) {
 // Random files of lines that fill the columns, with every kind of line end,
 // comments, byte 26 and alternatives, read in chunks of every size: straight
 // into the index they give the rows LoadDictionary counts and the terms the
-// row-by-row scan finds.
+// row-by-row scan finds; one file in three with phrases, whose first words
+// alone are no terms.
 TEST(LoadWordIndex, AgreesWithTheRowsLoadedAndScanned) {
   std::mt19937 rng(20261223);
   const std::string alphabet = std::string("ab/ ;A\r\n") + '\0';
   for (int round = 0; round < 300; ++round) {
-    std::string bytes;
+    std::string bytes = round % 3 == 0 ? ";lexivert: phrases\r\n" : "";
     std::vector<std::string> words;
     size_t lines = rng() % 40;
     for (size_t l = 0; l < lines; ++l) {
@@ -199,6 +207,8 @@ TEST(LoadWordIndex, AgreesWithTheRowsLoadedAndScanned) {
         probes.push_back(t);
         size_t slash = t.find('/');
         if (slash != std::string::npos) probes.push_back(t.substr(0, slash)), probes.push_back(t.substr(slash + 1));
+        for (size_t blank = t.find(' '); blank != std::string::npos; blank = t.find(' ', blank + 1))
+          probes.push_back(t.substr(0, blank));
       }
       probes.push_back("ab");
       for (const std::string& word : probes) {
@@ -223,5 +233,74 @@ TEST(LoadWordIndex, WithoutTwoLanguagesOnlyCounts) {
   EXPECT_EQ(DestOf(LoadIndex(bytes, kEnglish, kDutch, 7).Index, "house"), "huis");
 }
 
+// Memory that runs out while the prefixes of phrases go in, at every block in
+// turn and with every count of rows up to a few hundred: the load fails and
+// says so, or the index holds every key's prefixes.
+TEST(LoadWordIndex, PhrasesWhenMemoryRunsOut) {
+  auto name = [](int i) { return std::string{static_cast<char>('a' + i % 26), static_cast<char>('a' + i / 26 % 26)}; };
+  for (int count = 1; count < 400; ++count) {
+    std::string bytes = ";lexivert: phrases\r\n";
+    for (int i = 0; i < count; ++i)
+      bytes += "x               y               p" + name(i) + " q" + name(i) + " r" + name(i) + "\r\n";
+    bool loaded = false;
+    for (long n = 0; !loaded; ++n) {
+      MemoryPlatform mem;
+      mem.Files["d"].Data = bytes;
+      mem.Fail.Alloc = n;
+      Platform host = MakeMemoryPlatform(mem);
+      File f;
+      ASSERT_EQ(host.OpenRead(host.Ctx, "d", false, &f), 0);
+      WordIndex index;
+      SetIndexBlocks(index, BlocksOf(host));
+      uint64_t rows = 0;
+      Fault fault;
+      loaded = LoadWordIndex(f, kEnglish, kDutch, index, rows, fault);
+      f.Ops->Close(f);
+      if (!loaded) {
+        ASSERT_EQ(fault.Code, kExitNoMemory) << count << " rows, block " << n;
+        continue;
+      }
+      for (int i = 0; i < count; ++i)
+        for (const std::string& prefix : {"p" + name(i), "p" + name(i) + " q" + name(i)}) {
+          WordKey k(prefix);
+          ASSERT_TRUE(FindPhraseKey(index, k.A, k.B, prefix.size()).More) << prefix << ", " << count << " rows";
+        }
+    }
+  }
+}
+
 TEST(LoadWordIndex, ReadFailureIsReported) { EXPECT_FALSE(LoadIndex("a b\r\nc d\r\n", kDutch, kFrench, 7, 1).Ok); }
 }  // namespace
+
+// With LF line ends taken (the option form), a file of LF lines and the same
+// file in CR LF give the rows and terms that CR LF lines give as they always
+// did, whatever chunks the reads come in.
+TEST(LoadWordIndex, LfLineEndsGiveTheRowsOfCrLfOnes) {
+  std::mt19937 rng(20270102);
+  const std::string alphabet = "ab/ ;A";
+  for (int round = 0; round < 200; ++round) {
+    std::string crlf, lf;
+    size_t lines = rng() % 40;
+    for (size_t l = 0; l < lines; ++l) {
+      std::string line(rng() % 72, ' ');
+      for (char& c : line) c = rng() % 3 == 0 ? alphabet[rng() % alphabet.size()] : "ab "[rng() % 3];
+      crlf += line + "\r\n";
+      lf += line + "\n";
+    }
+    for (LangId source : {kDutch, kFrench, kEnglish}) {
+      LangId dest = static_cast<LangId>(source % kLangCount + 1);
+      Indexed want = LoadIndex(crlf, source, dest, 0);
+      for (const std::string* bytes : {&crlf, &lf}) {
+        Indexed got;
+        size_t chunk = rng() % 80 + 1;
+        got.Ok = LoadFromMemory(*bytes, chunk, -1, [&](File& f, Fault& fault) {
+          return LoadWordIndex(f, source, dest, got.Index, got.Rows, fault, nullptr, nullptr, true);
+        });
+        ASSERT_TRUE(got.Ok);
+        ASSERT_EQ(got.Rows, want.Rows) << "round " << round;
+        for (const char* word : {"a", "b", "ab", "ba", "aa", "bb", "aab", "abab"})
+          ASSERT_EQ(DestOf(got.Index, word), DestOf(want.Index, word)) << "round " << round << " word " << word;
+      }
+    }
+  }
+}

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dictionary/directives.h"
 #include "dictionary/lang.h"
 #include "platform/blocks.h"
 
@@ -46,6 +47,7 @@ struct Dictionary {
   // In the order of their lines in the file; the index takes its memory from
   // the same source.
   BlockArray<DictEntry> Rows;
+  Directives Directive;  // what its ";lexivert:" lines before the first row ask for
 
   uint64_t DictCount() const { return Rows.size(); }
 };

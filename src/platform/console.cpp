@@ -22,7 +22,7 @@ void ConsoleWrite(Console& c, std::string_view text) {
 void ConsoleWriteNumber(Console& c, uint64_t n) { ConsoleWrite(c, std::to_string(n)); }
 
 void ConsoleEndLine(Console& c) {
-  c.Pending += "\r\n";
+  c.Pending += c.Lf ? "\n" : "\r\n";
   MaybeFlush(c, true);
 }
 

@@ -18,6 +18,7 @@ struct Console {
   void* OutCtx = nullptr;
   bool Color = false;      // turn attributes into ANSI colours
   bool LineFlush = false;  // hand every line over at once (a terminal)
+  bool Lf = false;         // lines end in LF alone, not CR LF
   bool Broken = false;     // the console refused text: drop further text
 };
 
@@ -30,7 +31,7 @@ void ConsoleWrite(Console& c, std::string_view text);
 // Writes a number in decimal, no padding.
 void ConsoleWriteNumber(Console& c, uint64_t n);
 
-// Writes CR LF.
+// Writes CR LF, or LF when the console has LF lines.
 void ConsoleEndLine(Console& c);
 
 // Hands the pending text over; a refusal only marks the console broken.

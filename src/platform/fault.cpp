@@ -18,5 +18,8 @@ void SetIoFault(Fault& fault, const File& f, int code, const char* op) {
   }
   std::string where = std::string(op) + " of " + f.Name;
   if (f.Error != 0) where += std::string(" (") + std::strerror(f.Error) + ")";
+  if (fault.Code != 0) return;
   SetFault(fault, code, where);
+  fault.Name = f.Name;
+  fault.Reason = f.Error != 0 ? std::strerror(f.Error) : std::string(op) + " failed";
 }

@@ -17,6 +17,8 @@
 struct Fault {
   int Code = 0;          // 0 while nothing has failed; else an exit code
   std::string Location;  // operation and file, for "Runtime error NNN at LOCATION."
+  std::string Name;      // for a file's fault: the file's name, and the system's reason (may be empty)
+  std::string Reason;
 };
 
 // Records a fault unless one is already recorded: the first failure is the one reported.

@@ -62,5 +62,9 @@ struct File {
   bool CutAtClose = false;
 };
 
+// File::Error of an open refused because the file is no regular file (an
+// input that must have a size to count down).
+constexpr int kErrorNotRegular = -1;
+
 // True while the file is open.
 inline bool IsOpen(const File& f) { return f.Ops != nullptr; }

@@ -304,11 +304,13 @@ int Adopt(int fd, const std::string& name, bool read, bool regular_only, File* o
   if (fstat(fd, &st) != 0) {
     int err = errno;
     close(fd);
+    out->Error = err;
     return DosCodeFromErrno(err);
   }
   // A folder is no file; an input that is not a regular file has no size to count down.
   if (S_ISDIR(st.st_mode) || (regular_only && !S_ISREG(st.st_mode))) {
     close(fd);
+    out->Error = S_ISDIR(st.st_mode) ? EISDIR : kErrorNotRegular;
     return DosCodeFromErrno(EACCES);
   }
   if (read) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -349,28 +351,36 @@ int OpenFile(const std::string& name, int flags, mode_t mode = 0666) {
 int PosixOpenRead(void*, const std::string& name, bool regular_only, File* out) {
   // Non-blocking so that a pipe without a writer cannot hold the open.
   int fd = OpenFile(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return OpenFailure(errno, name);
+  if (fd < 0) return OpenFailure(out->Error = errno, name);
   return Adopt(fd, name, true, regular_only, out);
 }
 
 int PosixOpenWrite(void*, const std::string& name, File* out) {
   // A pipe without a reader holds this open until one comes, or a break.
   int fd = OpenFile(name, O_WRONLY | O_CREAT | O_CLOEXEC);
-  if (fd < 0) return OpenFailure(errno, name);
+  if (fd < 0) return OpenFailure(out->Error = errno, name);
   return Adopt(fd, name, false, false, out);
 }
 
 int PosixOpenStandard(void* ctx, bool output, const std::string& name, File* out) {
   int fd = output ? STDOUT_FILENO : STDIN_FILENO;
   // Closed when the run began: the /dev/null in its place is no place for data.
-  if ((static_cast<PosixHost*>(ctx)->ClosedAtStart >> fd & 1) != 0) return kDosInvalidHandle;
+  if ((static_cast<PosixHost*>(ctx)->ClosedAtStart >> fd & 1) != 0) {
+    out->Error = EBADF;
+    return kDosInvalidHandle;
+  }
   struct stat st;
-  if (fstat(fd, &st) != 0) return DosCodeFromErrno(errno);
-  if (S_ISDIR(st.st_mode)) return DosCodeFromErrno(EACCES);
+  if (fstat(fd, &st) != 0) return DosCodeFromErrno(out->Error = errno);
+  if (S_ISDIR(st.st_mode)) {
+    out->Error = EISDIR;
+    return DosCodeFromErrno(EACCES);
+  }
   // A pipe or a socket given as input the wrong way round (0>fifo): the wait
   // for bytes to read would never end. (Anything else fails its first read.)
-  if (!output && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY)
+  if (!output && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) {
+    out->Error = EBADF;
     return DosCodeFromErrno(EACCES);
+  }
   // A pipe of a megabyte, the most an ordinary user may ask for: the process
   // at the other end is woken less often. A refusal changes nothing.
   if (S_ISFIFO(st.st_mode)) fcntl(fd, F_SETPIPE_SZ, 1 << 20);
@@ -654,4 +664,15 @@ Console PosixConsole(Platform& host, const PosixHost& state) {
   console.Color = tty && no_color == nullptr;
   console.LineFlush = tty;
   return console;
+}
+
+void EndByBreak() {
+  // The shell that started the run (a loop, make) learns that it was
+  // interrupted only from a death by SIGINT itself.
+  signal(SIGINT, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+  raise(SIGINT);
 }

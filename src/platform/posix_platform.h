@@ -24,3 +24,7 @@ unsigned StartPosixProcess();
 // A console that writes through HOST to STATE's console descriptor, in
 // colour only on a terminal and when NO_COLOR is not set.
 Console PosixConsole(Platform& host, const PosixHost& state);
+
+// Ends the process by SIGINT with its default action, so that whoever waits
+// for it sees an interrupted run; returns only if the signal did not end it.
+void EndByBreak();

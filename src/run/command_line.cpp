@@ -4,33 +4,35 @@
 #include <optional>
 #include <utility>
 
+#include "run/options.h"
 #include "run/settings.h"
 
 namespace {
-enum LongOnly : int { kOptEol = 1000, kOptCase, kOptUnknown, kOptCheck, kOptVersion, kOptText };
-
-// Leading "+": the first operand ends the options, so that a file named
-// "-notes.txt" after the codes stays a file. Leading ":": a missing argument
-// is told apart from an unknown option.
-constexpr char kShortOptions[] = "+:d:f:t:o:qh";
-
-const struct option kLongOptions[] = {
-    {"dictionary", required_argument, nullptr, 'd'},
-    {"from", required_argument, nullptr, 'f'},
-    {"to", required_argument, nullptr, 't'},
-    {"output", required_argument, nullptr, 'o'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"eol", required_argument, nullptr, kOptEol},
-    {"case", required_argument, nullptr, kOptCase},
-    {"text", required_argument, nullptr, kOptText},
-    {"unknown", required_argument, nullptr, kOptUnknown},
-    {"check", no_argument, nullptr, kOptCheck},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kOptVersion},
-    // "--t" abbreviated --to before --text came, and still does: an exact name wins over an abbreviation.
-    {"t", required_argument, nullptr, 't'},
-    {nullptr, 0, nullptr, 0},
+// getopt's lists, made once from the option table.
+struct GetoptLists {
+  std::string Short;
+  std::vector<struct option> Long;
 };
+
+const GetoptLists& Lists() {
+  static const GetoptLists lists = [] {
+    GetoptLists l;
+    // Leading "+": the first operand ends the options, so that a file named
+    // "-notes.txt" after the codes stays a file. Leading ":": a missing
+    // argument is told apart from an unknown option.
+    l.Short = "+:";
+    for (const OptionSpec& o : kOptionTable) {
+      if (o.Short != 0) {
+        l.Short += o.Short;
+        if (o.Argument != nullptr) l.Short += ':';
+      }
+      l.Long.push_back({o.Long, o.Argument != nullptr ? required_argument : no_argument, nullptr, o.Id});
+    }
+    l.Long.push_back({nullptr, 0, nullptr, 0});
+    return l;
+  }();
+  return lists;
+}
 
 RunSettings Refused(std::string message) {
   RunSettings s;
@@ -48,8 +50,8 @@ std::optional<LangId> CodeOption(const std::string& text) {
 
 // The option's name as the user typed it, for messages.
 std::string OptionName(int opt, int long_index) {
-  if (long_index >= 0 && kLongOptions[long_index].name == std::string("t")) return "--to";
-  if (long_index >= 0) return std::string("--") + kLongOptions[long_index].name;
+  // An alias is named by the option it stands for.
+  if (long_index >= 0) return std::string("--") + FindOption(kOptionTable[long_index].Id)->Long;
   return std::string("-") + static_cast<char>(opt);
 }
 
@@ -68,13 +70,10 @@ std::string Stem(const std::string& word) { return word.substr(0, word.find('=')
 // option's value when getopt found it (it then took no argument).
 std::string LongOptionRefusal(const std::string& word, int opt) {
   std::string stem = Stem(word);
-  if (opt != 0) {
-    for (const struct option* o = kLongOptions; o->name != nullptr; ++o)
-      if (o->val == opt) return "option '--" + std::string(o->name) + "' doesn't allow an argument";
-  }
+  if (const OptionSpec* o = FindOption(opt)) return "option '--" + std::string(o->Long) + "' doesn't allow an argument";
   int matches = 0;
-  for (const struct option* o = kLongOptions; o->name != nullptr; ++o)
-    if ((std::string("--") + o->name).rfind(stem, 0) == 0) ++matches;
+  for (const OptionSpec& o : kOptionTable)
+    if ((std::string("--") + o.Long).rfind(stem, 0) == 0) ++matches;
   if (matches > 1) return "option '" + stem + "' is ambiguous";
   return "unrecognized option '" + stem + "'";
 }
@@ -117,11 +116,85 @@ RunSettings TakeOptionForm(RunSettings s, const std::vector<std::string>& operan
   }
   return s;
 }
+// The option WORD names when it is one of ours as getopt would read it: a
+// long name, whole or cut short to one option alone, or a run of letters;
+// nullptr when it is none. *WANTS_NEXT: its argument is the next word.
+const OptionSpec* KnownOption(const std::string& word, bool* wants_next) {
+  *wants_next = false;
+  if (word.rfind("--", 0) == 0) {
+    std::string name = word.substr(2, word.find('=') == std::string::npos ? std::string::npos : word.find('=') - 2);
+    const OptionSpec* found = nullptr;
+    // An exact name wins over an abbreviation, as with getopt.
+    for (const OptionSpec& o : kOptionTable)
+      if (name == o.Long) found = &o;
+    for (const OptionSpec& o : kOptionTable) {
+      if (found != nullptr && name == found->Long) break;
+      if (!name.empty() && std::string(o.Long).rfind(name, 0) == 0) {
+        if (found != nullptr && found->Id != o.Id) return nullptr;  // ambiguous: left where it is
+        found = &o;
+      }
+    }
+    if (found != nullptr) *wants_next = found->Argument != nullptr && word.find('=') == std::string::npos;
+    return found;
+  }
+  const OptionSpec* last = nullptr;
+  for (size_t k = 1; k < word.size(); ++k) {
+    last = nullptr;
+    for (const OptionSpec& o : kOptionTable)
+      if (o.Short != 0 && o.Short == word[k]) last = &o;
+    if (last == nullptr) return nullptr;
+    if (last->Argument != nullptr) {
+      *wants_next = k + 1 == word.size();
+      return last;
+    }
+  }
+  return last;
+}
+
+// ARGS in the order getopt reads strictly: the options (with their
+// arguments) that come after the first operand are moved ahead of it, as GNU
+// tools take them. Only a word that is one of our options moves, so that a
+// file named "-notes.txt" after the codes stays a file; "--" ends the options.
+std::vector<std::string> GnuOrder(const std::vector<std::string>& args) {
+  std::vector<std::string> options, operands;
+  size_t k = 0;
+  bool lacking = false;  // the last option moved wants an argument that is not there
+  for (; k < args.size(); ++k) {
+    const std::string& word = args[k];
+    if (word == "--") break;
+    bool wants_next = false;
+    if (word.size() < 2 || word[0] != '-' || KnownOption(word, &wants_next) == nullptr) {
+      // Before the first operand, getopt reads every word as it comes.
+      if (operands.empty() && word.size() >= 2 && word[0] == '-') {
+        options.push_back(word);
+        if (wants_next && k + 1 < args.size()) options.push_back(args[++k]);
+        continue;
+      }
+      operands.push_back(word);
+      continue;
+    }
+    options.push_back(word);
+    if (wants_next) {
+      if (k + 1 < args.size())
+        options.push_back(args[++k]);
+      else
+        lacking = !operands.empty();
+    }
+  }
+  // getopt tells of the missing argument; the operands do not matter then.
+  if (lacking) return options;
+  if (operands.empty() && k == args.size()) return options;
+  options.push_back("--");
+  options.insert(options.end(), operands.begin(), operands.end());
+  if (k < args.size()) options.insert(options.end(), args.begin() + static_cast<long>(k) + 1, args.end());
+  return options;
+}
 }  // namespace
 
-RunSettings ParseCommandLine(const std::vector<std::string>& args) {
+RunSettings ParseCommandLine(const std::vector<std::string>& given, bool strict_order) {
+  const std::vector<std::string> args = strict_order ? given : GnuOrder(given);
   // The positional form's own spellings of help, kept as they were.
-  if (!args.empty() && args[0] == "/?") {
+  if (!given.empty() && given[0] == "/?") {
     RunSettings s;
     s.Action = RunAction::kHelp;
     return s;
@@ -136,7 +209,7 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
 
   RunSettings s;
-  bool from_given = false, to_given = false, output_given = false, check = false;
+  bool from_given = false, to_given = false, output_given = false, check = false, eol_given = false;
   std::string translation_only;  // the first option given that only a translation uses
   optind = 0;                    // a fresh scan, whatever an earlier call left
   opterr = 0;                    // the messages are ours
@@ -146,56 +219,60 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
     const std::string current = at < words.size() ? words[at] : std::string();
     const bool is_long = current.rfind("--", 0) == 0;
     int long_index = -1;
-    int opt = getopt_long(static_cast<int>(words.size()), argv.data(), kShortOptions, kLongOptions, &long_index);
+    int opt = getopt_long(static_cast<int>(words.size()), argv.data(), Lists().Short.c_str(), Lists().Long.data(),
+                          &long_index);
     if (opt == -1) break;
     std::string value = optarg != nullptr ? optarg : "";
     // --check translates nothing: an option that only a translation uses is refused with it.
-    const bool translates = opt == 'f' || opt == 't' || opt == 'o' || opt == kOptEol || opt == kOptCase ||
-                            opt == kOptUnknown || opt == kOptText;
-    if (translates && translation_only.empty()) translation_only = OptionName(opt, long_index);
+    const OptionSpec* spec = FindOption(opt);
+    if (spec != nullptr && spec->TranslationOnly && translation_only.empty())
+      translation_only = OptionName(opt, long_index);
     switch (opt) {
-      case 'd':
+      case kOptDictionary:
         if (value.empty()) return Refused("the dictionary name is empty");
         s.DictFileName = value;
+        s.DictGiven = true;
         break;
-      case 'f':
-      case 't': {
+      case kOptFrom:
+      case kOptTo: {
         std::optional<LangId> lang = CodeOption(value);
         if (!lang)
           return Refused("invalid language code '" + value + "' for " + OptionName(opt, long_index) +
                          " (use NL, FR or EN)");
-        (opt == 'f' ? s.SourceLang : s.DestLang) = *lang;
-        (opt == 'f' ? from_given : to_given) = true;
+        (opt == kOptFrom ? s.SourceLang : s.DestLang) = *lang;
+        (opt == kOptFrom ? from_given : to_given) = true;
         break;
       }
-      case 'o':
+      case kOptOutput:
         if (value.empty()) return Refused("the output name is empty");
         s.OutputFileName = value;
         output_given = true;
         break;
-      case 'q':
+      case kOptQuiet:
         s.Quiet = true;
         break;
       case kOptEol:
-        if (!PickMode(value, "crlf", EolMode::kCrLf, "lf", EolMode::kLf, &s.Eol))
-          return Refused("invalid argument '" + value + "' for --eol (use crlf or lf)");
+        s.EolAuto = value == "auto";
+        if (!s.EolAuto && !PickMode(value, "crlf", EolMode::kCrLf, "lf", EolMode::kLf, &s.Eol))
+          return Refused("invalid argument '" + value + "' for --eol (use auto, crlf or lf)");
+        eol_given = true;
         break;
       case kOptCase:
         if (!PickMode(value, "fold", CaseMode::kFold, "keep", CaseMode::kKeep, &s.Case))
           return Refused("invalid argument '" + value + "' for --case (use fold or keep)");
         break;
-      case kOptText:
-        if (!PickMode(value, "utf-8", TextSetting::kUtf8, "bytes", TextSetting::kBytes, &s.Text))
-          return Refused("invalid argument '" + value + "' for --text (use utf-8 or bytes)");
-        break;
       case kOptUnknown:
         if (value.empty()) return Refused("the unknown-word list's name is empty");
         s.UnknownFileName = value;
         break;
+      case kOptText:
+        if (!PickMode(value, "utf-8", TextSetting::kUtf8, "bytes", TextSetting::kBytes, &s.Text))
+          return Refused("invalid argument '" + value + "' for --text (use utf-8 or bytes)");
+        break;
       case kOptCheck:
         check = true;
         break;
-      case 'h':
+      case kOptHelp:
         s.Action = RunAction::kHelp;
         return s;
       case kOptVersion:
@@ -219,5 +296,38 @@ RunSettings ParseCommandLine(const std::vector<std::string>& args) {
     TakePositional(s, operands, output_given);
     return s;
   }
+  // The option form reads standard input and writes standard output unless
+  // told otherwise, and takes the line ends the input has.
+  s.InputFileName = kStdStreamName;
+  if (!output_given) s.OutputFileName = kStdStreamName;
+  if (!eol_given) s.EolAuto = true;
   return TakeOptionForm(std::move(s), operands, output_given);
+}
+
+void SearchDictionary(RunSettings& s, const char* (*env)(const char*)) {
+  if (!s.OptionForm || s.DictGiven || s.Action != RunAction::kTranslate) return;
+  auto var = [env](const char* name) {
+    const char* v = env(name);
+    return std::string(v != nullptr ? v : "");
+  };
+  // Named by the user: that one, found or not.
+  std::string named = var("LEXIVERT_DICTIONARY");
+  if (!named.empty()) {
+    s.DictFileName = named;
+    return;
+  }
+  s.DictSearch.push_back("dictiona.txt");
+  // The XDG folders; a relative one is no such folder and is passed over.
+  std::string home = var("XDG_DATA_HOME");
+  if (home.empty() || home[0] != '/') home = var("HOME").empty() ? "" : var("HOME") + "/.local/share";
+  if (!home.empty() && home[0] == '/') s.DictSearch.push_back(home + "/lexivert/dictiona.txt");
+  std::string dirs = var("XDG_DATA_DIRS");
+  if (dirs.empty()) dirs = "/usr/local/share:/usr/share";
+  for (size_t from = 0; from <= dirs.size();) {
+    size_t to = dirs.find(':', from);
+    if (to == std::string::npos) to = dirs.size();
+    std::string dir = dirs.substr(from, to - from);
+    if (!dir.empty() && dir[0] == '/') s.DictSearch.push_back(dir + "/lexivert/dictiona.txt");
+    from = to + 1;
+  }
 }

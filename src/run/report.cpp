@@ -64,3 +64,18 @@ void WriteRunReport(Console& console, const RunCounts& counts) {
     ConsoleEndLine(console);
   }
 }
+
+void WriteModernReport(Console& console, const RunCounts& counts) {
+  uint64_t nanos = counts.EndNanos - counts.StartNanos;
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.3f", static_cast<double>(nanos) / 1e9);
+  ConsoleWrite(console, std::string("Time elapsed: ") + seconds + " sec");
+  ConsoleEndLine(console);
+  double share = counts.WordsProcessed == 0
+                     ? 0.0
+                     : static_cast<double>(counts.WordsFound) / static_cast<double>(counts.WordsProcessed) * 100;
+  ConsoleWrite(console, "Lines: " + std::to_string(counts.LinesProcessed) +
+                            ", words: " + std::to_string(counts.WordsProcessed) +
+                            ", found: " + std::to_string(counts.WordsFound) + " (" + FormatFixed(share, 0) + "%)");
+  ConsoleEndLine(console);
+}

@@ -42,3 +42,7 @@ struct RunCounts {
 
 // Writes the report lines, beginning with a line end.
 void WriteRunReport(Console& console, const RunCounts& counts);
+
+// The option form's closing lines: the time in seconds, the counts and the
+// share found. Whether the end of the input was reached is told apart.
+void WriteModernReport(Console& console, const RunCounts& counts);

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "platform/exit_codes.h"
+#include "run/usage.h"
 #include "support/memory_run.h"
 #include "support/memory_translate.h"
 
@@ -135,14 +136,14 @@ TEST(RunLexivert, HelpAndVersionOpenNothing) {
   for (const char* flag : {"-h", "--help", "/?"}) {
     MemoryPlatform mem = TwoFiles(kDict, "x");
     MemoryRun r = RunInMemory(mem, {flag});
-    EXPECT_EQ(r.Console.rfind("Lexivert V1.1\nUsage: lexivert [OPTION]... [SOURCE [DEST [INPUT [OUTPUT]]]]\n", 0), 0u);
+    EXPECT_EQ(r.Console.rfind("Usage: lexivert [OPTION]... -f CODE|-t CODE [INPUT [OUTPUT]]\n", 0), 0u);
     EXPECT_EQ(r.Console.find('\r'), std::string::npos);
     EXPECT_EQ(r.Status, kExitOk);
     EXPECT_FALSE(mem.Files["dictiona.txt"].Opened);
   }
   MemoryPlatform mem = TwoFiles(kDict, "x");
   MemoryRun r = RunInMemory(mem, {"--version"});
-  EXPECT_EQ(r.Console, "Lexivert V1.1\n");
+  EXPECT_EQ(r.Console, std::string("lexivert ") + kVersion + "\n" + kLicenceLine + "\n");
   EXPECT_EQ(r.Status, kExitOk);
   EXPECT_FALSE(mem.Files["dictiona.txt"].Opened);
 }
@@ -247,6 +248,17 @@ TEST(RunLexivert, AnInputThatChangesIsNotReadToItsEnd) {
     for (const auto& file : mem.Files)
       EXPECT_TRUE(file.first == "old.txt" || file.first.find("old.txt") == std::string::npos) << file.first;
   }
+}
+
+// A list that cannot be written is told by the name the user gave it, not
+// by the temporary one it is written under.
+TEST(RunLexivert, AListWriteFailureNamesTheList) {
+  MemoryPlatform mem = TwoFiles(kDict, "The house, the zebra.\r\n");
+  mem.Fail.Write = 1;  // the output's one write goes through; the list's first fails
+  MemoryRun r = RunInMemory(mem, {"-q", "--unknown=u.txt"});
+  EXPECT_EQ(r.Console.find(".tmp"), std::string::npos) << r.Console;
+  EXPECT_EQ(r.Console.rfind("Runtime error 101 at write of u.txt (", 0), 0u) << r.Console;
+  EXPECT_EQ(r.Status, kExitWriteError);
 }
 
 TEST(RunLexivert, EmptyInputAndEmptyDictionary) {
@@ -454,7 +466,6 @@ TEST(RunLexivert, StandardInputAndOutput) {
   } cases[] = {
       {{"EN", "NL", "-", "-"}, false, kStdHead + "File Size: unknown\r\nOutput: -" + kReport1, "De huis.\r\n"},
       {{"EN", "NL", "-", "-"}, true, kStdHead + "File Size: 12\r\nOutput: -" + kReport1, "De huis.\r\n"},
-      {{"-t", "nl", "-o", "-", "-"}, false, kStdHead + "File Size: unknown\r\nOutput: -" + kReport1, "De huis.\r\n"},
       {{"EN", "NL", "input.txt", "-"},
        false,
        kHead + Counted(2) + kLangs + Opened("input.txt", 12, "-") + kReport1,
@@ -535,12 +546,37 @@ TEST(RunLexivert, AStandardInputOfManyPiecesComesOutWhole) {
 TEST(RunLexivert, FaultsNameTheStandardStreams) {
   MemoryPlatform mem = StdinOf("The house.\r\n", false);
   mem.Files[kMemoryStdout].FailWriteAfter = 0;
-  EXPECT_EQ(RunInMemory(mem, {"-q", "-t", "nl", "-", "-"}).Console,
+  EXPECT_EQ(RunInMemory(mem, {"-q", "EN", "NL", "-", "-"}).Console,
             "Runtime error 101 at write of standard output (No space left on device).\r\n");
   mem = StdinOf("The house.\r\n", false);
   mem.Files[kMemoryStdin].FailReadAfter = 0;
-  MemoryRun r = RunInMemory(mem, {"-q", "-t", "nl", "-", "-"});
+  MemoryRun r = RunInMemory(mem, {"-q", "EN", "NL", "-", "-"});
   EXPECT_EQ(r.Console, "Runtime error 100 at read of standard input (Input/output error).\r\n");
+  EXPECT_EQ(r.Status, kExitReadError);
+}
+
+// An open that fails with no reason from the system (as the memory platform's
+// do) is told with the reason its DOS code gives.
+TEST(RunLexivert, TheOptionFormTellsAFailedOpenInOneLine) {
+  MemoryPlatform mem = TwoFiles(kDict, "");
+  MemoryRun r = RunInMemory(mem, {"-q", "-t", "nl", "missing.txt"});
+  EXPECT_EQ(r.Console, "");
+  EXPECT_EQ(mem.Errors, "lexivert: missing.txt: file not found\n");
+  EXPECT_EQ(r.Status, kExitFailure);
+}
+
+// The option form tells a fault as GNU tools do: one line, the file and the system's reason.
+TEST(RunLexivert, TheOptionFormTellsFaultsInOneLine) {
+  MemoryPlatform mem = StdinOf("The house.\n", false);
+  mem.Files[kMemoryStdout].FailWriteAfter = 0;
+  MemoryRun r = RunInMemory(mem, {"-q", "-t", "nl"});
+  EXPECT_EQ(r.Console, "");
+  EXPECT_EQ(mem.Errors, "lexivert: standard output: No space left on device\n");
+  EXPECT_EQ(r.Status, kExitWriteError);
+  mem = StdinOf("The house.\n", false);
+  mem.Files[kMemoryStdin].FailReadAfter = 0;
+  r = RunInMemory(mem, {"-q", "-t", "nl"});
+  EXPECT_EQ(mem.Errors, "lexivert: standard input: Input/output error\n");
   EXPECT_EQ(r.Status, kExitReadError);
 }
 
@@ -659,5 +695,24 @@ TEST(RunLexivert, ABreakEndsACheckWithoutFindings) {
   MemoryRun r = RunInMemory(mem, {"--check"});
   EXPECT_EQ(r.Status, kExitBreak);
   EXPECT_EQ(r.Console, "");
+}
+
+// A dictionary whose read fails is told, status 2; it is no break.
+TEST(RunLexivert, ACheckWhoseReadFailsSaysSo) {
+  MemoryPlatform mem = TwoFiles(kDict, "");
+  mem.Files["dictiona.txt"].FailReadAfter = 0;
+  MemoryRun r = RunInMemory(mem, {"--check"});
+  EXPECT_EQ(r.Status, kExitUsage);
+  EXPECT_EQ(r.Console, "");
+  EXPECT_EQ(mem.Errors.rfind("lexivert: cannot read dictiona.txt: read of dictiona.txt", 0), 0u) << mem.Errors;
+}
+
+// A redirected standard input whose read position cannot be had is a read fault.
+TEST(RunLexivert, AStandardInputWithNoPositionIsAReadFault) {
+  MemoryPlatform mem = StdinOf("The house.\r\n", true);
+  mem.Files[kMemoryStdin].FailPosition = true;
+  MemoryRun r = RunInMemory(mem, {"-q", "EN", "NL", "-", "-"}, kMemoryStdout);
+  EXPECT_EQ(r.Console.rfind("Runtime error 100 at position of standard input", 0), 0u) << r.Console;
+  EXPECT_EQ(r.Status, kExitReadError);
 }
 }  // namespace

@@ -6,12 +6,6 @@
 #include "dictionary/index.h"
 #include "translate/modes.h"
 
-// Which fast run the scanner takes; both give the same bytes.
-enum class ScanPath : uint8_t {
-  kBest,      // the fastest this build and processor have
-  kPortable,  // eight bytes at a time in plain C++, as on any processor
-};
-
 // What the pieces of one translation share and none of them changes.
 struct TranslateConfig {
   const WordIndex* Index = nullptr;

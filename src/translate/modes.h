@@ -12,3 +12,10 @@ enum class CaseMode : uint8_t { kFold, kKeep };
 
 // How the text's bytes are read: one byte a character, or UTF-8.
 enum class TextMode : uint8_t { kBytes, kUtf8 };
+
+// Which fast run the scanner takes; all give the same bytes.
+enum class ScanPath : uint8_t {
+  kBest,      // the fastest this build and processor have
+  kAvx2,      // the best without AVX-512: the build for AVX2 and BMI2 where the processor has them
+  kPortable,  // eight bytes at a time in plain C++, as on any processor
+};

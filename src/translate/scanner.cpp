@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cstring>
 
+#include "translate/lanes_avx512.h"
+#include "translate/phrase.h"
 #include "translate/swar.h"
 #include "translate/utf8_scan.h"
 
@@ -45,7 +47,7 @@ constexpr bool kWordAtOnce = false;
 
 // The modes a fast run is built for, fixed at compile time so that the loop
 // carries no test for a mode it is not in.
-template <EolMode kEol, CaseMode kCase, bool kCollectUnknown, TextMode kText>
+template <EolMode kEol, CaseMode kCase, bool kCollectUnknown, TextMode kText, bool kPhraseStops>
 struct Mode {
   static constexpr EolMode kEolMode = kEol;
   static constexpr bool kLfText = kEol == EolMode::kLf;
@@ -54,6 +56,9 @@ struct Mode {
   // UTF-8 text: a word with a byte from 0x80 up, or whose term is not one the
   // byte model can write (kWideDest), is left to the UTF-8 path.
   static constexpr bool kUtf8 = kText == TextMode::kUtf8;
+  static constexpr bool kPhrases = kPhraseStops;  // stop at a word a longer key may begin with
+  // An index for UTF-8 text holds no phrases.
+  static_assert(!(kUtf8 && kPhrases), "phrases are matched in bytes text only");
 };
 
 // The style of a found WORD's term in mode M.
@@ -341,10 +346,11 @@ __attribute__((noinline)) bool TakeElided(WideRun& r, const WordIndex& index, co
 // stops at a CR without its LF in CR LF text, a long or unusual word, near
 // the block's end or a full output buffer. No word may be pending. Gives
 // where it stopped. Always inlined: it is built once for each kind of
-// processor (FastRunFor).
-template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText>
+// processor (FastRunFor). With kPhrases it also stops at a word that a
+// phrase begins with, for the phrase matcher to take.
+template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText, bool kPhrases>
 LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
-  using M = Mode<kEol, kCase, kCollect, kText>;
+  using M = Mode<kEol, kCase, kCollect, kText, kPhrases>;
   if (!kWordAtOnce || end - p < 17) return p;
   const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
   OutputWriter& w = *t.Out;
@@ -365,8 +371,9 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   PendingWord* const pending_end = noted + kPendingRoom;
   FastCursor c{p, buffer + w.Length, noted};
   // Batches first, when they pay, for as long as the input and output have
-  // room for one.
-  if (!M::kUtf8 && t.Config->Batched && w.Capacity >= kBatchOut)
+  // room for one; not where a word may begin a phrase, which they would
+  // have to stop at.
+  if (!M::kUtf8 && !kPhrases && t.Config->Batched && w.Capacity >= kBatchOut)
     BatchRun<M>(c, end, buffer + w.Capacity - kBatchOut, pending_end, index);
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   p = c.P;
@@ -383,8 +390,20 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     if (MayHold(filter, filter_shift, hash)) {
       uint64_t want;
       const uint64_t i = WordSlot(hash, slot_count, word.Length, &want);
-      dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
-      if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) return false;
+      if (kPhrases) {
+        uint64_t slot = 0;
+        const IndexEntry* e = ProbeFrom(index, i, slots[i], want, word.A, word.B, &slot);
+        if (__builtin_expect((slot & kSlotMore) != 0, 0)) {
+          // A phrase may begin here: the matcher takes it, unless the next
+          // word already says none does.
+          if (!NoPhraseAfter(index, classes, p, word.A, word.B, word.Length, last)) return false;
+          if ((slot >> kSlotDestShift & 31) == kPrefixOnly) e = nullptr;
+        }
+        dest = DestOf(e, slot, &dest_length);
+      } else {
+        dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
+        if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) return false;
+      }
     }
     out = EmitLookedUp<M>(out, dest, dest_length, StyleOf<M>(word), word.A, word.B, word.Length, p, pending, found);
     ++words;
@@ -480,10 +499,10 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
 // Which processors a fast run is built for.
 enum class Build { kAny, kX86Bmi };
 
-template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText>
+template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText, bool kPhrases>
 struct FastRunFor {
   static const unsigned char* Run(Translation& t, const unsigned char* p, const unsigned char* end) {
-    return FastRun<kEol, kCase, kCollect, kText>(t, p, end);
+    return FastRun<kEol, kCase, kCollect, kText, kPhrases>(t, p, end);
   }
 };
 
@@ -491,47 +510,51 @@ struct FastRunFor {
 // The same run built for x86-64 processors with AVX2 and BMI2 (2013 on): its
 // masks, shifts and bit scans take fewer instructions. Chosen at run time.
 constexpr bool kHaveX86Bmi = true;
-template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText>
-struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect, kText> {
+template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText, bool kPhrases>
+struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect, kText, kPhrases> {
   __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) static const unsigned char* Run(Translation& t,
                                                                                         const unsigned char* p,
                                                                                         const unsigned char* end) {
-    return FastRun<kEol, kCase, kCollect, kText>(t, p, end);
+    return FastRun<kEol, kCase, kCollect, kText, kPhrases>(t, p, end);
   }
 };
 #else
 constexpr bool kHaveX86Bmi = false;
 #endif
 
-template <Build kBuild, EolMode kEol, CaseMode kCase, TextMode kText>
+template <Build kBuild, EolMode kEol, CaseMode kCase, TextMode kText, bool kPhrases>
 FastRunFn PickCollect(bool collect) {
-  return collect ? FastRunFor<kBuild, kEol, kCase, true, kText>::Run
-                 : FastRunFor<kBuild, kEol, kCase, false, kText>::Run;
+  return collect ? FastRunFor<kBuild, kEol, kCase, true, kText, kPhrases>::Run
+                 : FastRunFor<kBuild, kEol, kCase, false, kText, kPhrases>::Run;
 }
 
-template <Build kBuild, EolMode kEol, CaseMode kCase>
-FastRunFn PickText(const TranslateConfig& c, bool collect) {
-  return c.Text == TextMode::kUtf8 ? PickCollect<kBuild, kEol, kCase, TextMode::kUtf8>(collect)
-                                   : PickCollect<kBuild, kEol, kCase, TextMode::kBytes>(collect);
+template <Build kBuild, TextMode kText, bool kPhrases>
+FastRunFn PickModes(const TranslateConfig& c, bool collect) {
+  if (c.Eol == EolMode::kLf)
+    return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kLf, CaseMode::kKeep, kText, kPhrases>(collect)
+                                     : PickCollect<kBuild, EolMode::kLf, CaseMode::kFold, kText, kPhrases>(collect);
+  return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kCrLf, CaseMode::kKeep, kText, kPhrases>(collect)
+                                   : PickCollect<kBuild, EolMode::kCrLf, CaseMode::kFold, kText, kPhrases>(collect);
 }
 
 template <Build kBuild>
-FastRunFn PickModes(const TranslateConfig& c, bool collect) {
-  if (c.Eol == EolMode::kLf)
-    return c.Case == CaseMode::kKeep ? PickText<kBuild, EolMode::kLf, CaseMode::kKeep>(c, collect)
-                                     : PickText<kBuild, EolMode::kLf, CaseMode::kFold>(c, collect);
-  return c.Case == CaseMode::kKeep ? PickText<kBuild, EolMode::kCrLf, CaseMode::kKeep>(c, collect)
-                                   : PickText<kBuild, EolMode::kCrLf, CaseMode::kFold>(c, collect);
+// UTF-8 text, bytes text with phrases, or plain bytes text: an index for
+// UTF-8 text never holds phrases.
+FastRunFn PickText(const TranslateConfig& c, bool collect) {
+  if (c.Text == TextMode::kUtf8) return PickModes<kBuild, TextMode::kUtf8, false>(c, collect);
+  return c.Index->Phrases ? PickModes<kBuild, TextMode::kBytes, true>(c, collect)
+                          : PickModes<kBuild, TextMode::kBytes, false>(c, collect);
 }
 
 // The fast run built for T's modes, and for this processor unless T's
-// configuration asks for the portable one.
+// configuration asks for another one.
 FastRunFn PickFastRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
-  if (kHaveX86Bmi && c.Path == ScanPath::kBest && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
-    return PickModes<Build::kX86Bmi>(c, collect);
-  return PickModes<Build::kAny>(c, collect);
+  if (LaneRunFn lanes = PickLaneRun(t)) return lanes;
+  if (kHaveX86Bmi && c.Path != ScanPath::kPortable && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
+    return PickText<Build::kX86Bmi>(c, collect);
+  return PickText<Build::kAny>(c, collect);
 }
 }  // namespace
 
@@ -554,6 +577,7 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
   const bool lf_text = t.Config->Eol == EolMode::kLf;
   const std::array<ByteClass, 256>& classes = ByteClasses(t.Config->Eol);
   const FastRunFn fast_run = PickFastRun(t);
+  if (t.Config->Index->Phrases) return TranslatePhraseBytes(t, p, end, fast_run);
   if (p < end && t.Word.PendingCr) {
     t.Word.PendingCr = false;
     CrLineEnd(t, *p++);
@@ -595,6 +619,7 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
 
 void FinishText(Translation& t) {
   if (t.Config->Text == TextMode::kUtf8) return FinishUtf8(t);
+  if (t.Config->Index->Phrases) return FinishPhraseText(t);
   if (t.Word.PendingCr) {
     // A CR that ends the input has no LF after it.
     t.Word.PendingCr = false;

@@ -69,6 +69,8 @@ void TranslatePiece(void* arg) {
   const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
   TranslateBytes(p.T, in, in + p.Cut);
   if (p.Final) FinishText(p.T);
+  // A piece cut between words, or the last, leaves nothing waiting, phrases or not.
+  assert((!p.EndsClean && !p.Final) || p.T.Hold.Length == 0);
   // Its input is needed no more, but for its rest: that is read by the one
   // thread that takes buffers, before it takes another.
   p.Input->Busy.store(false, std::memory_order_release);
@@ -103,11 +105,33 @@ size_t FindCut(const char* in, size_t size, size_t window, EolMode eol) {
   return 0;
 }
 
+// FindCut for a text whose INDEX has phrases: the cut falls only where no
+// phrase can span it, after a line end or after a delimiter that no phrase
+// holds.
+size_t FindPhraseCut(const char* in, size_t size, size_t window, EolMode eol, const WordIndex& index) {
+  size_t low = size > window ? size - window : 0;
+  if (low < 3) low = 3;
+  const std::array<ByteClass, 256>& classes = ByteClasses(eol);
+  for (size_t q = size; q >= low; --q) {
+    const unsigned char c = static_cast<unsigned char>(in[q - 1]);
+    const ByteClass k = classes[c];
+    if (eol == EolMode::kLf) {
+      if (k == kLineEnd || (k == kDelimiter && !InPhrases(index, c))) return q;
+    } else if (k == kDelimiter) {
+      if (in[q - 2] != '\r' && !InPhrases(index, c)) return q;
+    } else if (c == '\n' && in[q - 2] == '\r' && in[q - 3] != '\r') {
+      return q;  // a CR LF pair: its CR is no lone CR's next byte, since none comes before it
+    }
+  }
+  return 0;
+}
+
 // Gathers the next piece into P, its input into BUFFER (taken): what PREV
 // (which may be P itself, and whose bytes may be in BUFFER) left over, then
 // blocks. True when the input has no more after it.
 bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputReader& r, Fault& read_fault,
-               const TextPlan& plan, EolMode eol) {
+               const TextPlan& plan, const TranslateConfig& config) {
+  const EolMode eol = config.Eol;
   size_t n = prev == nullptr ? 0 : prev->Size - prev->Cut;
   p.StartsClean = prev == nullptr || prev->EndsClean;
   p.Input = &buffer;
@@ -126,7 +150,9 @@ bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputRead
   p.ReadFault = read_fault;
   p.Final = ended && read_fault.Code == 0;
   if (!ended) {
-    size_t cut = FindCut(p.In, n, plan.CutWindow, eol);
+    const WordIndex& index = *config.Index;
+    size_t cut =
+        index.Phrases ? FindPhraseCut(p.In, n, plan.CutWindow, eol, index) : FindCut(p.In, n, plan.CutWindow, eol);
     if (cut != 0) p.Cut = cut, p.EndsClean = true;
   }
   p.Ready.Count.store(0);
@@ -134,7 +160,7 @@ bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputRead
   p.T.BareLf = false;
   p.Out.Length = 0;
   p.LoneCrs.clear();
-  if (p.StartsClean) p.T.Word = WordState{}, p.T.U8 = Utf8Word{};
+  if (p.StartsClean) p.T.Word = WordState{}, p.T.U8 = Utf8Word{}, p.T.Hold = PhraseHold{};
   return ended;
 }
 
@@ -231,6 +257,7 @@ struct TextWriting {
   uint64_t Merged = 0, Released = 0;
   WordState Carry;  // the word state the last written piece ended in
   Utf8Word CarryU8;
+  PhraseHold CarryHold;
 };
 
 // Writes P, the next piece: translated already, but for one that starts in a
@@ -239,6 +266,7 @@ void WriteInTurn(TextWriting& w, TextPiece& p, Fault& fault) {
   if (!p.StartsClean) {
     p.T.Word = w.Carry;
     p.T.U8 = w.CarryU8;
+    p.T.Hold = w.CarryHold;
     TranslatePiece(&p);
   }
   OutputWriter& out = w.Held.Out;
@@ -246,6 +274,7 @@ void WriteInTurn(TextWriting& w, TextPiece& p, Fault& fault) {
   p.OutEnd = out.Written + OutPending(out);
   w.Carry = p.T.Word;
   w.CarryU8 = p.T.U8;
+  w.CarryHold = p.T.Hold;
   ++w.Merged;
   if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
   while (w.Released < w.Merged && w.Pieces[w.Released % w.Depth].OutEnd <= out.Written) ++w.Released;
@@ -273,7 +302,7 @@ TextInput* TakeInputBuffer(TextWork& work) {
 struct ReadAhead {
   TextWork& Work;
   InputReader& Reader;
-  EolMode Eol;
+  const TranslateConfig& Config;
   WorkerPool& Pool;
   Fault ReadFault;
   Progress Filled;    // pieces gathered, and handed to the helpers when they start between words
@@ -307,7 +336,7 @@ void ReadPieces(void* arg) {
     TextPiece& p = work.Pieces[k % depth];
     WaitJob(a.Pool, &p.Done);  // written already, but its words may still be being shared
     bool ended = FillPiece(p, k == 0 ? nullptr : &work.Pieces[(k - 1) % depth], *buffer, a.Reader, a.ReadFault,
-                           work.Plan, a.Eol);
+                           work.Plan, a.Config);
     p.Number = k;
     p.Ends = ended;
     if (p.StartsClean) PostJob(a.Pool, TranslatePiece, &p, &p.Done);
@@ -402,10 +431,10 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   }
   HeldReports held{out, sink, {}};
   size_t busy = workers + 2;  // pieces translated, filled and written while others wait
-  TextWriting w{held, counts, pieces, depth, depth > busy ? std::min(depth - busy, kMostHeld) : 0, 0, 0, {}, {}};
+  TextWriting w{held, counts, pieces, depth, depth > busy ? std::min(depth - busy, kMostHeld) : 0, 0, 0, {}, {}, {}};
 
   if (read_ahead) {
-    ReadAhead a{work, r, config.Eol, *pool, {}, {}, {}};
+    ReadAhead a{work, r, config, *pool, {}, {}, {}};
     PostJob(*pool, ReadPieces, &a, &a.Done);
     uint64_t filled = 0;
     while (fault.Code == 0) {
@@ -429,8 +458,8 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
       while (!input_done && filled - w.Released < depth && (buffer = TakeInputBuffer(work)) != nullptr) {
         TextPiece& p = pieces[filled % depth];
         if (workers != 0) WaitJob(*pool, &p.Done);
-        input_done = FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], *buffer, r, read_fault, plan,
-                               config.Eol);
+        input_done =
+            FillPiece(p, filled == 0 ? nullptr : &pieces[(filled - 1) % depth], *buffer, r, read_fault, plan, config);
         p.Number = filled;
         if (p.StartsClean) {
           if (workers != 0)

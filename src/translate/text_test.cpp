@@ -92,10 +92,13 @@ std::string Describe(const TextModes& m) {
          (m.CollectUnknown ? " unknown" : "");
 }
 
-// The scanner this processor runs, and the portable one every processor can.
-constexpr ScanPath kPaths[] = {ScanPath::kBest, ScanPath::kPortable};
+// The scanner this processor runs (with AVX-512, the lane run), the best
+// without AVX-512, and the portable one every processor can.
+constexpr ScanPath kPaths[] = {ScanPath::kBest, ScanPath::kAvx2, ScanPath::kPortable};
 
-std::string Describe(ScanPath path) { return path == ScanPath::kBest ? "best scanner" : "portable scanner"; }
+std::string Describe(ScanPath path) {
+  return path == ScanPath::kBest ? "best scanner" : path == ScanPath::kAvx2 ? "avx2 scanner" : "portable scanner";
+}
 
 // Checked against the plain byte-by-byte translation, with whole blocks and
 // one piece, and with pieces cut anywhere, a word or a CR split between them;
@@ -239,6 +242,45 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslationOfUtf8) {
                          std::to_string(setup.Plan.Workers) + " helpers");
         }
       }
+    }
+  }
+}
+
+// Terms raised for a word's capitals the same way on every scanner: the
+// bytes beside a..z and A..Z in the ASCII table stay as they are, in terms
+// of one to 16 bytes, found for words of 1, 8, 9 and 16 bytes, with words
+// that are two keys apart by their last byte and keys that share their first
+// eight bytes.
+TEST(TranslateText, TermsAreRaisedTheSameOnEveryScanner) {
+  const Dictionary dict =
+      DictFrom(DictRow("`az{", "", "word") + DictRow("@AZ[", "", "w") + DictRow("a`{z@[b", "", "abcdefgh") +
+               DictRow("x", "", "abcdefghi") + DictRow("abcdefghijklmnop", "", "sixteenbyteword!") +
+               DictRow("", "", "wordy") + DictRow("q", "", "abcdefghij"));
+  const std::string words[] = {"WORD",
+                               "Word",
+                               "word",
+                               "wORD",
+                               "W",
+                               "w",
+                               "ABCDEFGH",
+                               "Abcdefgh",
+                               "ABCDEFGHI",
+                               "abcdefghI",
+                               "ABCDEFGHIJ",
+                               "Wordy",
+                               "SIXTEENBYTEWORD!",
+                               "Sixteenbyteword!",
+                               "WORDS"};
+  std::mt19937 rng(28);
+  std::string text;
+  while (text.size() < 20000) text += words[rng() % std::size(words)] + (rng() % 9 == 0 ? "\r\n" : " ");
+  for (const TextModes& modes : AllModes()) {
+    Translated want = ReferenceTranslate(dict, kEnglish, kDutch, text, modes);
+    for (ScanPath path : kPaths) {
+      TextSetup setup;
+      setup.Modes = modes;
+      setup.Path = path;
+      ExpectSame(TranslateInMemory(dict, kEnglish, kDutch, text, setup), want, Describe(modes) + ", " + Describe(path));
     }
   }
 }

@@ -24,6 +24,14 @@ struct WordState {
   bool PendingCr = false;  // the bytes so far ended in a CR; what follows decides its kind
 };
 
+// The bytes from the start of a run of words whose match needs more input
+// than a stretch held (only with phrases): at most a key's length, since
+// any more decide it.
+struct PhraseHold {
+  unsigned char Bytes[kTermCapacity] = {};
+  uint8_t Length = 0;
+};
+
 // One translation at work, over a piece or the whole text: what it reads
 // (Config), where it writes (Out, LoneCrs, Unknown) and what it owns (Word,
 // Counts, BareLf).
@@ -33,7 +41,8 @@ struct Translation {
   LoneCrList* LoneCrs = nullptr;    // where each CR without an LF is noted
   PieceUnknown* Unknown = nullptr;  // where unknown words are noted, when they are
   WordState Word;
-  Utf8Word U8;  // the word, in UTF-8 text (Word holds only its pending CR there)
+  PhraseHold Hold;  // with phrases: bytes that wait for the next stretch
+  Utf8Word U8;      // the word, in UTF-8 text (Word holds only its pending CR there)
   TextCounts Counts;
   bool BareLf = false;  // read as CR LF text, an LF came without a CR before it
   // Where the first such LF came, so that its hint takes its place among the

@@ -14,7 +14,8 @@ from_pipe="${head}Input File: -\r\nFile Size: unknown\r\nOutput: -"
 cat in.txt | "$BIN" EN NL - - >out.txt 2>err.txt
 check "a pipe to standard output" "${PIPESTATUS[1]}" 0 "$translated" "$from_pipe$report"
 cat in.txt | "$BIN" -f en -t nl -o - - >out.txt 2>err.txt
-check "-o -" "${PIPESTATUS[1]}" 0 "$translated" "$from_pipe$report"
+check "-o -" "${PIPESTATUS[1]}" 0 "$translated" \
+  'Dictionary: dictiona.txt (9 rows)\nLanguages: EN to NL\nInput: standard input\nOutput: standard output\nLine ends: CR LF (the input'"'"'s first line end)\nTime elapsed: * sec\nLines: 2, words: 4, found: 4 (100.0%%)\n'
 cat in.txt | "$BIN" -q -t nl - - >out.txt 2>err.txt
 check "quiet, option form" "${PIPESTATUS[1]}" 0 "$translated" ""
 "$BIN" EN NL - - <in.txt >out.txt 2>err.txt
@@ -38,9 +39,13 @@ check "a FIFO as the output" $? 0 "" ""
 wait "$reader"
 same fifo.txt "$translated" "a FIFO as the output"
 timeout 20 "$BIN" -q -t nl in.fifo x.txt >out.txt 2>err.txt
-check "a FIFO as the input" $? 1 'Error opening Input file !\r\nAccess denied\r\n' ""
+check "a FIFO as the input" $? 1 "" 'lexivert: in.fifo: not a regular file (give it on standard input)\n'
+timeout 20 "$BIN" -q EN NL in.fifo x.txt >out.txt 2>err.txt
+check "a FIFO as the input, positional form" $? 1 'Error opening Input file !\r\nAccess denied\r\n' ""
 timeout 20 "$BIN" -t nl - - <. >out.txt 2>err.txt
-check "a folder on standard input" $? 1 "" "${head}Input File: -\r\nError opening Input file !\r\nAccess denied"
+check "a folder on standard input" $? 1 "" 'Dictionary: dictiona.txt (9 rows)\nLanguages: EN to NL\nlexivert: standard input: Is a directory\n'
+timeout 20 "$BIN" EN NL - - <. >out.txt 2>err.txt
+check "a folder on standard input, positional form" $? 1 "" "${head}Input File: -\r\nError opening Input file !\r\nAccess denied"
 
 # Standard output is never emptied: ">>" adds, "1<>" writes over the start.
 printf 'old\r\n' >added.txt

@@ -30,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (size_t i = t.Length; i < kWideTermBytes; ++i)
         if (t.Bytes[i] != 0) std::abort();
     }
-    if (row.Terms[0].View().find(' ') != std::string_view::npos) std::abort();
-    for (int k = 1; k < 3; ++k)
+    // With phrases the Dutch term may hold blanks, and loses its padding as the others do.
+    if (!dict.Directive.phrases && row.Terms[0].View().find(' ') != std::string_view::npos) std::abort();
+    for (int k = dict.Directive.phrases ? 0 : 1; k < 3; ++k)
       if (row.Terms[k].Length > 0 && row.Terms[k].Bytes[row.Terms[k].Length - 1] == ' ') std::abort();
   }
   // A row needs a line, and a line needs at least one byte.

@@ -4,10 +4,12 @@
 // the counts, the index against the row-by-row scan, and (bit 7 of byte 0)
 // that with no dictionary the output is the input folded with CR LF line
 // ends. Bits of byte 0 also choose LF text, kept capitals and the
-// unknown-word list; one size in four, lookups in batches; every other
-// pair of sizes, and a dictionary that declares ";lexivert: utf-8", UTF-8 text. Built with
-// LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, else the one this
-// processor runs.
+// unknown-word list; one size in four, lookups in batches; one size in
+// three, a dictionary of phrases; every other pair of sizes, and a
+// dictionary that declares ";lexivert: utf-8", UTF-8 text. Built with
+// LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, with
+// LEXIVERT_FUZZ_AVX2 the best without AVX-512, else the one this processor
+// runs (with AVX-512, the lane run).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -17,8 +19,10 @@
 #include "translate/scanner.h"
 
 namespace {
-#ifdef LEXIVERT_FUZZ_PORTABLE
+#if defined(LEXIVERT_FUZZ_PORTABLE)
 constexpr ScanPath kPath = ScanPath::kPortable;
+#elif defined(LEXIVERT_FUZZ_AVX2)
+constexpr ScanPath kPath = ScanPath::kAvx2;
 #else
 constexpr ScanPath kPath = ScanPath::kBest;
 #endif
@@ -51,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t dict_len = (static_cast<size_t>(data[1]) << 8 | data[2]) % (size - 2);
   const char* rest = reinterpret_cast<const char*>(data + 3);
   std::string dict_text(rest, dict_len);
+  if (size % 3 == 0) dict_text = ";lexivert: phrases\r\n" + dict_text;
   std::string input(rest + dict_len, size - 3 - dict_len);
 
   MemoryPlatform mem;

@@ -39,7 +39,7 @@ check "--from=NL --from=FR --from=EN"         lexivert --from=
 check "NL FR EN"                              lexivert --to =
 check "FR"                                    lexivert --to = F
 # The other option values.
-check "--eol=crlf --eol=lf"                   lexivert --eol=
+check "--eol=auto --eol=crlf --eol=lf"        lexivert --eol=
 check "--text=utf-8 --text=bytes"             lexivert --text=
 check "keep"                                  lexivert --case = k
 # The positional form: SOURCE and DEST are codes, then file names.
@@ -59,4 +59,25 @@ check "story.txt"                             lexivert --unknown = st
 check "--dictionary=sub"                      lexivert --check --dictionary=su
 # "--" ends the options, so "--" after it is a file name (there is none).
 check ""                                      lexivert -f EN -- --
+check "--quiet"                               lexivert -t nl story.txt --qu
+check "-q"                                    lexivert EN NL story.txt out.txt -q
+
+# lexivert-dict: its commands, each command's options, codes and file names.
+dict_check() {  # dict_check EXPECTED WORD...
+  local want=$1 got
+  shift
+  got=$(bash --norc --noprofile -c '
+    source "$0" || exit 1
+    COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+    _lexivert_dict
+    echo "${COMPREPLY[*]}"' "$(dirname "$script")/lexivert-dict" "$@")
+  [ "$got" = "$want" ] || { echo "FAIL: $* -> [$got], expected [$want]"; fail=1; }
+}
+dict_check "from-freedict from-tsv"                lexivert-dict fr
+dict_check "--pivot= --base= --output= --help"     lexivert-dict from-freedict --
+dict_check "--from="                               lexivert-dict add --f
+dict_check "nld fra eng"                           lexivert-dict from-freedict -p ""
+dict_check "fr"                                    lexivert-dict add --to = f
+dict_check "story.txt"                             lexivert-dict to-tsv st
+dict_check "story.txt"                             lexivert-dict from-freedict --base st
 exit $fail

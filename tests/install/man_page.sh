@@ -16,8 +16,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 cmake --install "$build" --prefix "$tmp/prefix" >"$tmp/install.log" 2>&1 || { cat "$tmp/install.log"; exit 1; }
-page=$tmp/prefix/share/man/man1/lexivert.1
-[ -f "$page" ] || { echo "FAIL: no $page"; exit 1; }
+# Installed compressed, as Debian has its pages.
+page=$tmp/lexivert.1
+[ -f "$tmp/prefix/share/man/man1/lexivert.1.gz" ] || { echo "FAIL: no share/man/man1/lexivert.1.gz"; exit 1; }
+gzip -dc "$tmp/prefix/share/man/man1/lexivert.1.gz" >"$page"
 
 fail=0
 mandoc -T lint -W warning "$page" >"$tmp/mandoc" 2>&1 || true
@@ -31,5 +33,20 @@ options=$(sed -n 's/^ *local long_opts="\(.*\)"$/\1/p' "$src/completion/lexivert
 col -b <"$tmp/page" | sed -n '/^OPTIONS$/,/^[A-Z]/p' >"$tmp/options"
 for opt in $options; do
   grep -q -E -- "^ {7}(-. [A-Z]+, |-., )?${opt%=}(=| *$)" "$tmp/options" || { echo "FAIL: OPTIONS has no entry for $opt"; fail=1; }
+done
+
+# lexivert-dict's page: the same checks, against its own completion.
+dict_page=$tmp/lexivert-dict.1
+[ -f "$tmp/prefix/share/man/man1/lexivert-dict.1.gz" ] || { echo "FAIL: no share/man/man1/lexivert-dict.1.gz"; exit 1; }
+gzip -dc "$tmp/prefix/share/man/man1/lexivert-dict.1.gz" >"$dict_page"
+mandoc -T lint -W warning "$dict_page" >"$tmp/mandoc" 2>&1 || true
+[ -s "$tmp/mandoc" ] && { echo "FAIL: mandoc -T lint -W warning lexivert-dict.1:"; cat "$tmp/mandoc"; fail=1; }
+MANWIDTH=80 man --warnings=all -l "$dict_page" >"$tmp/page" 2>"$tmp/groff" || { echo "FAIL: man -l lexivert-dict.1 failed"; fail=1; }
+[ -s "$tmp/groff" ] && { echo "FAIL: man --warnings=all -l lexivert-dict.1:"; cat "$tmp/groff"; fail=1; }
+options=$(sed -n 's/^ *local long_opts="\(.*\)"$/\1/p' "$src/completion/lexivert-dict")
+[ -n "$options" ] || { echo "FAIL: no long_opts in the lexivert-dict completion"; exit 1; }
+col -b <"$tmp/page" | sed -n '/^OPTIONS$/,/^[A-Z]/p' >"$tmp/options"
+for opt in $options; do
+  grep -q -E -- "^ {7}(-. [A-Z]+, |-., )?${opt%=}(=| *$)" "$tmp/options" || { echo "FAIL: lexivert-dict.1 has no entry for $opt"; fail=1; }
 done
 exit $fail

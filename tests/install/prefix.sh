@@ -18,11 +18,18 @@ same() {  # same INSTALLED SOURCE
 }
 [ -x "$prefix/bin/lexivert" ] || { echo "FAIL: no executable $prefix/bin/lexivert"; exit 1; }
 same share/bash-completion/completions/lexivert "$src/completion/lexivert"
+[ -x "$prefix/bin/lexivert-dict" ] || { echo "FAIL: no executable $prefix/bin/lexivert-dict"; fail=1; }
+same share/bash-completion/completions/lexivert-dict "$src/completion/lexivert-dict"
+[ -f "$build/lexivert-dict.1" ] && same share/man/man1/lexivert-dict.1.gz "$build/lexivert-dict.1.gz"
 same share/doc/lexivert/examples/dictiona.txt "$src/examples/dictiona.txt"
 same share/doc/lexivert/examples/input.txt "$src/examples/input.txt"
+same share/lexivert/dictiona.txt "$src/examples/dictiona.txt"
+same share/doc/lexivert/copyright "$src/packaging/copyright"
+gzip -dc "$prefix/share/doc/lexivert/changelog.Debian.gz" | grep -q "^lexivert (" ||
+  { echo "FAIL: no changelog.Debian.gz"; fail=1; }
 if [ -f "$build/lexivert.1" ]; then
-  same share/man/man1/lexivert.1 "$build/lexivert.1"
-elif [ -e "$prefix/share/man/man1/lexivert.1" ]; then
+  same share/man/man1/lexivert.1.gz "$build/lexivert.1.gz"
+elif [ -e "$prefix/share/man/man1/lexivert.1.gz" ]; then
   echo "FAIL: a manual page was installed that was never built"
   fail=1
 fi

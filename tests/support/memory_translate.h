@@ -47,14 +47,20 @@ inline std::string DescribeUnknown(const SharedUnknown& u) {
 }
 
 // The dictionary whose rows are the CR LF ended lines of TEXT; a last line
-// without CR LF is a row too.
-// With CHARS, its columns count UTF-8 characters (";lexivert: utf-8").
+// without CR LF is a row too. ";lexivert:" lines before the first row are
+// directives, not rows. With CHARS, or under ";lexivert: utf-8", its
+// columns count UTF-8 characters.
 inline Dictionary DictFrom(const std::string& text, bool chars = false) {
   Dictionary dict;
   std::string_view rest = text;
   while (!rest.empty()) {
     size_t end = rest.find("\r\n");
-    dict.Rows.push_back(chars ? ParseDictLineChars(rest.substr(0, end)) : ParseDictLine(rest.substr(0, end)));
+    std::string_view line = rest.substr(0, end);
+    if (!dict.Rows.empty() || !ReadDirectiveLine(line, &dict.Directive)) {
+      const bool phrases = dict.Directive.phrases;
+      dict.Rows.push_back(chars || dict.Directive.utf8 ? ParseDictLineChars(line, phrases)
+                                                       : ParseDictLine(line, phrases));
+    }
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 2);
   }
@@ -153,6 +159,9 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
 
 // The translation written the plain way: one byte at a time, every word
 // looked up by walking the rows.
+// looked up by walking the rows. With the dictionary's phrases directive, at
+// each word every run of words up to 16 bytes is tried, longest first (in
+// bytes text: UTF-8 text goes word by word).
 inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, LangId dest, const std::string& in,
                                          const TextModes& modes);
 
@@ -207,6 +216,35 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
     r.Console += "Error: linefeed " + std::to_string(r.Lines) + "\r\n";
     r.LoneCrAt.push_back(r.Output.size());
   };
+  const bool phrases = dict.Directive.phrases;
+  auto is_delimiter = [&](char c) {
+    return (c != '\0' && delimiters.find(c) != std::string::npos) || (lf_text && c == '\r');
+  };
+  auto in_word = [&](char c) { return !is_delimiter(c) && c != (lf_text ? '\n' : '\r'); };
+  auto fold = [](std::string s) {
+    for (char& c : s) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    return s;
+  };
+  // The run of two words or more at I that a row offers, longest first:
+  // its length, and its count of words in *WORDS; 0 when none.
+  auto phrase_at = [&](size_t i, size_t* words) -> size_t {
+    std::vector<size_t> ends;
+    size_t j = i;
+    while (j < in.size() && j - i <= kTermCapacity) {
+      while (j < in.size() && in_word(in[j])) ++j;
+      ends.push_back(j);
+      while (j < in.size() && is_delimiter(in[j])) ++j;
+      if (j == in.size() || !in_word(in[j])) break;
+    }
+    for (size_t k = ends.size(); k >= 2; --k) {
+      size_t n = ends[k - 1] - i;
+      if (n <= kTermCapacity && ReferenceLookup(dict, source, fold(in.substr(i, n))) != kNoRow) {
+        *words = k;
+        return n;
+      }
+    }
+    return 0;
+  };
   for (size_t i = 0; i < in.size(); ++i) {
     char c = in[i];
     if ((c != '\0' && delimiters.find(c) != std::string::npos) || (lf_text && c == '\r')) {
@@ -226,11 +264,35 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
       } else {
         lone_cr();
         flush();
-        // The byte after a lone CR begins the next word, whatever it is.
-        original += in[i];
-        word += in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] + 32) : in[i];
+        if (phrases && in_word(in[i])) {
+          --i;  // it begins the next word as any word does
+        } else {
+          // The byte after a lone CR begins the next word, whatever it is.
+          original += in[i];
+          word += in[i] >= 'A' && in[i] <= 'Z' ? static_cast<char>(in[i] + 32) : in[i];
+        }
       }
       r.Output += "\r\n";
+    } else if (size_t words = 0, n = phrases && word.empty() ? phrase_at(i, &words) : 0; n != 0) {
+      const std::string run = in.substr(i, n);
+      if (!lf_text && !r.BareLf && run.find('\n') != std::string::npos) {
+        r.BareLf = true;
+        r.BareLfAfterCrs = r.LoneCrAt.size();
+      }
+      std::string term(dict.Rows[ReferenceLookup(dict, source, fold(run))].Term(dest).View());
+      size_t capitals = 0, smalls = 0, first_capitals = 0;
+      for (size_t k = 0; k < run.size(); ++k) {
+        capitals += run[k] >= 'A' && run[k] <= 'Z', smalls += run[k] >= 'a' && run[k] <= 'z';
+        if (k < run.find_first_of(delimiters)) first_capitals += run[k] >= 'A' && run[k] <= 'Z';
+      }
+      bool all = keep && capitals >= 2 && smalls == 0;
+      bool first = keep ? run[0] >= 'A' && run[0] <= 'Z' : first_capitals > 0;
+      for (size_t k = 0; k < term.size(); ++k)
+        if ((all || (first && k == 0)) && term[k] >= 'a' && term[k] <= 'z') term[k] = static_cast<char>(term[k] - 32);
+      r.Output += term;
+      r.Words += words;
+      r.Found += words;
+      i += n - 1;
     } else {
       append(c);
     }

@@ -1,0 +1,82 @@
+// The fixed-column dictionary as this tool writes it: how wide each column
+// is, how a row is laid out, which terms a row may hold, and the lines of an
+// existing file with their line ends.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary/lang.h"
+
+// The three terms of a row, in LangId order (Dutch, French, English).
+struct RowTerms {
+  std::string Term[kLangCount];
+  std::string& Of(LangId lang) { return Term[lang - 1]; }
+  const std::string& Of(LangId lang) const { return Term[lang - 1]; }
+};
+
+// The line of a row in fixed columns, without its line end: the Dutch term
+// padded to 16 bytes, the French term padded to 16 when an English term
+// follows, then the English term. Terms must fit (TermFits).
+std::string FormatRow(const RowTerms& row);
+
+// Whether TERM can stand in LANG's column so that the loader reads it back
+// as it is: at most 15 bytes and no blank for Dutch (its blank ends it), at
+// most 16 for the others, no CR and no Ctrl-Z anywhere.
+bool TermFits(LangId lang, std::string_view term);
+
+// Why a term that the tool makes itself (from FreeDict, or added) cannot go
+// into a row that matches as written; kUsable when it can.
+enum class TermProblem {
+  kUsable,
+  kEmpty,
+  kNotOneWord,  // a blank inside, or words run together (a capital inside)
+  kMultiByte,   // a byte above 127
+  kDelimiter,   // a delimiter, a digit or a control byte: the word would be cut there
+  kTooLong,
+};
+
+// The problem of TERM as a term of LANG that the tool writes, capitals A..Z
+// already folded (but for a capital inside, which tells words run together).
+// The widths keep every column clear of the next one: Dutch and French at
+// most 15 bytes, English 16.
+TermProblem TermProblemOf(LangId lang, std::string_view term);
+
+// A short text for a problem, after "with", "that is", e.g. "not one word".
+const char* TermProblemText(TermProblem problem);
+
+// TERM with A..Z folded to a..z, as words are looked up.
+std::string FoldAscii(std::string_view term);
+
+// A dictionary file cut where the loader cuts it: the lines of its text (to
+// the first Ctrl-Z) and whatever follows.
+struct DictFileLines {
+  struct Line {
+    std::string_view Text;  // without its line end
+    std::string_view End;   // "\r\n", "\r" or "" (the last line, unended)
+  };
+  std::vector<Line> Lines;
+  std::string_view Tail;  // from the Ctrl-Z on; empty when there is none
+  bool LfOnly = false;    // LFs and no CR: the loader reads it as one line
+};
+DictFileLines SplitDictFile(std::string_view text);
+
+// Whether the loader takes LINE as a row (neither empty nor a comment).
+inline bool IsRowLine(std::string_view line) { return !line.empty() && line[0] != ';'; }
+
+// The text of a new file that holds TEXT's bytes with LINES (each ended by
+// CR LF) added after its last line, before a Ctrl-Z if it has one; a last
+// line without its end gets one first.
+std::string AppendLines(std::string_view text, std::string_view lines);
+
+// The words a dictionary gives in LANG as a source language: every "/"
+// alternative of its rows' LANG terms, in the order of their lines, with the
+// line (from 1) of the first that gives each.
+struct SourceWords {
+  std::vector<std::pair<std::string, size_t>> Sorted;  // word, line; by word
+  // The line that first gives WORD, 0 for none.
+  size_t LineOf(std::string_view word) const;
+};
+SourceWords CollectSourceWords(const DictFileLines& file, LangId lang);

@@ -1,0 +1,124 @@
+#include "dicttool/freedict.h"
+
+#include <gtest/gtest.h>
+
+#include "dictionary/check.h"
+
+namespace {
+std::string Join(const std::vector<Translation>& ts) {
+  std::string s;
+  for (const Translation& t : ts) s += t.Text + "@" + std::to_string(t.Sense) + "." + std::to_string(t.Place) + "|";
+  return s;
+}
+
+// A pair from entries "headword" -> "entry text", index in the given order.
+struct FakePair {
+  std::string Text;
+  std::string Index;
+  FreedictPair Pair;
+  FakePair(LangId from, LangId to, const std::vector<std::pair<std::string, std::string>>& entries) {
+    for (const auto& [hw, body] : entries) {
+      DictdIndexEntry e;
+      e.Offset = Text.size();
+      Text += hw + " /pron/\n" + body + "\n";
+      e.Length = Text.size() - e.Offset;
+      e.Line = Pair.Entries.size() + 1;
+      Index += hw + '\n';
+      Pair.Entries.push_back(e);
+    }
+    size_t at = 0;
+    for (DictdIndexEntry& e : Pair.Entries) {
+      size_t lf = Index.find('\n', at);
+      e.Headword = std::string_view(Index).substr(at, lf - at);
+      at = lf + 1;
+    }
+    Pair.From = from;
+    Pair.To = to;
+    Pair.Text = Text;
+  }
+};
+
+std::string Rows(const FreedictResult& r) {
+  std::string s;
+  for (const RowTerms& row : r.Rows) s += row.Of(kDutch) + "," + row.Of(kFrench) + "," + row.Of(kEnglish) + ";";
+  return s;
+}
+}  // namespace
+
+TEST(ParseFreedictEntry, SensesPlacesAndNotesDropped) {
+  EXPECT_EQ(Join(ParseFreedictEntry("huis /h/\n1. house\n2. family, home\n")), "house@1.1|family@2.1|home@2.2|");
+  EXPECT_EQ(Join(ParseFreedictEntry("hop /h/\nhop, hop (plant)\n")), "hop@1.1|hop@1.2|");
+  EXPECT_EQ(Join(ParseFreedictEntry("x /x/\n1. z. verspreiden(v.gas, licht), gaan\n")), "z. verspreiden@1.1|gaan@1.2|");
+  EXPECT_EQ(Join(ParseFreedictEntry("x /x/\nil y a ...\n")), "il y a ...@1.1|");
+  EXPECT_EQ(Join(ParseFreedictEntry("only a headword line")), "");
+  EXPECT_EQ(Join(ParseFreedictEntry("x\n\n12. twelve\n")), "twelve@12.1|");
+  EXPECT_EQ(Join(ParseFreedictEntry("x\n0. zero\n")), "zero@1.1|");
+}
+
+TEST(BuildFreedictRows, FirstUsableTranslationEachLanguageAndWhySkipped) {
+  FakePair eng(kDutch, kEnglish,
+               {{"huis", "1. house\n2. home"},
+                {"Amsterdam", "Amsterdam"},
+                {"lopen", "1. go for a walk, walk\n2. run"},
+                {"kaas", "cheese"},
+                {"nergens", "nowhere"},
+                {"goede morgen", "good morning"},
+                {"café", "pub"},
+                {"ziekenhuisbedden", "beds"},
+                {"vier", "4, four"},
+                {"vis", "fish"},
+                {"water", "water"},
+                {"tram", "LightRail"},
+                {"zon", "sun"}});
+  FakePair fra(kDutch, kFrench,
+               {{"huis", "maison"},
+                {"amsterdam", "Amsterdam"},
+                {"lopen", "marcher"},
+                {"kaas", "fromage"},
+                {"vier", "quatre"},
+                {"vis", "poisson"},
+                {"water", "o\xC3\xB9, eau"},  // a multi-byte first, kept out
+                {"tram", "tram"},
+                {"zon", "x-ray, sol\xC3\xA9il"}});  // multi-byte is the news, after a delimiter
+  FreedictResult r = BuildFreedictRows(kDutch, {eng.Pair, fra.Pair}, nullptr);
+  EXPECT_EQ(r.Headwords, 13u);  // Amsterdam and amsterdam are one
+  // The rows whose terms all came first in their entries come first.
+  EXPECT_EQ(Rows(r),
+            "huis,maison,house;amsterdam,amsterdam,amsterdam;kaas,fromage,cheese;vis,poisson,fish;"
+            "lopen,marcher,walk;vier,quatre,four;water,eau,water;");
+  EXPECT_EQ(r.Skipped[kSkipNoEntry], 1u);           // nergens: no French
+  EXPECT_EQ(r.Skipped[kSkipHeadNotOneWord], 1u);    // goede morgen
+  EXPECT_EQ(r.Skipped[kSkipHeadMultiByte], 1u);     // café
+  EXPECT_EQ(r.Skipped[kSkipHeadTooLong], 1u);       // ziekenhuisbedden, 16 bytes
+  EXPECT_EQ(r.Skipped[kSkipNoTermNotOneWord], 1u);  // tram: words run together
+  EXPECT_EQ(r.Skipped[kSkipNoTermMultiByte], 1u);   // zon
+}
+
+TEST(BuildFreedictRows, BaseHeadwordsLeftOutAndRowsOrderedBySense) {
+  FakePair eng(kDutch, kEnglish, {{"woning", "1. living place\n2. house"}, {"huis", "house"}, {"de", "the"}});
+  FakePair fra(kDutch, kFrench, {{"woning", "habitation"}, {"huis", "maison"}, {"de", "le"}});
+  std::string base_text = "de              le              the\r\n";
+  DictFileLines base_lines = SplitDictFile(base_text);
+  SourceWords base = CollectSourceWords(base_lines, kDutch);
+  FreedictResult r = BuildFreedictRows(kDutch, {eng.Pair, fra.Pair}, &base);
+  // "house" is huis's first sense and woning's second: huis gives it first.
+  EXPECT_EQ(Rows(r), "huis,maison,house;woning,habitation,house;");
+  EXPECT_EQ(r.Skipped[kSkipInBase], 1u);
+}
+
+TEST(BuildFreedictRows, RowsDrawNoFindingButShadowing) {
+  FakePair eng(kDutch, kEnglish,
+               {{"aaaaaaaaaaaaaaa", "bbbbbbbbbbbbbbbb"}, {"x", "it's"}, {"y", "x-ray, ray"}, {"z", "it's"}});
+  FakePair fra(
+      kDutch, kFrench,
+      {{"aaaaaaaaaaaaaaa", "ccccccccccccccc, cccccccccccccccc"}, {"x", "c'est"}, {"y", "rayon"}, {"z", "aujourd'hui"}});
+  FreedictResult r = BuildFreedictRows(kDutch, {eng.Pair, fra.Pair}, nullptr);
+  ASSERT_EQ(r.Rows.size(), 4u);
+  std::string text;
+  for (const RowTerms& row : r.Rows) text += FormatRow(row) + "\r\n";
+  std::string report;
+  CheckSummary s = CheckDictionary(text, "d", &report);
+  EXPECT_EQ(s.Rows, 4u);
+  EXPECT_EQ(s.Warnings, 1u) << report;  // z's "it's" after x's
+  EXPECT_NE(report.find("is shadowed by line"), std::string::npos) << report;
+}

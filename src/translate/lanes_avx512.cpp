@@ -1,0 +1,360 @@
+#include "translate/lanes_avx512.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "translate/scanner.h"
+
+#if defined(__x86_64__) && !defined(LEXIVERT_SCALAR)
+// GCC 12's AVX-512 intrinsics start their results from an undefined value,
+// which it then warns of wherever they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <immintrin.h>
+
+// Every function below runs only where PickLaneRun found these features.
+#define LEXIVERT_LANES \
+  __attribute__((      \
+      target("avx512f,avx512bw,avx512cd,avx512dq,avx512vl,avx512vbmi,avx512vbmi2,avx512vpopcntdq,bmi,bmi2,popcnt")))
+
+namespace {
+// In the class table a lane run reads, for the bytes below 64 (every byte
+// from 64 up is a word character): a delimiter, a line end, or a word
+// character the byte path must see (NUL, which a zero-padded key cannot
+// hold; in CR LF text, LF, whose hint the byte path gives).
+constexpr uint8_t kGapBit = 1, kLineBit = 2, kOddBit = 4;
+
+// A block: 64 bytes classified at once. Its words are read 16 bytes at a
+// time from their starts, so 16 bytes past it must be readable.
+constexpr size_t kBlock = 64;
+constexpr size_t kBlockIn = kBlock + kTermCapacity;
+// The most a block writes: a term for each of its 32 words at most, its
+// delimiters and line ends, and a 16-byte copy past the end.
+constexpr size_t kBlockWords = kBlock / 2;
+constexpr size_t kBlockOut = kBlockWords * kTermCapacity + kBlock + 2 * kTermCapacity;
+static_assert(kMostPendingWords >= kBlockWords, "a block's unknown words fit the room for them");
+
+// Read ahead of the block, so that the text comes from memory before it is needed.
+constexpr size_t kAhead = 512;
+
+// Byte I of a lane (0 to 7), in each of the eight lanes; and for byte J of
+// lane I, I: what spreads one byte of eight over a lane.
+alignas(64) constexpr uint8_t kByteOfLane[64] = {0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5,
+                                                 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3,
+                                                 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7};
+alignas(64) constexpr uint8_t kLaneOfByte[64] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
+                                                 2, 2, 3, 3, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4, 5, 5, 5, 5,
+                                                 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7};
+
+alignas(64) constexpr uint8_t kIota[64] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15,
+                                           16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                           32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
+                                           48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// The bytes of X that are FROM..FROM+25 (A..Z or a..z).
+LEXIVERT_LANES inline __mmask64 Letters(__m512i x, char from) {
+  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8(from)), _mm512_set1_epi8(26));
+}
+
+// The lanes of which some byte is in K.
+LEXIVERT_LANES inline __mmask8 AnyByte(__mmask64 k) {
+  const __m512i v = _mm512_movm_epi8(k);
+  return _mm512_test_epi64_mask(v, v);
+}
+
+// The words read and not yet looked up, in their order: groups of eight are
+// looked up as they fill, whichever blocks their words came from.
+constexpr size_t kQueue = 8 + kBlockWords + 8;  // 7 left, a block's, and a last group's whole-vector stores
+struct WordQueue {
+  alignas(64) uint64_t A[kQueue], B[kQueue], Length[kQueue];  // bytes as they came, zero padded
+  alignas(64) const unsigned char* At[kQueue];
+  unsigned Count = 0;
+};
+
+// Where a lane run writes, and what it has counted.
+struct LaneCursor {
+  char* Out;
+  const unsigned char* Written;  // the input before it is written out
+  PendingWord* Pending;
+  uint64_t Found = 0;
+};
+
+// What a group's lookups read.
+struct LaneIndex {
+  const long long* KeyA;
+  const long long* KeyB;
+  const int* Values;
+  const char* Terms;  // a value less its length is its entry's offset; its term is 16 bytes on
+  uint64_t Count, Mul;
+};
+
+// Looks up the COUNT (1 to 8) words at Q's FIRST, and writes each one's
+// delimiters and line ends before it, then its term or the word itself.
+template <bool kKeep, bool kCollect>
+LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const LaneIndex& ix, const WordQueue& q,
+                                                                         unsigned first, unsigned count,
+                                                                         LaneCursor& c) {
+  const __mmask8 m = static_cast<__mmask8>((1u << count) - 1);
+  const __m512i zero = _mm512_setzero_si512(), k32 = _mm512_set1_epi8(32);
+  const __m512i a = _mm512_loadu_si512(q.A + first), b = _mm512_loadu_si512(q.B + first);
+  const __m512i length = _mm512_loadu_si512(q.Length + first);
+  const __mmask64 caps_a = Letters(a, 'A'), caps_b = Letters(b, 'A');
+  const __m512i fa = _mm512_mask_add_epi8(a, caps_a, a, k32);
+  const __m512i fb = _mm512_mask_add_epi8(b, caps_b, b, k32);
+
+  // The two slots of each word; the term from the one that holds it.
+  const __m512i slot_count = _mm512_set1_epi64(static_cast<long long>(ix.Count));
+  const __m512i h = _mm512_mullo_epi64(
+      _mm512_add_epi64(fa, _mm512_mullo_epi64(fb, _mm512_set1_epi64(static_cast<long long>(kLaneMulB)))),
+      _mm512_set1_epi64(static_cast<long long>(ix.Mul)));
+  const __m512i h2 = _mm512_mullo_epi64(h, _mm512_set1_epi64(static_cast<long long>(kLaneSecond)));
+  const __m512i at1 = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(h, 32), slot_count), 32);
+  const __m512i at2 = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(h2, 32), slot_count), 32);
+  const __m512i k1 = _mm512_mask_i64gather_epi64(zero, m, at1, ix.KeyA, 8);
+  const __m512i k2 = _mm512_mask_i64gather_epi64(zero, m, at2, ix.KeyA, 8);
+  const __mmask8 in1 = _mm512_mask_cmpeq_epi64_mask(m, k1, fa);
+  const __mmask8 in2 = _mm512_mask_cmpeq_epi64_mask(m & ~in1, k2, fa);
+  const __m512i slot = _mm512_mask_blend_epi64(in1, at2, at1);
+  const __m512i kb = _mm512_mask_i64gather_epi64(zero, in1 | in2, slot, ix.KeyB, 8);
+  const __m512i value =
+      _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), in1 | in2, slot, ix.Values, 4));
+  const __mmask8 hit = _mm512_mask_cmpeq_epi64_mask(in1 | in2, kb, fb);
+
+  // What each word writes: its term in the index's entry, or the word
+  // itself, staged here 16 bytes a lane.
+  alignas(64) char stage[8][kTermCapacity];
+  alignas(64) const char* source[8];
+  alignas(64) uint64_t output_length[8];
+  const __m512i wa = kKeep ? a : fa, wb = kKeep ? b : fb;
+  _mm512_store_si512(stage[0], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
+  _mm512_store_si512(stage[4], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), wb));
+  const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(stage[0])),
+                                          _mm512_set_epi64(112, 96, 80, 64, 48, 32, 16, 0));
+  const __m512i term = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(ix.Terms)),
+                                        _mm512_andnot_si512(_mm512_set1_epi64(31), value));
+  _mm512_store_si512(source, _mm512_mask_blend_epi64(hit, staged, term));
+  _mm512_store_si512(output_length,
+                     _mm512_mask_blend_epi64(hit, length, _mm512_and_si512(value, _mm512_set1_epi64(31))));
+  // The words whose term has its first letter raised, or all of them.
+  unsigned first_raised, all_raised = 0;
+  if (kKeep) {
+    const __mmask8 first_capital = static_cast<__mmask8>(_pext_u64(caps_a, 0x0101010101010101ull));
+    const __m512i capitals =
+        _mm512_add_epi64(_mm512_popcnt_epi64(_mm512_movm_epi8(caps_a)), _mm512_popcnt_epi64(_mm512_movm_epi8(caps_b)));
+    const __mmask8 small = AnyByte(Letters(a, 'a') | Letters(b, 'a'));
+    // Two capitals and no small letter: all raised.
+    all_raised = hit & _mm512_cmpge_epu64_mask(capitals, _mm512_set1_epi64(16)) & ~small;
+    first_raised = hit & first_capital & ~all_raised;
+  } else {
+    first_raised = hit & AnyByte(caps_a | caps_b);
+  }
+  c.Found += static_cast<unsigned>(__builtin_popcount(hit));
+  if (kCollect) {
+    alignas(64) uint64_t ua[8], ub[8];
+    _mm512_store_si512(ua, fa);
+    _mm512_store_si512(ub, fb);
+    for (unsigned i = 0; i < count; ++i) {
+      *c.Pending = PendingWord{ua[i], ub[i], q.Length[first + i]};
+      c.Pending += (hit >> i & 1) ^ 1;
+    }
+  }
+  // Each word's delimiters and line ends, then its term or the word.
+  char* out = c.Out;
+  const unsigned char* from = c.Written;
+  for (unsigned i = 0; i < count; ++i) {
+    const unsigned char* const at = q.At[first + i];
+    const size_t gap_length = static_cast<size_t>(at - from);
+    std::memcpy(out, from, kTermCapacity);
+    if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, from, gap_length);
+    out += gap_length;
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[i]));
+    const unsigned first_byte = static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFF;
+    const unsigned raise = (first_raised >> i & 1) & (first_byte - 'a' < 26u);
+    v = _mm_sub_epi8(v, _mm_cvtsi32_si128(static_cast<int>(raise << 5)));
+    if (kKeep && __builtin_expect(all_raised >> i & 1, 0)) {
+      const __mmask16 small = _mm_cmplt_epu8_mask(_mm_sub_epi8(v, _mm_set1_epi8('a')), _mm_set1_epi8(26));
+      v = _mm_mask_sub_epi8(v, small, v, _mm_set1_epi8(32));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    out += output_length[i];
+    from = at + q.Length[first + i];
+  }
+  c.Out = out;
+  c.Written = from;
+}
+
+template <EolMode kEol, CaseMode kCase, bool kCollect>
+LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char* p, const unsigned char* end) {
+  constexpr bool kLfText = kEol == EolMode::kLf, kKeep = kCase == CaseMode::kKeep;
+  OutputWriter& w = *t.Out;
+  if (w.Capacity < kBlockOut) return p;
+  char* const buffer = w.Buffer.get();
+  char* const buffer_end = buffer + w.Capacity;
+  const WordIndex& index = *t.Config->Index;
+  const LaneTable& lanes = index.Lanes;
+  const LaneIndex ix{reinterpret_cast<const long long*>(lanes.KeyA.data()),
+                     reinterpret_cast<const long long*>(lanes.KeyB.data()),
+                     reinterpret_cast<const int*>(lanes.Value.data()),
+                     reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest),
+                     lanes.Count,
+                     lanes.Mul};
+  const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
+  alignas(64) uint8_t low_classes[64];
+  for (unsigned c = 0; c < 64; ++c) {
+    const ByteClass k = classes[c];
+    const bool odd = c == 0 || (!kLfText && c == '\n');
+    low_classes[c] = static_cast<uint8_t>(k == kDelimiter ? kGapBit : k == kLineEnd ? kLineBit : odd ? kOddBit : 0);
+  }
+  const __m512i class_table = _mm512_load_si512(low_classes);
+  const __m512i iota = _mm512_load_si512(kIota);
+  const __m512i byte_of_lane = _mm512_load_si512(kByteOfLane), lane_of_byte = _mm512_load_si512(kLaneOfByte);
+  const __m512i k8 = _mm512_set1_epi8(8);
+
+  constexpr size_t kPendingRoom = kCollect ? kMostPendingWords : 1;
+  PendingWord noted[kPendingRoom];
+  PendingWord* const pending_end = noted + kPendingRoom;
+  LaneCursor c{buffer + w.Length, p, noted};
+  WordQueue q;
+  uint64_t words = 0, lines = 0;
+
+  // Room for what the input from the last word written on may give, a
+  // block's more, and a 16-byte copy past the end.
+  while (static_cast<size_t>(end - p) >= kBlockIn &&
+         kMostOutPerInByte * static_cast<size_t>(p + kBlock - c.Written) + 2 * kTermCapacity <=
+             static_cast<size_t>(buffer_end - c.Out) &&
+         (!kCollect || static_cast<size_t>(pending_end - c.Pending) >= kQueue)) {
+    __builtin_prefetch(p + kAhead);
+    const __m512i x = _mm512_loadu_si512(p);
+    const __mmask64 low = _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(64));
+    const __m512i cls = _mm512_permutexvar_epi8(x, class_table);
+    const uint64_t delims = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kGapBit));
+    const uint64_t line_ends = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kLineBit));
+    uint64_t odd = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kOddBit));
+    uint64_t gap, pair_crs = 0, edge = 0;
+    if (kLfText) {
+      gap = delims | line_ends;
+    } else {
+      const uint64_t lfs = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\n'));
+      pair_crs = line_ends & (lfs >> 1);
+      odd &= ~(pair_crs << 1);
+      // A CR without its LF stops the run; one in the last byte waits for the next block.
+      const uint64_t lone = line_ends & ~pair_crs;
+      edge = lone & (uint64_t{1} << 63);
+      odd |= lone & ~edge;
+      gap = delims | line_ends | pair_crs << 1;
+    }
+    const uint64_t word = ~gap;
+    const uint64_t stops = odd | edge;
+    const unsigned limit = stops != 0 ? static_cast<unsigned>(__builtin_ctzll(stops)) : 64;
+    const uint64_t starts = word & ~(word << 1);
+    // The byte after each word, for the words whole before LIMIT: a word
+    // that holds a byte of ODD, or runs past the block, has none.
+    uint64_t ends = gap & (word << 1);
+    if (limit < 64) ends &= (uint64_t{2} << limit) - 1;
+    unsigned n = static_cast<unsigned>(__builtin_popcountll(ends));
+
+    alignas(64) uint8_t st[64], len[64];
+    const __m512i sv = _mm512_maskz_compress_epi8(starts, iota);
+    const __m512i lv = _mm512_sub_epi8(_mm512_maskz_compress_epi8(ends, iota), sv);
+    _mm512_store_si512(st, sv);
+    _mm512_store_si512(len, lv);
+    // A word too long for any term goes to the byte path; so do the bytes from LIMIT on.
+    const uint64_t whole = n == 0 ? 0 : ~uint64_t{0} >> (64 - n);
+    const uint64_t too_long = _mm512_mask_cmpgt_epu8_mask(whole, lv, _mm512_set1_epi8(kTermCapacity));
+    unsigned stop = limit;
+    bool stopped = (odd >> (limit & 63) & 1) != 0 && limit < 64;
+    if (too_long != 0) {
+      n = static_cast<unsigned>(__builtin_ctzll(too_long));
+      stop = st[n];
+      stopped = true;
+    } else {
+      // The start of the first word not whole here, found from the masks
+      // alone: the next block's place waits on it.
+      const uint64_t next = _pdep_u64(uint64_t{1} << n, starts);
+      if (next != 0 && static_cast<unsigned>(__builtin_ctzll(next)) < limit)
+        stop = static_cast<unsigned>(__builtin_ctzll(next));
+    }
+
+    // The block's words join the queue, eight lanes at a time, each lane's
+    // bytes taken from the block: every word lies whole in it.
+    const __m512i block_at = _mm512_set1_epi64(reinterpret_cast<long long>(p));
+    for (unsigned g = 0; g < n; g += 8) {
+      const __m512i spread = _mm512_add_epi8(lane_of_byte, _mm512_set1_epi8(static_cast<char>(g)));
+      const __m512i at = _mm512_add_epi8(_mm512_permutexvar_epi8(spread, sv), byte_of_lane);
+      const __m512i length_bytes = _mm512_permutexvar_epi8(spread, lv);
+      const __mmask64 in_a = _mm512_cmplt_epu8_mask(byte_of_lane, length_bytes);
+      const __mmask64 in_b = _mm512_cmplt_epu8_mask(_mm512_add_epi8(byte_of_lane, k8), length_bytes);
+      const unsigned to = q.Count + g;
+      _mm512_storeu_si512(q.A + to, _mm512_maskz_permutexvar_epi8(in_a, at, x));
+      _mm512_storeu_si512(q.B + to, _mm512_maskz_permutexvar_epi8(in_b, _mm512_add_epi8(at, k8), x));
+      _mm512_storeu_si512(q.Length + to,
+                          _mm512_cvtepu8_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(len + g))));
+      _mm512_storeu_si512(
+          q.At + to,
+          _mm512_add_epi64(block_at, _mm512_cvtepu8_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(st + g)))));
+    }
+    q.Count += n;
+    words += n;
+    const uint64_t before = stop == 64 ? ~uint64_t{0} : (uint64_t{1} << stop) - 1;
+    lines += static_cast<unsigned>(__builtin_popcountll((kLfText ? line_ends : pair_crs) & before));
+    p += stop;
+    // Each full group is looked up and written; the rest wait for more.
+    unsigned first = 0;
+    for (; q.Count - first >= 8; first += 8) LookUpAndWrite<kKeep, kCollect>(ix, q, first, 8, c);
+    if (first != 0) {
+      _mm512_store_si512(q.A, _mm512_loadu_si512(q.A + first));
+      _mm512_store_si512(q.B, _mm512_loadu_si512(q.B + first));
+      _mm512_store_si512(q.Length, _mm512_loadu_si512(q.Length + first));
+      _mm512_store_si512(q.At, _mm512_loadu_si512(q.At + first));
+      q.Count -= first;
+    }
+    if (stopped || stop == 0) break;
+  }
+  // The words left, then the delimiters and line ends up to where the run stops.
+  if (q.Count != 0) LookUpAndWrite<kKeep, kCollect>(ix, q, 0, q.Count, c);
+  const size_t tail = static_cast<size_t>(p - c.Written);
+  std::memcpy(c.Out, c.Written, tail);
+  c.Out += tail;
+  assert(c.Out <= buffer_end);
+  w.Length = static_cast<size_t>(c.Out - buffer);
+  t.Counts.WordsProcessed += words;
+  t.Counts.WordsFound += c.Found;
+  t.Counts.LinesProcessed += lines;
+  if (kCollect) CountPendingUnknown(*t.Unknown, noted, static_cast<size_t>(c.Pending - noted));
+  return p;
+}
+
+template <EolMode kEol, CaseMode kCase>
+LaneRunFn PickCollect(bool collect) {
+  return collect ? LaneRun<kEol, kCase, true> : LaneRun<kEol, kCase, false>;
+}
+}  // namespace
+
+LaneRunFn PickLaneRun(const Translation& t) {
+  const TranslateConfig& c = *t.Config;
+  // Phrases are matched longest run first, across delimiters: the fast run's
+  // work; UTF-8 text has words of more than its byte classes.
+  if (c.Path != ScanPath::kBest || c.Batched || c.Index->Phrases || c.Text == TextMode::kUtf8 || !c.Index->Lanes.Ready)
+    return nullptr;
+  static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vpopcntdq") &&
+                           __builtin_cpu_supports("bmi2");
+  if (!have) return nullptr;
+  // Made for classes where every byte from 64 up is a word character.
+  const std::array<ByteClass, 256>& classes = ByteClasses(c.Eol);
+  for (unsigned b = 64; b < 256; ++b)
+    if (classes[b] != kWordChar) return nullptr;
+  const bool collect = t.Unknown != nullptr;
+  if (c.Eol == EolMode::kLf)
+    return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kLf, CaseMode::kKeep>(collect)
+                                     : PickCollect<EolMode::kLf, CaseMode::kFold>(collect);
+  return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kCrLf, CaseMode::kKeep>(collect)
+                                   : PickCollect<EolMode::kCrLf, CaseMode::kFold>(collect);
+}
+
+#else
+LaneRunFn PickLaneRun(const Translation&) { return nullptr; }
+#endif

@@ -1,0 +1,273 @@
+#include "translate/phrase.h"
+
+#include <cstring>
+
+#include "translate/swar.h"
+
+namespace {
+constexpr unsigned char kLf = 10;
+
+// Room to join what a stretch left waiting with the start of the next one:
+// enough that any match begun in the held bytes is decided within it.
+constexpr size_t kJoinRoom = 4 * kTermCapacity;
+static_assert(kJoinRoom >= 2 * kTermCapacity + 1, "a held run and the bytes that decide it");
+
+// The key of the N bytes at P (N at most 16), folded, as two zero-padded words.
+struct FoldedKey {
+  uint64_t A = 0, B = 0;
+};
+
+inline FoldedKey FoldKey(const unsigned char* p, size_t n) {
+  alignas(8) char k[kTermCapacity] = {};
+  for (size_t i = 0; i < n; ++i) k[i] = static_cast<char>(FoldByte(p[i]));
+  FoldedKey key;
+  std::memcpy(&key.A, k, 8);
+  std::memcpy(&key.B, k + 8, 8);
+  return key;
+}
+
+// The style of the term of the N bytes at P, whose first word is the first
+// W: with capitals folded, a capital in the first word raises the term's
+// first letter; kept, the whole run counts as one word.
+TermStyle RunStyle(const Translation& t, const unsigned char* p, size_t w, size_t n) {
+  if (t.Config->Case != CaseMode::kKeep) {
+    for (size_t i = 0; i < w; ++i)
+      if (IsCapital(p[i])) return TermStyle::kFirstRaised;
+    return TermStyle::kAsStored;
+  }
+  unsigned capitals = 0;
+  bool small = false;
+  for (size_t i = 0; i < n; ++i) capitals += IsCapital(p[i]), small |= IsSmall(p[i]);
+  return KeptStyle(IsCapital(p[0]), capitals < 2 ? capitals : 2, small);
+}
+
+// Notes the text's first LF without a CR when it is among the N bytes at P,
+// which are about to be written (CR LF text).
+void NoteBareLf(Translation& t, const unsigned char* p, size_t n) {
+  if (t.Config->Eol == EolMode::kLf || t.BareLf || std::memchr(p, kLf, n) == nullptr) return;
+  t.BareLf = true;
+  t.BareLfOutOffset = t.Out->Length;
+  t.BareLfAfterCrs = t.LoneCrs->Count;
+}
+
+// What the run of words at a word's start matches: how many bytes and
+// words, and the term; Length 0 when the bytes at hand do not decide it.
+struct RunMatch {
+  size_t Length = 0;
+  size_t Words = 0;
+  size_t FirstWord = 0;  // the first word's bytes
+  KeyFound Found;        // the term of the whole run (of the first word alone when Words is 1)
+};
+
+// The longest run of words at P (a word's first byte, before END) whose
+// folded text, with the delimiters between its words as they stand, is a
+// key; one word when none is. AT_END: no bytes come after END. A word of
+// more than 16 bytes is given with Length 0 and FirstWord 17.
+RunMatch MatchRun(const WordIndex& index, const std::array<ByteClass, 256>& classes, const unsigned char* p,
+                  const unsigned char* end, bool at_end) {
+  RunMatch m;
+  const size_t avail = static_cast<size_t>(end - p);
+  size_t w = 1;
+  while (w < avail && w <= kTermCapacity && classes[p[w]] == kWordChar) ++w;
+  if (w > kTermCapacity) {
+    m.FirstWord = w;
+    return m;
+  }
+  if (w == avail && !at_end) return m;  // the word may go on
+  FoldedKey key = FoldKey(p, w);
+  m.Found = FindPhraseKey(index, key.A, key.B, w);
+  m.Length = m.FirstWord = w;
+  m.Words = 1;
+  size_t pos = w, words = 1;
+  // Each step takes the delimiters and the word after them; a key is at
+  // most 16 bytes, so no step looks further than that from P.
+  for (KeyFound f = m.Found; f.More;) {
+    size_t j = pos;
+    while (j < avail && j < kTermCapacity && classes[p[j]] == kDelimiter && InPhrases(index, p[j])) ++j;
+    if (j == pos || j >= kTermCapacity) break;  // no delimiter a phrase holds, or no room for a word
+    if (j == avail) {
+      if (at_end) break;
+      m.Length = 0;  // the next bytes decide
+      return m;
+    }
+    if (classes[p[j]] != kWordChar) break;
+    size_t k = j + 1;
+    while (k < avail && k <= kTermCapacity && classes[p[k]] == kWordChar) ++k;
+    if (k > kTermCapacity) break;
+    if (k == avail && !at_end) {
+      m.Length = 0;
+      return m;
+    }
+    ++words;
+    key = FoldKey(p, k);
+    f = FindPhraseKey(index, key.A, key.B, k);
+    if (f.Dest != nullptr) m.Length = k, m.Words = words, m.Found = f;
+    pos = k;
+  }
+  return m;
+}
+
+// Writes and counts what run M at P gives.
+void EmitRun(Translation& t, const unsigned char* p, const RunMatch& m) {
+  NoteBareLf(t, p, m.Length);
+  t.Counts.WordsProcessed += m.Words;
+  char* at = OutReserve16(*t.Out);
+  char* out;
+  if (m.Found.Dest != nullptr) {
+    t.Counts.WordsFound += m.Words;
+    out = EmitTranslation(at, m.Found.Dest, m.Found.DestLength, RunStyle(t, p, m.FirstWord, m.Length));
+  } else {
+    // One word no row offers as it stands.
+    const FoldedKey key = FoldKey(p, m.Length);
+    if (t.Unknown != nullptr) AddUnknown(*t.Unknown, key.A, key.B, m.Length);
+    if (t.Config->Case == CaseMode::kKeep) {
+      std::memcpy(at, p, m.Length);
+      out = at + m.Length;
+    } else {
+      out = EmitWord(at, key.A, key.B, m.Length);
+    }
+  }
+  t.Out->Length += static_cast<size_t>(out - at);
+}
+
+void ReportLoneCr(Translation& t) {
+  t.LoneCrs->push_back({static_cast<uint32_t>(t.Out->Length), static_cast<uint32_t>(t.Counts.LinesProcessed)});
+}
+
+// Translates [P, END) after the bytes T has seen, FAST (when given) taking
+// what it can; gives where it stopped: END, or, when AT_END is false, the
+// start of a run of words or a CR whose meaning the bytes from there to END
+// do not decide.
+const unsigned char* PhraseRun(Translation& t, const unsigned char* p, const unsigned char* end, bool at_end,
+                               PhraseFastRun fast) {
+  const WordIndex& index = *t.Config->Index;
+  const bool lf_text = t.Config->Eol == EolMode::kLf;
+  const std::array<ByteClass, 256>& classes = ByteClasses(t.Config->Eol);
+  while (p < end) {
+    if (t.Word.WordLength != 0) {
+      // A word begun the plain way (a long one, or one a lone CR's next byte
+      // begins) goes on as it would without phrases.
+      if (classes[*p] == kWordChar) {
+        const unsigned char* q = p + 1;
+        while (q < end && classes[*q] == kWordChar) ++q;
+        NoteBareLf(t, p, static_cast<size_t>(q - p));
+        AppendWordRun(t, p, static_cast<size_t>(q - p));
+        p = q;
+        continue;
+      }
+      FlushWord(t);
+    } else if (fast != nullptr) {
+      p = fast(t, p, end);
+      if (p == end) break;
+    }
+    const unsigned char c = *p;
+    const ByteClass k = classes[c];
+    if (k == kDelimiter) {
+      OutByte(*t.Out, static_cast<char>(c));
+      ++p;
+    } else if (k == kLineEnd) {
+      if (lf_text) {
+        ++t.Counts.LinesProcessed;
+        OutByte(*t.Out, static_cast<char>(kLf));
+        ++p;
+      } else if (p + 1 == end) {
+        if (!at_end) return p;  // its kind is known only with the next byte
+        ReportLoneCr(t);        // a CR that ends the input has no LF after it
+        OutLineEnd(*t.Out);
+        ++p;
+      } else if (p[1] == kLf) {
+        ++t.Counts.LinesProcessed;
+        OutLineEnd(*t.Out);
+        p += 2;
+      } else {
+        ReportLoneCr(t);
+        OutLineEnd(*t.Out);
+        // The byte after a lone CR begins the next word: a word's byte as
+        // any word begins, any other as it always has, never a phrase.
+        if (classes[p[1]] != kWordChar) AppendWordChar(t, p[1]), ++p;
+        ++p;
+      }
+    } else {
+      const RunMatch m = MatchRun(index, classes, p, end, at_end);
+      if (m.Length != 0) {
+        EmitRun(t, p, m);
+        p += m.Length;
+      } else if (m.FirstWord > kTermCapacity) {
+        // Too long for any key: the plain way, as it goes.
+        const unsigned char* q = p + m.FirstWord;
+        while (q < end && classes[*q] == kWordChar) ++q;
+        NoteBareLf(t, p, static_cast<size_t>(q - p));
+        AppendWordRun(t, p, static_cast<size_t>(q - p));
+        p = q;
+      } else {
+        return p;
+      }
+    }
+  }
+  return p;
+}
+
+// Holds the bytes [P, END), which the bytes after them decide.
+void HoldBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
+  const size_t n = static_cast<size_t>(end - p);
+  if (n > kTermCapacity) std::abort();  // a match is decided by 17 bytes: never more wait
+  std::memcpy(t.Hold.Bytes, p, n);
+  t.Hold.Length = static_cast<uint8_t>(n);
+}
+}  // namespace
+
+bool NoPhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& classes, const unsigned char* p,
+                   uint64_t a, uint64_t b, size_t length, const unsigned char* last) {
+  const unsigned char d = p[length];
+  if (classes[d] != kDelimiter || !InPhrases(index, d)) return true;
+  const unsigned char* q = p + length + 1;
+  if (q > last || classes[*q] != kWordChar) return false;
+  ShortWord next;
+  if (!ReadShortWord(q, next)) return true;  // 16 bytes or more: with the first, longer than any key
+  if (classes[q[next.Length]] == kWordChar) return false;
+  const size_t both = length + 1 + next.Length;
+  if (both > kTermCapacity) return true;
+  // The two words and the delimiter between them as one key (little-endian).
+  using U128 = unsigned __int128;
+  const U128 first = static_cast<U128>(b) << 64 | a, second = static_cast<U128>(next.B) << 64 | next.A;
+  const U128 key = first | static_cast<U128>(d) << (8 * length) | second << (8 * (length + 1));
+  const KeyFound f = FindPhraseKey(index, static_cast<uint64_t>(key), static_cast<uint64_t>(key >> 64), both);
+  return f.Dest == nullptr && !f.More;
+}
+
+void TranslatePhraseBytes(Translation& t, const unsigned char* p, const unsigned char* end, PhraseFastRun fast) {
+  // What waits is joined with the first new bytes and matched from there;
+  // once the held bytes are all taken, the new ones are read where they are.
+  while (t.Hold.Length != 0 && p < end) {
+    unsigned char joined[kJoinRoom];
+    const size_t held = t.Hold.Length;
+    const size_t take =
+        static_cast<size_t>(end - p) < kJoinRoom - held ? static_cast<size_t>(end - p) : kJoinRoom - held;
+    std::memcpy(joined, t.Hold.Bytes, held);
+    std::memcpy(joined + held, p, take);
+    t.Hold.Length = 0;
+    const unsigned char* stop = PhraseRun(t, joined, joined + held + take, false, nullptr);
+    const size_t done = static_cast<size_t>(stop - joined);
+    if (done >= held) {
+      p += done - held;
+      break;
+    }
+    HoldBytes(t, stop, joined + held + take);
+    p += take;
+  }
+  if (p < end) {
+    const unsigned char* stop = PhraseRun(t, p, end, false, fast);
+    if (stop != end) HoldBytes(t, stop, end);
+  }
+}
+
+void FinishPhraseText(Translation& t) {
+  if (t.Hold.Length != 0) {
+    unsigned char held[kTermCapacity];
+    const size_t n = t.Hold.Length;
+    std::memcpy(held, t.Hold.Bytes, n);
+    t.Hold.Length = 0;
+    PhraseRun(t, held, held + n, true, nullptr);
+  }
+  FlushWord(t);
+}

@@ -1,0 +1,32 @@
+// The translation of a text whose dictionary has phrases: at each word, the
+// longest run of words that is a source term wins.
+#pragma once
+
+#include <array>
+
+#include "translate/scanner.h"
+
+// A fast run over [P, END) that stops at every word a phrase may start with
+// (FastRun's kind): gives where it stopped.
+using PhraseFastRun = const unsigned char* (*)(Translation&, const unsigned char*, const unsigned char*);
+
+// True when no longer key can begin with the word at P, LENGTH bytes folded
+// into A and B (its slot marked as one that may), as far as the bytes before
+// LAST + 16 tell: what follows it is a line end or a delimiter no phrase
+// holds, or a delimiter and a word that make no key. False when a phrase may
+// begin there, or the next bytes do not say: the phrase matcher decides
+// then. The fast run calls it, out of line, for the marked words only, so
+// that its loop stays as it is for the others; the word comes by value, so
+// that the loop keeps it in registers.
+__attribute__((noinline)) bool NoPhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& classes,
+                                             const unsigned char* p, uint64_t a, uint64_t b, size_t length,
+                                             const unsigned char* last);
+
+// TranslateBytes for an index with phrases, FAST taking the stretches of
+// words that begin no phrase. A run of words whose match needs bytes past
+// END waits in T's Hold for the next bytes.
+void TranslatePhraseBytes(Translation& t, const unsigned char* p, const unsigned char* end, PhraseFastRun fast);
+
+// FinishText for an index with phrases: what waits is matched with no more
+// bytes to come.
+void FinishPhraseText(Translation& t);

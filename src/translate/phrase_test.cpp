@@ -1,0 +1,218 @@
+#include "translate/phrase.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "support/memory_run.h"
+#include "support/memory_translate.h"
+
+namespace {
+const std::string kPhrases = ";lexivert: phrases\r\n";
+
+// Phrases in every column: French and English ones that begin with a word of
+// their own and with each other, a hyphenated one, one with a digit, and a
+// Dutch one that fills its whole column.
+const std::string kDictText =
+    kPhrases + DictRow("aardappel", "pomme de terre", "potato") + DictRow("appel", "pomme", "apple") +
+    DictRow("aarde", "terre", "earth") + DictRow("van", "de", "of") + DictRow("aarden", "de terre", "earthen") +
+    DictRow("terracotta", "de terre cuite", "terracotta") + DictRow("niet", "ne pas", "not") +
+    DictRow("regenboog", "arc-en-ciel", "rainbow") + DictRow("om te", "afin de", "in order to") +
+    DictRow("in orde", "en ordre", "in order") + DictRow("twee", "2 fois", "twice") +
+    DictRow("ridderschap", "la chevalerie", "chivalry") + DictRow("water", "de l'eau", "water") +
+    DictRow("", "", "at 2 pm") + DictRow("leeg", "vide", "") + "de eerste keer  la prem. fois   the first time\r\n";
+
+const Dictionary kDict = DictFrom(kDictText);
+
+Translated Translate(const std::string& input, LangId source = kFrench, LangId dest = kEnglish,
+                     CaseMode case_mode = CaseMode::kFold, bool collect = false) {
+  TextSetup setup;
+  setup.Modes.Case = case_mode;
+  setup.Modes.CollectUnknown = collect;
+  Translated t = TranslateInMemory(kDict, source, dest, input, setup);
+  EXPECT_EQ(t.FaultCode, 0);
+  return t;
+}
+
+TEST(Phrases, LongestRunOfWordsFirst) {
+  struct Case {
+    std::string In, Out;
+    uint64_t Words, Found;
+    CaseMode Case = CaseMode::kFold;
+  } cases[] = {
+      {"pomme de terre", "potato", 3, 3},
+      {"Pomme de terre", "Potato", 3, 3},
+      {"POMME DE TERRE", "Potato", 3, 3},  // capitals folded: the first word's capital raises the first letter
+      {"pomme DE TERRE", "potato", 3, 3},  // the first word's flag, not the others'
+      {"POMME DE TERRE", "POTATO", 3, 3, CaseMode::kKeep},  // kept: the phrase is one word of capitals
+      {"Pomme de terre", "Potato", 3, 3, CaseMode::kKeep},
+      {"pomme DE TERRE", "potato", 3, 3, CaseMode::kKeep},
+      {"POMME de terre", "Potato", 3, 3, CaseMode::kKeep},  // capitals and small letters, the first a capital
+      {"de terre", "earthen", 2, 2},                        // a phrase that begins a longer one
+      {"de terre cuite", "terracotta", 3, 3},               // the longer one wins
+      {"de terre crue", "earthen crue", 3, 2},              // the longer one fails: back to the shorter
+      {"pomme de\r\nterre", "apple of\r\nearth", 3, 3},     // a line end cuts it
+      {"pomme  de terre", "apple  earthen", 3, 3},          // two blanks where the term has one
+      {"pomme de  terre", "apple of  earth", 3, 3},
+      {"la pomme de terre cuite", "la potato cuite", 5, 3},  // overlapping: the run that starts first
+      {"de pomme de terre", "of potato", 4, 4},
+      {"pomme de", "apple of", 2, 2},  // the input ends inside a phrase
+      {"pomme de terre.", "potato.", 3, 3},
+      {"pomme-de-terre", "apple-of-earth", 3, 3},  // a hyphen is no blank
+      {"arc-en-ciel", "rainbow", 3, 3},
+      {"arc en ciel", "arc en ciel", 3, 0},
+      {"ne pas", "not", 2, 2},
+      {"ne", "ne", 1, 0},  // a phrase's first word alone is no term
+      {"ne  pas", "ne  pas", 2, 0},
+      {"2 fois", "2 fois", 1, 0},  // a term that starts with a delimiter is no phrase
+      {"la prem. fois", "the first time", 3, 3},
+      {"vide", "", 1, 1},
+      // An apostrophe in the second word, which the fast run's word reading stops at.
+      {"boire de l'eau et de l'eau fraiche", "boire water et water fraiche", 7, 4},
+      // A long second word, read where the whole run is in reach of the fast run.
+      {"la chevalerie, la chevalerie et la chevalerie!", "chivalry, chivalry et chivalry!", 7, 6},
+      {"pomme de terre\r", "potato\r\n", 3, 3},
+      {"pomme\rde terre", "apple\r\nearthen", 3, 3},     // a lone CR's next byte begins a phrase as any word
+      {"pomme\r de terre", "apple\r\n de earth", 3, 2},  // a blank after it begins a word, never a phrase
+  };
+  for (const Case& c : cases) {
+    Translated t = Translate(c.In, kFrench, kEnglish, c.Case);
+    EXPECT_EQ(t.Output, c.Out) << c.In;
+    EXPECT_EQ(t.Words, c.Words) << c.In;
+    EXPECT_EQ(t.Found, c.Found) << c.In;
+    Translated want = ReferenceTranslate(kDict, kFrench, kEnglish, c.In, TextModes{EolMode::kCrLf, c.Case, false});
+    EXPECT_EQ(want.Output, c.Out) << "the reference, " << c.In;
+  }
+  // The other columns: a Dutch phrase in the whole first column, and English ones.
+  EXPECT_EQ(Translate("De eerste keer, van de aarde", kDutch, kEnglish).Output, "The first time, of de earth");
+  EXPECT_EQ(Translate("In order to see, in order", kEnglish, kDutch).Output, "Om te see, in orde");
+  EXPECT_EQ(Translate("at 2 pm", kEnglish, kDutch).Output, "");
+}
+
+// The unknown words are words, never phrases; a word a matched phrase covers is found.
+TEST(Phrases, UnknownWordsAreWords) {
+  Translated t = Translate("pomme de terre crue, ne, pomme de x, ne pas", kFrench, kEnglish, CaseMode::kFold, true);
+  EXPECT_EQ(t.Output, "potato crue, ne, apple of x, not");
+  EXPECT_EQ(t.Unknown, "crue=1 ne=1 x=1 ");
+  EXPECT_EQ(t.Words, 10u);
+  EXPECT_EQ(t.Found, 7u);
+}
+
+// Without the directive a blank ends a word and a term with one never
+// matches, and the Dutch term ends at its first blank; with it, the Dutch
+// term is the column less its padding.
+TEST(Phrases, OnlyUnderTheDirective) {
+  const std::string rows = DictRow("aardappel", "pomme de terre", "potato") + DictRow("in orde", "en ordre", "ok");
+  const Dictionary plain = DictFrom(rows), phrases = DictFrom(kPhrases + rows);
+  EXPECT_EQ(TranslateInMemory(plain, kFrench, kEnglish, "pomme de terre").Output, "pomme de terre");
+  EXPECT_EQ(TranslateInMemory(phrases, kFrench, kEnglish, "pomme de terre").Output, "potato");
+  EXPECT_EQ(plain.Rows[1].Term(kDutch).View(), "in");
+  EXPECT_EQ(phrases.Rows[1].Term(kDutch).View(), "in orde");
+  // A directive after the first row is a comment.
+  const Dictionary late = DictFrom(rows + kPhrases + DictRow("x", "y", "z"));
+  EXPECT_FALSE(late.Directive.phrases);
+  EXPECT_EQ(late.Rows.size(), 4u);  // DictFrom keeps a late comment line as a row, as it always did
+}
+
+// "ne pas" from the sample dictionary, which holds it in its French column.
+TEST(Phrases, TheSampleDictionary) {
+  std::ifstream in(std::string(LEXIVERT_SOURCE_DIR) + "/examples/dictiona.txt", std::ios::binary);
+  std::stringstream sample;
+  sample << in.rdbuf();
+  ASSERT_NE(sample.str().find("ne pas"), std::string::npos);
+  MemoryPlatform mem = TwoFiles(kPhrases + sample.str(), "Je ne pas.\r\n");
+  EXPECT_EQ(RunInMemory(mem, {"-q", "FR", "EN"}).Output, "I not.\r\n");
+  MemoryPlatform without = TwoFiles(sample.str(), "Je ne pas.\r\n");
+  EXPECT_EQ(RunInMemory(without, {"-q", "FR", "EN"}).Output, "I ne pas.\r\n");
+}
+
+// Random texts of the phrases' words, cut and shared every way: the same as
+// the plain translation. Texts of blanks alone give the pieces no place to
+// cut, so that runs of words wait from one piece to the next.
+std::string RandomText(std::mt19937& rng, size_t size, bool cuts) {
+  static const std::vector<std::string> words = {"pomme",      "Pomme", "POMME",
+                                                 "de",         "DE",    "terre",
+                                                 "cuite",      "ne",    "pas",
+                                                 "arc",        "en",    "ciel",
+                                                 "afin",       "x",     "2",
+                                                 "fois",       "prem",  "ordre",
+                                                 "vide",       "la",    "In",
+                                                 "order",      "to",    "at",
+                                                 "pm",         "van",   "aarde",
+                                                 "eerste",     "keer",  "\xe9t\xe9",
+                                                 "don't",      "a\tb",  std::string(17, 'w'),
+                                                 "chevalerie", "l'eau"};
+  static const std::vector<std::string> gaps = {" ", " ", " ", " ", "-", "  ", ". ", ", ", "\r\n", "\r", "\n", " 2 "};
+  std::string text;
+  while (text.size() < size) {
+    text += words[rng() % words.size()];
+    text += cuts ? gaps[rng() % gaps.size()] : std::string(rng() % 8 == 0 ? "-" : " ");
+  }
+  if (rng() % 2) text.pop_back();
+  return text;
+}
+
+TEST(Phrases, AnyPlanGivesThePlainTranslation) {
+  std::mt19937 rng(27);
+  const LangId pairs[][2] = {{kFrench, kEnglish}, {kEnglish, kDutch}, {kDutch, kFrench}};
+  for (int round = 0; round < 30; ++round) {
+    const std::string text = RandomText(rng, rng() % 3 == 0 ? 40000 : rng() % 2000, round % 3 != 0);
+    const LangId source = pairs[round % 3][0], dest = pairs[round % 3][1];
+    for (EolMode eol : {EolMode::kCrLf, EolMode::kLf})
+      for (CaseMode c : {CaseMode::kFold, CaseMode::kKeep})
+        for (bool collect : {false, true}) {
+          const TextModes modes{eol, c, collect};
+          const Translated want = ReferenceTranslate(kDict, source, dest, text, modes);
+          for (ScanPath path : {ScanPath::kBest, ScanPath::kPortable}) {
+            std::vector<TextSetup> setups(3);
+            setups[1].ReadChunk = 1 + rng() % 100;
+            setups[1].OutBuffer = 64 + rng() % 1000;
+            setups[1].Plan.PieceBytes = 1 + rng() % 400;
+            setups[1].Plan.CutWindow = 1 + rng() % 50;
+            setups[1].Plan.Workers = rng() % 4;
+            setups[2] = setups[1];
+            setups[2].Batched = true;  // asked for, and left out where phrases are
+            setups[2].Plan.PieceBytes = 1 + rng() % 40;
+            for (TextSetup& s : setups) {
+              s.Modes = modes;
+              s.Path = path;
+              const Translated got = TranslateInMemory(kDict, source, dest, text, s);
+              const std::string what = "round " + std::to_string(round) + " pieces " +
+                                       std::to_string(s.Plan.PieceBytes) + " cut " + std::to_string(s.Plan.CutWindow);
+              ASSERT_EQ(got.Output, want.Output) << what;
+              EXPECT_EQ(got.Console, want.Console) << what;
+              EXPECT_EQ(got.Lines, want.Lines) << what;
+              EXPECT_EQ(got.Words, want.Words) << what;
+              EXPECT_EQ(got.Found, want.Found) << what;
+              EXPECT_EQ(got.BareLf, want.BareLf) << what;
+              EXPECT_EQ(got.BareLfAfterCrs, want.BareLfAfterCrs) << what;
+              EXPECT_EQ(got.Unknown, want.Unknown) << what;
+              EXPECT_EQ(got.LongUnknown, want.LongUnknown) << what;
+            }
+          }
+        }
+  }
+}
+
+// A phrase at each place a piece may be cut, and one across a place it may
+// not: pieces of every size from 1 to 40 bytes, with helpers.
+TEST(Phrases, PhrasesAtThePiecesCuts) {
+  const std::string text = "pomme de terre, de terre cuite\r\nne pas;pomme de terre,pomme de terre de terre cuite";
+  const Translated want = ReferenceTranslate(kDict, kFrench, kEnglish, text);
+  ASSERT_EQ(want.Output, "potato, terracotta\r\nnot;potato,potato terracotta");
+  for (size_t piece = 1; piece <= 40; ++piece)
+    for (size_t window : {size_t{1}, size_t{4}, size_t{30}}) {
+      TextSetup s;
+      s.ReadChunk = 1 + piece % 5;
+      s.Plan.PieceBytes = piece;
+      s.Plan.CutWindow = window;
+      s.Plan.Workers = 2;
+      const Translated got = TranslateInMemory(kDict, kFrench, kEnglish, text, s);
+      EXPECT_EQ(got.Output, want.Output) << "pieces of " << piece << ", window " << window;
+      EXPECT_EQ(got.Words, want.Words) << "pieces of " << piece << ", window " << window;
+    }
+}
+}  // namespace

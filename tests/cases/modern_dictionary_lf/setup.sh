@@ -1,0 +1,1 @@
+tr -d '\r' < "$FIXTURES/dictiona.txt" > dictiona.txt

@@ -1,0 +1,1 @@
+mkdir -p b/lexivert && cp "$FIXTURES/dictiona.txt" b/lexivert/

@@ -1,0 +1,1 @@
+mkdir -p home/lexivert && cp "$FIXTURES/dictiona.txt" home/lexivert/

@@ -1,0 +1,1 @@
+cp "$FIXTURES/dictiona.txt" .

@@ -1,0 +1,2 @@
+cp "$FIXTURES/dictiona.txt" .
+printf 'The cat\n' > in.txt

@@ -1,0 +1,50 @@
+# from-freedict with Debian's FreeDict databases: a real dictionary, which
+# lexivert --check finds nothing in but shadowing, and which translates.
+source "$(dirname "$0")/lib.sh"
+have_freedict || { echo "SKIP: dict-freedict-nld-eng and dict-freedict-nld-fra are not installed"; exit 77; }
+
+"$DICT" from-freedict nld-eng nld-fra >alone.txt 2>alone.err
+expect_status 0 $? "from-freedict nld-eng nld-fra"
+no_warning_but_shadowing alone.txt "FreeDict alone"
+rows=$("$BIN" --check -d alone.txt | sed -n 's/^alone.txt: \([0-9]*\) rows.*/\1/p')
+[ "${rows:-0}" -gt 5000 ] || fail "FreeDict alone: ${rows:-no} rows, expected more than 5000"
+# The rows are all there is, after one comment.
+[ "$(head -c 1 alone.txt)" = ";" ] || fail "FreeDict alone: no comment first"
+[ "$(grep -c -v '^;' alone.txt)" = "$rows" ] || fail "FreeDict alone: lines other than rows and comments"
+grep -qE "^lexivert-dict: read [0-9]+ headwords of nld-eng, [0-9]+ headwords of nld-fra \([0-9]+ distinct\)$" alone.err ||
+  fail "the summary names no headwords read: $(cat alone.err)"
+grep -qE "^lexivert-dict: wrote $rows rows: $rows new$" alone.err || fail "the summary's rows: $(cat alone.err)"
+grep -qE "^  [0-9]+	headword with a multi-byte character$" alone.err || fail "no count of multi-byte headwords: $(cat alone.err)"
+grep -qE "^lexivert-dict: skipped [0-9]+ headwords:$" alone.err || fail "no count of skipped headwords"
+
+# The sample first: its lines as they are, then rows for the headwords it lacks.
+"$DICT" from-freedict --base "$SAMPLE" nld-eng nld-fra >built.txt 2>built.err
+expect_status 0 $? "from-freedict --base"
+cmp -s -n "$(wc -c <"$SAMPLE")" "$SAMPLE" built.txt || fail "--base: the sample is not the start of the dictionary"
+tail -c +"$(($(wc -c <"$SAMPLE") + 1))" built.txt >added.txt
+no_warning_but_shadowing added.txt "the rows after the sample"
+grep -qE "^  [0-9]+	already in the base dictionary$" built.err || fail "--base: no count of headwords in the base"
+# No headword of the sample comes again.
+cut -c1-16 added.txt | tr -d ' ' | sort >added.heads
+tr -d '\r' <"$SAMPLE" | grep -v '^;' | cut -c1-16 | tr -d ' ' | sort -u >sample.heads
+[ -z "$(comm -12 added.heads sample.heads)" ] || fail "--base: headwords of the sample added again: $(comm -12 added.heads sample.heads | head -3)"
+
+# -o writes the same bytes.
+"$DICT" from-freedict -o out.txt --base="$SAMPLE" nld-eng nld-fra 2>/dev/null
+expect_status 0 $? "from-freedict -o"
+cmp -s out.txt built.txt || fail "-o: not the bytes of standard output"
+
+# A sentence the sample does not know, and then does.
+printf 'De kikker en de muis zien de wolk.\r\n' >s.txt
+"$BIN" -q -f nl -t en -d built.txt s.txt s.en.txt
+same_bytes s.en.txt 'The frog and the mouse see the cloud.\r\n' "translated with the built dictionary"
+"$BIN" -q -f nl -t en -d "$SAMPLE" s.txt s.en.txt
+same_bytes s.en.txt 'The kikker and the muis see the wolk.\r\n' "translated with the sample"
+
+# Another pivot, where its databases are installed.
+if [ -f "$DICTD/freedict-fra-nld.index" ] && [ -f "$DICTD/freedict-fra-eng.index" ]; then
+  "$DICT" from-freedict -p fra fra-nld fra-eng >fra.txt 2>/dev/null
+  expect_status 0 $? "from-freedict -p fra"
+  no_warning_but_shadowing fra.txt "pivot French"
+fi
+finish
