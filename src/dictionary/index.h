@@ -191,13 +191,19 @@ inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::
     std::memcpy(dest_copy, dest.data(), dest.size());
     std::memcpy(term, source.data(), source.size());
     std::string_view d(dest_copy, dest.size());
+    // A phrase key, with a term too long for bytes text, still marks its
+    // prefixes there; one of more than 16 bytes is no key of bytes text.
+    auto add = [&](const char* key, size_t length) {
+      AddKey(builder, key, length, d, row);
+      if (builder.Phrases && length <= kTermCapacity) AddPhrasePrefixes(builder, key, length);
+    };
     size_t at = source.find('/');
     if (at == std::string_view::npos) {
-      if (!source.empty()) AddKey(builder, term, source.size(), d, row);
+      if (!source.empty()) add(term, source.size());
       return;
     }
-    if (at > 0) AddKey(builder, term, at, d, row);
-    if (at + 1 < source.size()) AddKey(builder, term + at + 1, source.size() - at - 1, d, row);
+    if (at > 0) add(term, at);
+    if (at + 1 < source.size()) add(term + at + 1, source.size() - at - 1);
     return;
   }
   uint32_t slashes = BytesEqual16(source.data(), source.size(), '/');
