@@ -109,6 +109,12 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
     std::string_view line = list.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
     pos = lf == std::string_view::npos ? list.size() : lf + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // A list with CR line ends (an old Mac's) would be read as one line, its
+    // first and last words made a row.
+    if (line.find('\r') != std::string_view::npos) {
+      r.Problems.push_back({number, line.find('\r') + 1, "a CR inside the line: lines end in LF or CR LF"});
+      return r;
+    }
     if (number == 1) {
       LangId f = 0, t = 0;
       unknown_list = UnknownListLanguages(line, f, t);
@@ -153,6 +159,15 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
       r.Problems.push_back(
           {number, line.find('\t', tab2 + 1) + 1, "a fourth column: a line is WORD, TERM or WORD, COUNT, TERM"});
       continue;
+    }
+    if (tab2 != std::string_view::npos) {
+      // "huis<TAB>house<TAB>noun" would else add the note as the term.
+      std::string_view count = line.substr(tab + 1, tab2 - tab - 1);
+      if (count.empty() || count.find_first_not_of("0123456789") != std::string_view::npos) {
+        r.Problems.push_back(
+            {number, tab + 2, "the second of three columns is no count: a line is WORD, TERM or WORD, COUNT, TERM"});
+        continue;
+      }
     }
     std::string word, term;
     size_t at = 0;

@@ -82,6 +82,10 @@ TEST(AddToDictionary, LinesThatCannotBeAddedAndMultiByteLeftOut) {
       {"a\t1\tb\tc\n", 1, 6, "a fourth column"},
       {"ok\tok\nzebra\tlangerdanvijftien\n", 2, 7, "the Dutch term \"langerdanvijftien\" is too long"},
       {"\\q\tx\n", 1, 1, "a backslash"},
+      {"zebra\tzebra\ryak\tjak\r", 1, 12, "a CR inside the line"},  // CR line ends
+      {"# a note\rzebra\tzebra\r", 1, 9, "a CR inside the line"},
+      {"zebra\tzebra\tnoun\n", 1, 7, "the second of three columns is no count"},
+      {"zebra\t\tzebra\n", 1, 7, "the second of three columns is no count"},
   };
   for (const Case& c : cases) {
     AddResult r = AddToDictionary(kDict, c.List, kEnglish, kDutch);

@@ -7,6 +7,7 @@
 #include "dicttool/dz_reader.h"
 #include "dicttool/freedict.h"
 #include "dicttool/tsv.h"
+#include "platform/dos_codes.h"
 #include "platform/exit_codes.h"
 #include "run/explain.h"
 #include "run/printable.h"
@@ -20,15 +21,25 @@ std::string Shown(const std::string& name) {
   return name.empty() || name == kStdName ? "standard input" : PrintableName(name);
 }
 
+// Why an open failed: a standard stream closed when the run began, or a
+// failure with no DOS code of its own (an open a break cut short), is told
+// in words where lexivert's DOS code has only a number.
+std::string OpenReason(int code) {
+  if (code == kDosInvalidHandle) return "closed";
+  return code > kDosUnknownBase ? std::strerror(code - kDosUnknownBase) : DosCodeReason(code);
+}
+
 // Reads the whole of NAME ("" or "-": standard input) into OUT; false, with
-// the message told, when it cannot be opened or read.
-bool ReadWhole(Platform& host, const std::string& name, std::string& out) {
+// the message told, when it cannot be opened or read or holds more than
+// io.MostInput bytes.
+bool ReadWhole(DictToolFiles& io, const std::string& name, std::string& out) {
+  Platform& host = io.Host;
   File f;
   const bool std_in = name.empty() || name == kStdName;
   int code =
       std_in ? host.OpenStandard(host.Ctx, false, "standard input", &f) : host.OpenRead(host.Ctx, name, false, &f);
   if (code != 0) {
-    Tell(host, "cannot open " + Shown(name) + ": " + DosCodeReason(code));
+    Tell(host, "cannot open " + Shown(name) + ": " + OpenReason(code));
     return false;
   }
   out.clear();
@@ -39,6 +50,13 @@ bool ReadWhole(Platform& host, const std::string& name, std::string& out) {
     if (got < 0) {
       Tell(host, "cannot read " + Shown(name) + ": " + std::strerror(f.Error));
       f.Ops->Close(f);
+      return false;
+    }
+    if (static_cast<size_t>(got) > io.MostInput - out.size()) {
+      Tell(host, "cannot read " + Shown(name) + ": more than " + std::to_string(io.MostInput >> 20) +
+                     " MiB, more than lexivert-dict reads");
+      f.Ops->Close(f);
+      out.clear();
       return false;
     }
     out.append(buf, static_cast<size_t>(got));
@@ -58,7 +76,7 @@ int WriteOutput(DictToolFiles& io, const std::string& text) {
   int code = named ? host.OpenTemp(host.Ctx, io.Output, &f, &temp, &final_name)
                    : host.OpenStandard(host.Ctx, true, "standard output", &f);
   if (code != 0) {
-    Tell(host, "cannot write " + shown + ": " + DosCodeReason(code));
+    Tell(host, "cannot write " + shown + ": " + OpenReason(code));
     return kExitFailure;
   }
   bool ok = f.Ops->Write(f, text.data(), text.size());
@@ -76,16 +94,17 @@ int WriteOutput(DictToolFiles& io, const std::string& text) {
 
 // Refuses (status 2) a run whose standard output is one of INPUTS: the
 // shell has emptied it (or adds to it) before the run could read it. Gives 0
-// to go on.
-int RefuseOutputAsInput(DictToolFiles& io, const std::vector<std::string>& inputs) {
+// to go on. REPLACES: the run is add, which writes no data there.
+int RefuseOutputAsInput(DictToolFiles& io, const std::vector<std::string>& inputs, bool replaces = false) {
   Platform& host = io.Host;
   FileId out;
   if ((!io.Output.empty() && io.Output != kStdName) || !host.Identify(host.Ctx, "/dev/stdout", &out)) return 0;
   for (const std::string& name : inputs) {
     FileId in;
     if (name.empty() || name == kStdName || !host.Identify(host.Ctx, name, &in) || !(in == out)) continue;
-    Tell(host, "standard output is " + PrintableName(name) + ", the file to read; name it with -o " +
-                   PrintableName(name) + " instead");
+    Tell(host, "standard output is " + PrintableName(name) + ", the file to read; " +
+                   (replaces ? "add replaces DICT itself, with nothing on standard output"
+                             : "name it with -o " + PrintableName(name) + " instead"));
     return kExitUsage;
   }
   return 0;
@@ -155,12 +174,20 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
       Tell(host, std::string("no pair translates from ") + LangWord(pivot) + " into " + LangWord(lang));
       return Refuse(host);
     }
-  if (int refused = RefuseOutputAsInput(io, {base})) return refused;
+  std::vector<std::string> inputs{base};
+  for (const std::string& pair : pairs) {
+    PairFiles files;
+    LangId from, to;
+    ResolvePair(pair, files, from, to);
+    inputs.push_back(files.Index);
+    inputs.push_back(files.Dict);
+  }
+  if (int refused = RefuseOutputAsInput(io, inputs)) return refused;
   std::string base_text;
   DictFileLines base_lines;
   SourceWords base_words;
   if (!base.empty()) {
-    if (!ReadWhole(host, base, base_text)) return kExitFailure;
+    if (!ReadWhole(io, base, base_text)) return kExitFailure;
     base_lines = SplitDictFile(base_text);
     if (base_lines.LfOnly) {
       Tell(host, PrintableName(base) +
@@ -174,7 +201,7 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
     FreedictPair& p = loaded[i];
     ResolvePair(pairs[i], files, p.From, p.To);
     std::string dz;
-    if (!ReadWhole(host, files.Index, indexes[i]) || !ReadWhole(host, files.Dict, dz)) return kExitFailure;
+    if (!ReadWhole(io, files.Index, indexes[i]) || !ReadWhole(io, files.Dict, dz)) return kExitFailure;
     std::string problem;
     if (!InflateDictzip(dz, texts[i], problem)) {
       Tell(host, PrintableName(files.Dict) + ": " + problem);
@@ -234,14 +261,14 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
 int RunToTsv(DictToolFiles& io, const std::string& dict) {
   if (int refused = RefuseOutputAsInput(io, {dict})) return refused;
   std::string text;
-  if (!ReadWhole(io.Host, dict, text)) return kExitFailure;
+  if (!ReadWhole(io, dict, text)) return kExitFailure;
   return WriteOutput(io, DictToTsv(text));
 }
 
 int RunFromTsv(DictToolFiles& io, const std::string& tsv) {
   if (int refused = RefuseOutputAsInput(io, {tsv})) return refused;
   std::string text, dict;
-  if (!ReadWhole(io.Host, tsv, text)) return kExitFailure;
+  if (!ReadWhole(io, tsv, text)) return kExitFailure;
   std::vector<TextProblem> problems;
   if (!TsvToDict(text, dict, problems)) {
     TellProblems(io.Host, tsv.empty() || tsv == kStdName ? "standard input" : tsv, problems);
@@ -252,8 +279,11 @@ int RunFromTsv(DictToolFiles& io, const std::string& tsv) {
 
 int RunAdd(DictToolFiles& io, LangId from, LangId to, const std::string& dict, const std::string& list) {
   Platform& host = io.Host;
+  // "add DICT LIST >DICT" has emptied DICT before it is read: the rows
+  // would take the place of the whole dictionary.
+  if (int refused = RefuseOutputAsInput(io, {dict, list}, true)) return refused;
   std::string dict_text, list_text;
-  if (!ReadWhole(host, dict, dict_text) || !ReadWhole(host, list, list_text)) return kExitFailure;
+  if (!ReadWhole(io, dict, dict_text) || !ReadWhole(io, list, list_text)) return kExitFailure;
   AddResult r = AddToDictionary(dict_text, list_text, from, to);
   if (!r.Problems.empty()) {
     bool whole_dict = r.Problems.size() == 1 && r.Problems[0].Line == 0;

@@ -14,6 +14,17 @@ int DigitValue(unsigned char c) {
 
 // Bigger than any dictionary; keeps offset plus length far from overflow.
 constexpr unsigned kMostBits = 48;
+
+// Why DIGITS, the index's WHAT, could not be read: a byte that is no digit,
+// or digits for a number past kMostBits bits.
+std::string NumberProblem(const char* what, std::string_view digits) {
+  bool all_digits = !digits.empty();
+  for (unsigned char c : digits) all_digits &= DigitValue(c) >= 0;
+  return std::string("the ") + what + " \"" + PrintableName(digits.substr(0, 20)) + "\" is " +
+         (all_digits
+              ? "larger than any dictionary (" + std::to_string(kMostBits / 6) + " digits of dictd's base 64 at most)"
+              : std::string("not a number in dictd's base 64 (A-Z a-z 0-9 + /)"));
+}
 }  // namespace
 
 std::string DescribeProblem(std::string_view name, const TextProblem& problem) {
@@ -62,12 +73,8 @@ bool ParseDictdIndex(std::string_view index, std::vector<DictdIndexEntry>& entri
     e.Headword = text.substr(0, tab1);
     e.Line = line;
     if (e.Headword.empty()) return fail(1, "the headword is empty");
-    if (!DecodeDictdNumber(offset, e.Offset))
-      return fail(tab1 + 2, "the offset \"" + PrintableName(offset.substr(0, 20)) +
-                                "\" is not a number in dictd's base 64 (A-Z a-z 0-9 + /)");
-    if (!DecodeDictdNumber(length, e.Length))
-      return fail(tab2 + 2, "the length \"" + PrintableName(length.substr(0, 20)) +
-                                "\" is not a number in dictd's base 64 (A-Z a-z 0-9 + /)");
+    if (!DecodeDictdNumber(offset, e.Offset)) return fail(tab1 + 2, NumberProblem("offset", offset));
+    if (!DecodeDictdNumber(length, e.Length)) return fail(tab2 + 2, NumberProblem("length", length));
     entries.push_back(e);
   }
   return true;

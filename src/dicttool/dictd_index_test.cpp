@@ -60,6 +60,10 @@ TEST(ParseDictdIndex, TheFirstBadLineWithItsColumn) {
       {"aal\tA\tB!\n", 1, 7, "the length \"B!\""},
       {"aal\tA\tB\n\n", 2, 1, "an index line needs"},  // an empty line inside
       {"aal\tA\x01\tB\n", 1, 5, "the offset \"A?\""},
+      {"aal\t/////////\tB\n", 1, 5,  // 2^54 - 1
+       "the offset \"/////////\" is larger than any dictionary (8 digits of dictd's base 64 at most)"},
+      {"aal\t/AAAAAAAA\tB\n", 1, 5, "the offset \"/AAAAAAAA\" is larger"},  // A is the digit 0
+      {"aal\tA\tBBBBBBBBBBBBBBBBBBBBBBBBB\n", 1, 7, "the length \"BBBBBBBBBBBBBBBBBBBB\" is larger"},
   };
   for (const Case& c : cases) {
     std::vector<DictdIndexEntry> e;

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-bool InflateDictzip(std::string_view dz, std::string& text, std::string& problem) {
+bool InflateDictzip(std::string_view dz, std::string& text, std::string& problem, size_t most) {
   text.clear();
   if (dz.size() > UINT_MAX) {
     problem = "too large";
@@ -24,7 +24,14 @@ bool InflateDictzip(std::string_view dz, std::string& text, std::string& problem
     z.next_out = reinterpret_cast<Bytef*>(buf);
     z.avail_out = sizeof buf;
     rc = inflate(&z, Z_NO_FLUSH);
-    text.append(buf, sizeof buf - z.avail_out);
+    const size_t got = sizeof buf - z.avail_out;
+    if (got > most - text.size()) {
+      inflateEnd(&z);
+      text.clear();
+      problem = "more than " + std::to_string(most >> 20) + " MiB uncompressed, more than any dictionary holds";
+      return false;
+    }
+    text.append(buf, got);
     if (rc == Z_STREAM_END) {
       if (z.avail_in == 0) break;
       // Another gzip member follows, as concatenated gzip files have.

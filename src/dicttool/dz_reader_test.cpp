@@ -50,3 +50,14 @@ TEST(InflateDictzip, TruncatedDamagedOrNoGzip) {
   std::string text, problem;
   EXPECT_FALSE(InflateDictzip(bad, text, problem));
 }
+
+TEST(InflateDictzip, RefusesMoreTextThanItsLimit) {
+  // 4 MiB of zeros in a few KiB, as a gzip bomb has them.
+  const std::string dz = Gzip(std::string(4u << 20, '\0'));
+  std::string text, problem;
+  EXPECT_FALSE(InflateDictzip(dz, text, problem, 1u << 20));
+  EXPECT_EQ(problem, "more than 1 MiB uncompressed, more than any dictionary holds");
+  EXPECT_TRUE(text.empty());
+  EXPECT_TRUE(InflateDictzip(dz, text, problem, 4u << 20)) << problem;  // just fits
+  EXPECT_EQ(text.size(), 4u << 20);
+}

@@ -169,7 +169,9 @@ FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& 
         if (pair->To != lang || found) continue;
         any_entry = true;
         if (e->Offset > pair->Text.size() || e->Length > pair->Text.size() - e->Offset) continue;  // told before
-        for (const Translation& t : ParseFreedictEntry(pair->Text.substr(e->Offset, e->Length))) {
+        std::string_view entry = pair->Text.substr(e->Offset, e->Length);
+        if (entry.size() > kMostEntryBytes) entry = entry.substr(0, entry.rfind('\n', kMostEntryBytes - 1) + 1);
+        for (const Translation& t : ParseFreedictEntry(entry)) {
           std::string term = FoldAscii(t.Text.substr(0, 1)) + t.Text.substr(1);
           TermProblem p = TermProblemOf(lang, term);
           if (p == TermProblem::kUsable) {

@@ -25,6 +25,12 @@ struct Translation {
 // dropped, commas within one included.
 std::vector<Translation> ParseFreedictEntry(std::string_view entry);
 
+// The most bytes of an entry read, up to the last whole line within them:
+// FreeDict's longest entries hold a few KiB, and an index of a few KiB
+// whose lines each span the whole of a large text would else have that text
+// read once for every line.
+constexpr size_t kMostEntryBytes = size_t{64} << 10;
+
 // One database: its two languages and its entries by headword.
 struct FreedictPair {
   std::string Name;  // as given on the command line, for messages

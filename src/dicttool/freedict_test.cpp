@@ -122,3 +122,17 @@ TEST(BuildFreedictRows, RowsDrawNoFindingButShadowing) {
   EXPECT_EQ(s.Warnings, 1u) << report;  // z's "it's" after x's
   EXPECT_NE(report.find("is shadowed by line"), std::string::npos) << report;
 }
+
+TEST(BuildFreedictRows, AnEntryIsReadToItsLastLineWithinTheMostBytes) {
+  const std::string filler = std::string(kMostEntryBytes, 'x') + "\n";
+  // huis: a usable translation first; muis: only past the most bytes; kat:
+  // its line cut at the most bytes, which would else give "catc".
+  FakePair eng(kDutch, kEnglish,
+               {{"huis", "house\n" + filler + "home"},
+                {"muis", filler + "mouse"},
+                {"kat", std::string(kMostEntryBytes - 15, ' ') + "catcatcat"}});
+  FakePair fra(kDutch, kFrench, {{"huis", "maison"}, {"muis", "souris"}, {"kat", "chat"}});
+  FreedictResult r = BuildFreedictRows(kDutch, {eng.Pair, fra.Pair}, nullptr);
+  EXPECT_EQ(Rows(r), "huis,maison,house;");
+  EXPECT_EQ(r.Skipped[kSkipNoEntry], 2u);
+}

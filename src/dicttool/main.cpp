@@ -3,8 +3,10 @@
 // words of an unknown-word list added.
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -64,9 +66,12 @@ int UsageError(const std::string& message) {
   return kExitUsage;
 }
 
-int PrintText(const char* text) {
-  if (std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "lexivert-dict: write error: %s\n", std::strerror(errno));
+// CLOSED: the bits of StartPosixProcess.
+int PrintText(const char* text, unsigned closed) {
+  // Closed when the run began: the /dev/null in its place is no reader.
+  const bool gone = (closed >> STDOUT_FILENO & 1) != 0;
+  if (gone || std::fputs(text, stdout) < 0 || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "lexivert-dict: write error: %s\n", std::strerror(gone ? EBADF : errno));
     return kExitWriteError;
   }
   return kExitOk;
@@ -135,9 +140,19 @@ std::string ParseOptions(int argc, char** argv, const std::string& command, Pars
       case ':':
         refused = "option '" + std::string(argv[optind - 1]) + "' requires an argument";
         break;
-      default:
-        refused = optopt != 0 ? std::string("invalid option -- '") + static_cast<char>(optopt) + "'"
-                              : "unrecognized option '" + std::string(argv[optind - 1]) + "'";
+      default: {
+        const std::string arg = argv[optind - 1];
+        if (arg.compare(0, 2, "--") != 0) {
+          refused = std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+          break;
+        }
+        // A long option that takes no value given one ("--help=x") has its
+        // value in optopt; optopt is 0 for one that is not known.
+        refused = "unrecognized option '" + arg + "'";
+        for (const struct option* o = kLongOptions; o->name != nullptr; ++o)
+          if (optopt != 0 && o->val == optopt)
+            refused = std::string("option '--") + o->name + "' doesn't allow an argument";
+      }
     }
     if (!refused.empty()) return refused;
   }
@@ -147,11 +162,11 @@ std::string ParseOptions(int argc, char** argv, const std::string& command, Pars
 }  // namespace
 
 int main(int argc, char** argv) {
-  StartPosixProcess();
+  const unsigned closed = StartPosixProcess();
   if (argc < 2) return UsageError("a command is missing (from-freedict, to-tsv, from-tsv or add)");
   const std::string command = argv[1];
-  if (command == "-h" || command == "--help") return PrintText(kUsage);
-  if (command == "--version") return PrintText("lexivert-dict " LEXIVERT_VERSION "\n");
+  if (command == "-h" || command == "--help") return PrintText(kUsage, closed);
+  if (command == "--version") return PrintText("lexivert-dict " LEXIVERT_VERSION "\n", closed);
   if (command != "from-freedict" && command != "to-tsv" && command != "from-tsv" && command != "add") {
     if (command[0] == '-') return UsageError("a command must come first (from-freedict, to-tsv, from-tsv or add)");
     return UsageError("unknown command '" + command + "' (from-freedict, to-tsv, from-tsv or add)");
@@ -159,8 +174,8 @@ int main(int argc, char** argv) {
   Parsed p;
   std::string refused = ParseOptions(argc - 1, argv + 1, command, p);
   if (!refused.empty()) return UsageError(refused);
-  if (p.Help) return PrintText(kUsage);
-  if (p.Version) return PrintText("lexivert-dict " LEXIVERT_VERSION "\n");
+  if (p.Help) return PrintText(kUsage, closed);
+  if (p.Version) return PrintText("lexivert-dict " LEXIVERT_VERSION "\n", closed);
   const size_t n = p.Operands.size();
   if (command == "from-freedict" && n < 2)
     return UsageError("from-freedict needs two PAIRs at least, such as nld-eng nld-fra");
@@ -173,14 +188,28 @@ int main(int argc, char** argv) {
     if (p.From != 0 && p.From == p.To) return UsageError("-f and -t name the same language");
   }
   PosixHost state;
+  state.ClosedAtStart = closed;
   Platform host = PosixPlatform(state);
   DictToolFiles io{host, p.Output};
   const std::string first = n > 0 ? p.Operands[0] : "";
-  int status = command == "from-freedict" ? RunFromFreedict(io, p.Pivot, p.Base, p.Operands)
-               : command == "to-tsv"      ? RunToTsv(io, first)
-               : command == "from-tsv"    ? RunFromTsv(io, first)
-                                          : RunAdd(io, p.From, p.To, p.Operands[0], p.Operands[1]);
+  int status = kExitOk;
+  // The commands hold whole files in strings: memory that cannot be had for
+  // one (a limit, a binary file's text four times its size) ends the run
+  // with a message rather than in std::terminate. Nothing is in the output's
+  // place then; a temporary file is removed before any string is made.
+  try {
+    status = command == "from-freedict" ? RunFromFreedict(io, p.Pivot, p.Base, p.Operands)
+             : command == "to-tsv"      ? RunToTsv(io, first)
+             : command == "from-tsv"    ? RunFromTsv(io, first)
+                                        : RunAdd(io, p.From, p.To, p.Operands[0], p.Operands[1]);
+  } catch (const std::bad_alloc&) {
+    constexpr char kNoMemory[] = "lexivert-dict: not enough memory\n";
+    host.ErrorOut(host.Ctx, kNoMemory, sizeof kNoMemory - 1);
+    return kExitNoMemory;
+  }
   // A keyboard break cuts a read or write short (EINTR): it ends the run as
-  // lexivert's does, nothing written in the file's place.
-  return host.BreakRequested(host.Ctx) ? kExitBreak : status;
+  // lexivert's does, nothing written in the file's place. One that came
+  // once the work was done (the file in its place, only the summary left)
+  // leaves the status that says so.
+  return status != kExitOk && host.BreakRequested(host.Ctx) ? kExitBreak : status;
 }

@@ -142,6 +142,12 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
     if (number == 1) {
       TextProblem p;
       if (!ParseTsvHeader(line, columns, p)) {
+        // A text with CR line ends (an old Mac's) is all one line, which
+        // begins with the names of the columns.
+        const size_t cr = line.find('\r');
+        TextProblem ignored;
+        if (cr != std::string_view::npos && ParseTsvHeader(line.substr(0, cr), columns, ignored))
+          p = {1, cr + 1, "a CR after the names of the columns: lines end in LF or CR LF"};
         problems.push_back(p);
         return false;
       }

@@ -61,6 +61,8 @@ TEST(TsvToDict, EachLineThatCannotBeWrittenToldWithItsColumn) {
       {"nl\tfr\tnl\n", 1, 1, "the first line must name"},
       {"nl\tfr\ten\tde\n", 1, 1, "the first line must name"},
       {"", 1, 1, "the file is empty"},
+      {"nl\tfr\ten\rde\tle\tthe\r", 1, 9, "a CR after the names of the columns"},
+      {"nl\tfr\rde\tle\tthe\r", 1, 1, "the first line must name"},
       {"nl\tfr\ten\nde\tle\n", 2, 6, "the third column is missing"},
       {"nl\tfr\ten\nde\n", 2, 3, "the second and third columns are missing"},
       {"nl\tfr\ten\nde\tle\tthe\textra\n", 2, 10, "a TAB after the third column"},

@@ -34,6 +34,7 @@ RunPlan PlanRun(const RunSettings& s, size_t processors) {
   p.OutputName = s.OutputFileName;
   p.InputIsStdin = IsStdStream(s.InputFileName);
   p.OutputIsStdout = IsStdStream(s.OutputFileName);
+  p.EolAuto = s.EolAuto;
   p.HasList = !s.UnknownFileName.empty();
   p.ListName = s.UnknownFileName;
   p.Processors = processors;

@@ -26,6 +26,7 @@ struct RunPlan {
   std::string OutputName;  // as given; "-" is standard output
   bool InputIsStdin = false;
   bool OutputIsStdout = false;
+  bool EolAuto = false;  // the input's first line end decides how its line ends are read
   bool HasList = false;  // the unknown-word list is asked for
   std::string ListName;  // its name, when it is
 

@@ -30,10 +30,10 @@ TEST(PlanRun, LanguagesAndTheirRefusal) {
 
 TEST(PlanRun, TheStreamsAndTheList) {
   RunPlan p = PlanRun(ParseCommandLine({"-t", "fr", "--unknown=u.txt"}), 4);
-  EXPECT_TRUE(p.Modern && p.InputIsStdin && p.OutputIsStdout && p.HasList);
+  EXPECT_TRUE(p.Modern && p.InputIsStdin && p.OutputIsStdout && p.HasList && p.EolAuto);
   EXPECT_EQ(p.ListName, "u.txt");
   p = PlanRun(ParseCommandLine({"EN", "NL", "a.txt", "-"}), 4);
-  EXPECT_FALSE(p.Modern || p.InputIsStdin || p.HasList);
+  EXPECT_FALSE(p.Modern || p.InputIsStdin || p.HasList || p.EolAuto);
   EXPECT_TRUE(p.OutputIsStdout);
   EXPECT_EQ(p.InputName, "a.txt");
 }

@@ -256,7 +256,7 @@ int Translate(RunState& s, RunCounts& counts) {
 // How the input's line ends were read, and why, for the report.
 std::string EolReport(const RunState& s) {
   std::string mode = s.Eol == EolMode::kCrLf ? "CR LF" : "LF";
-  if (!s.Settings.EolAuto) return mode + (s.Eol == EolMode::kCrLf ? " (--eol=crlf)" : " (--eol=lf)");
+  if (!s.Plan.EolAuto) return mode + (s.Eol == EolMode::kCrLf ? " (--eol=crlf)" : " (--eol=lf)");
   if (s.EolSeen == EolFound::kNone) return mode + " (the input's start has no line end)";
   return mode + " (the input's first line end)";
 }

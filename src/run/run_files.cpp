@@ -106,24 +106,21 @@ int OpenStandardOutput(RunState& s) {
   return 0;
 }
 
-}  // namespace
+// Reads the input's start to its first line end, which decides how its line
+// ends are read (--eol=auto).
+void GuessInputEol(RunState& s) {
+  // Read ahead no further than a file's size, which is all the run reads of it.
+  size_t limit = s.InputSize == kUnknownInputSize || static_cast<uint64_t>(s.InputSize) > kEolGuessBytes
+                     ? kEolGuessBytes
+                     : static_cast<size_t>(s.InputSize);
+  s.EolSeen = GuessEol(s.InputFile, s.Peeked, limit);
+  s.Eol = EolFor(s.EolSeen);
+}
 
-int OpenFiles(RunState& s) {
+// Tells the input's size and names the output, each form its own way (the
+// positional form's "Output:" line waits for what follows it).
+void TellInputAndOutput(RunState& s) {
   const std::string& output_name = s.Plan.OutputName;
-  s.InputFileName = s.Plan.InputName;
-  if (!Modern(s)) Line(s.Info, "Input File: " + PrintableName(s.InputFileName));
-  int code = OpenInput(s);
-  if (code != 0)
-    return EndOpenFailed(s, "Error opening Input file !", code, Shown(s.InputFileName, false), s.InputFile.Error);
-  if (s.Failure.Code != 0) return EndFatal(s);
-  if (s.Settings.EolAuto) {
-    // Read ahead no further than a file's size, which is all the run reads of it.
-    size_t limit = s.InputSize == kUnknownInputSize || static_cast<uint64_t>(s.InputSize) > kEolGuessBytes
-                       ? kEolGuessBytes
-                       : static_cast<size_t>(s.InputSize);
-    s.EolSeen = GuessEol(s.InputFile, s.Peeked, limit);
-    s.Eol = EolFor(s.EolSeen);
-  }
   if (Modern(s)) {
     std::string size = s.InputSize == kUnknownInputSize ? "" : " (" + std::to_string(s.InputSize) + " bytes)";
     Line(s.Info, "Input: " + PrintableName(Shown(s.InputFileName, false)) + size);
@@ -137,6 +134,20 @@ int OpenFiles(RunState& s) {
     ConsoleEndLine(s.Info);
     ConsoleWrite(s.Info, "Output: " + PrintableName(output_name));
   }
+}
+
+}  // namespace
+
+int OpenFiles(RunState& s) {
+  const std::string& output_name = s.Plan.OutputName;
+  s.InputFileName = s.Plan.InputName;
+  if (!Modern(s)) Line(s.Info, "Input File: " + PrintableName(s.InputFileName));
+  int code = OpenInput(s);
+  if (code != 0)
+    return EndOpenFailed(s, "Error opening Input file !", code, Shown(s.InputFileName, false), s.InputFile.Error);
+  if (s.Failure.Code != 0) return EndFatal(s);
+  if (s.Plan.EolAuto) GuessInputEol(s);
+  TellInputAndOutput(s);
   if (s.Plan.OutputIsStdout) {
     if (int status = OpenStandardOutput(s)) return status;
     return OpenUnknownList(s, &s.OutputFile.Id);

@@ -565,6 +565,16 @@ TEST(RunLexivert, TheOptionFormTellsAFailedOpenInOneLine) {
   EXPECT_EQ(r.Status, kExitFailure);
 }
 
+// The start of a named input is read ahead for its line ends no further
+// than its size, all the run reads of it.
+TEST(RunLexivert, TheLineEndsAreGuessedWithinTheInputsSize) {
+  MemoryPlatform mem = TwoFiles(kDict, "The house.\n");
+  MemoryRun r = RunInMemory(mem, {"-q", "-t", "nl", "input.txt", "-o", "output.txt"});
+  EXPECT_EQ(r.Output, "De huis.\n");
+  ASSERT_FALSE(mem.Files["input.txt"].ReadSizes.empty());
+  EXPECT_EQ(mem.Files["input.txt"].ReadSizes[0], 11u);
+}
+
 // The option form tells a fault as GNU tools do: one line, the file and the system's reason.
 TEST(RunLexivert, TheOptionFormTellsFaultsInOneLine) {
   MemoryPlatform mem = StdinOf("The house.\n", false);

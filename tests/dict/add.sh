@@ -48,4 +48,38 @@ chmod 600 dictiona.txt
 printf 'emu\temoe\n' >ok.tsv
 "$DICT" add -f en -t nl dictiona.txt ok.tsv 2>/dev/null
 [ "$(stat -c %a dictiona.txt)" = 600 ] || fail "add: the mode became $(stat -c %a dictiona.txt)"
+# Standard output that is DICT or LIST: refused before either is read. With
+# ">" the shell has emptied DICT already, and the rows alone would replace it.
+printf 'gnoe\tgnu\n' >gnu.tsv
+cp dictiona.txt before.txt
+for target in dictiona.txt gnu.tsv; do
+  cp gnu.tsv gnu.before
+  "$DICT" add -f nl -t en dictiona.txt gnu.tsv >>"$target" 2>err.txt
+  expect_status 2 $? "add with standard output $target"
+  same_bytes err.txt "lexivert-dict: standard output is $target, the file to read; add replaces DICT itself, with nothing on standard output\n" "add with standard output $target"
+  cmp -s before.txt dictiona.txt && cmp -s gnu.before gnu.tsv || fail "add with standard output $target changed a file"
+done
+[ -z "$(ls -A | grep lexivert-)" ] || fail "a temporary file was left: $(ls -A)"
+# A SIGINT once DICT is replaced, while its summary waits on a standard error
+# nobody reads: status 0, which says DICT was replaced, as it was.
+mkfifo err.fifo
+exec 3<>err.fifo
+head -c 65536 /dev/zero >&3  # the pipe full: the first message waits
+printf 'okapi\tokapi\n' >okapi.tsv
+cp dictiona.txt before.txt
+"$DICT" add -f en -t nl dictiona.txt okapi.tsv 2>err.fifo &
+pid=$!
+tries=0
+until ! cmp -s before.txt dictiona.txt; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 500 ] || break
+  sleep 0.01
+done
+sleep 0.1
+kill -INT "$pid"
+wait_at_most 3 "$pid" "add, after a SIGINT once DICT is replaced"
+expect_status 0 $? "add, after a SIGINT once DICT is replaced"
+tail -n 1 dictiona.txt | same_bytes /dev/stdin 'okapi                           okapi\r\n' "add, after a SIGINT once DICT is replaced"
+exec 3>&-
+[ -z "$(ls -A | grep lexivert-)" ] || fail "a temporary file was left: $(ls -A)"
 finish
