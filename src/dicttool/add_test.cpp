@@ -43,6 +43,26 @@ TEST(AddToDictionary, PlainListsWithLanguagesGivenAndWhereRowsGo) {
   }
 }
 
+// Under the phrases directive a Dutch term is its whole column: "om te" is
+// no Dutch word "om", which is added; without it, or with it after the
+// first row (a comment there), the term is "om".
+TEST(AddToDictionary, AWordIsThereAsTheTranslatorReadsTheDictionary) {
+  const std::string row = "om te           afin de         in order to\r\n", phrases = ";lexivert: phrases\r\n";
+  struct Case {
+    std::string Dict;
+    size_t Line;  // where "om" is there already; 0: added
+  } cases[] = {{phrases + row, 0}, {"; x\r\n\r\n" + phrases + row, 0}, {row, 1}, {row + phrases, 1}};
+  for (const Case& c : cases) {
+    AddResult r = AddToDictionary(c.Dict, "om\tom\n", kDutch, kEnglish);
+    ASSERT_TRUE(r.Problems.empty());
+    EXPECT_EQ(r.Dict, c.Line == 0 ? c.Dict + "om                              om\r\n" : c.Dict) << c.Dict;
+    ASSERT_EQ(r.LeftAlone.size(), c.Line == 0 ? 0u : 1u) << c.Dict;
+    if (c.Line != 0) {
+      EXPECT_EQ(r.LeftAlone[0].Message, "\"om\" is there already (line " + std::to_string(c.Line) + "); left alone");
+    }
+  }
+}
+
 TEST(AddToDictionary, ListsThatNameTheirColumnsGiveWholeRows) {
   AddResult r = AddToDictionary(kDict,
                                 "EN\tnl\tfr\r\n; a comment\nzebra\tZebra\tz\xC3\xA8"

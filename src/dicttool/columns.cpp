@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dictionary/check.h"
+#include "dictionary/directives.h"
 #include "dictionary/loader.h"
 #include "dictionary/table.h"
 
@@ -119,10 +120,17 @@ size_t SourceWords::LineOf(std::string_view word) const {
 
 SourceWords CollectSourceWords(const DictFileLines& file, LangId lang) {
   SourceWords words;
+  // The terms as the translator reads them: under the phrases directive a
+  // Dutch term is its whole column, not what stands before its first blank.
+  Directives said;
+  for (const DictFileLines::Line& l : file.Lines) {
+    if (IsRowLine(l.Text)) break;
+    if (!l.Text.empty()) ReadDirectiveLine(l.Text.substr(0, kDictLineCapacity), &said);
+  }
   for (size_t i = 0; i < file.Lines.size(); ++i) {
     std::string_view line = file.Lines[i].Text;
     if (!IsRowLine(line)) continue;
-    DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity));
+    DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity), said.phrases);
     std::string_view term = row.Term(lang).View();
     size_t slash = term.find('/');
     for (std::string_view alt :

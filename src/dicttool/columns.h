@@ -72,7 +72,8 @@ inline bool IsRowLine(std::string_view line) { return !line.empty() && line[0] !
 std::string AppendLines(std::string_view text, std::string_view lines);
 
 // The words a dictionary gives in LANG as a source language: every "/"
-// alternative of its rows' LANG terms, in the order of their lines, with the
+// alternative of its rows' LANG terms as the translator reads them (under the
+// phrases directive too), in the order of their lines, with the
 // line (from 1) of the first that gives each.
 struct SourceWords {
   std::vector<std::pair<std::string, size_t>> Sorted;  // word, line; by word

@@ -74,17 +74,28 @@ void SetCutAtClose(File& f, bool cut) {
   g_cut_fd.store(cut ? f.Fd : -1);  // cleared before the descriptor can name another file
 }
 
-// The temporary file that OpenTemp made, while it is neither in its place
-// nor removed: a signal that ends the run removes it.
-char g_temp_path[PATH_MAX] = "";
-std::atomic<bool> g_temp_held{false};
+// The temporary files that OpenTemp made (the unknown-word list's and the
+// review page's), while they are neither in their place nor removed: a
+// signal that ends the run removes them.
+constexpr size_t kMostTemps = 2;
+char g_temp_path[kMostTemps][PATH_MAX] = {};
+std::atomic<bool> g_temp_held[kMostTemps] = {};
 
-// Notes TEMP as the temporary file for a signal that ends the run to remove.
+// Notes TEMP as a temporary file for a signal that ends the run to remove.
 void HoldTemp(const std::string& temp) {
-  g_temp_held.store(false);
-  if (temp.size() >= sizeof g_temp_path) return;  // the open would have failed
-  std::memcpy(g_temp_path, temp.c_str(), temp.size() + 1);
-  g_temp_held.store(true);
+  if (temp.size() >= sizeof g_temp_path[0]) return;  // the open would have failed
+  for (size_t i = 0; i < kMostTemps; ++i) {
+    if (g_temp_held[i].load()) continue;
+    std::memcpy(g_temp_path[i], temp.c_str(), temp.size() + 1);
+    g_temp_held[i].store(true);
+    return;
+  }
+}
+
+// Forgets the temporary file NAME: it was put in place or removed.
+void ForgetTemp(const std::string& name) {
+  for (size_t i = 0; i < kMostTemps; ++i)
+    if (g_temp_held[i].load() && name == g_temp_path[i]) g_temp_held[i].store(false);
 }
 
 // Cuts the output and removes a temporary file, then ends the process by SIG
@@ -92,7 +103,8 @@ void HoldTemp(const std::string& temp) {
 void OnEnd(int sig) {
   int fd = g_cut_fd.load();
   if (fd >= 0) CutAtWritten(fd);  // nothing more can be done when it fails
-  if (g_temp_held.load()) unlink(g_temp_path);
+  for (size_t i = 0; i < kMostTemps; ++i)
+    if (g_temp_held[i].load()) unlink(g_temp_path[i]);
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -576,13 +588,13 @@ bool PosixRename(void*, const std::string& from, const std::string& to, int* err
     *err = errno;
     return false;
   }
-  if (from == g_temp_path) g_temp_held.store(false);  // after: a signal in between finds nothing to remove
+  ForgetTemp(from);  // after: a signal in between finds nothing to remove
   return true;
 }
 
 void PosixRemove(void*, const std::string& name) {
   unlink(name.c_str());
-  if (name == g_temp_path) g_temp_held.store(false);
+  ForgetTemp(name);
 }
 
 void PosixErrorOut(void*, const char* text, size_t n) {

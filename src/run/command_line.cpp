@@ -269,6 +269,10 @@ RunSettings ParseCommandLine(const std::vector<std::string>& given, bool strict_
         if (!PickMode(value, "utf-8", TextSetting::kUtf8, "bytes", TextSetting::kBytes, &s.Text))
           return Refused("invalid argument '" + value + "' for --text (use utf-8 or bytes)");
         break;
+      case kOptReview:
+        if (value.empty()) return Refused("the review page's name is empty");
+        s.ReviewFileName = value;
+        break;
       case kOptCheck:
         check = true;
         break;

@@ -26,6 +26,7 @@ std::string Describe(const RunSettings& s) {
   if (s.Case == CaseMode::kKeep) d += " keep";
   if (!s.UnknownFileName.empty()) d += " unknown=" + s.UnknownFileName;
   if (s.Text != TextSetting::kDefault) d += s.Text == TextSetting::kUtf8 ? " utf-8" : " bytes";
+  if (!s.ReviewFileName.empty()) d += " review=" + s.ReviewFileName;
   return d;
 }
 
@@ -100,6 +101,9 @@ TEST(ParseCommandLine, FormsOptionsAndRefusals) {
       {{"--check", "x"}, "error: --check takes no operand, but got 'x'"},
       {{"--check", "-t", "FR"}, "error: --check translates nothing: -t does not go with it"},
       {{"--unknown=u.txt", "--check"}, "error: --check translates nothing: --unknown does not go with it"},
+      {{"--review=r.html", "EN", "NL"}, "[EN|NL] dictiona.txt input.txt output.txt review=r.html"},
+      {{"--review="}, "error: the review page's name is empty"},
+      {{"--check", "--review", "r.html"}, "error: --check translates nothing: --review does not go with it"},
       {{"--check", "--eol", "lf", "-o", "x"}, "error: --check translates nothing: --eol does not go with it"},
       {{"-d", ""}, "error: the dictionary name is empty"},
   };

@@ -19,6 +19,7 @@ enum OptionId : int {
   kOptCheck,
   kOptVersion,
   kOptText,
+  kOptReview,
 };
 
 struct OptionSpec {
@@ -46,6 +47,7 @@ constexpr OptionSpec kOptionTable[] = {
      "read the text as UTF-8 letters, or one byte a letter (default\nutf-8 with -f or -t or a ;lexivert: utf-8 "
      "dictionary, else bytes)"},
     {kOptUnknown, 0, "unknown", "FILE", true, "write the words the dictionary lacks, with their counts, to FILE"},
+    {kOptReview, 0, "review", "FILE", true, "write an HTML page of the translation, its unknown words marked"},
     {kOptCheck, 0, "check", nullptr, false, "check the dictionary and translate nothing"},
     {kOptHelp, 'h', "help", nullptr, false, "show this text"},
     {kOptVersion, 0, "version", nullptr, false, "show the version and the licence"},

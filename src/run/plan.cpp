@@ -37,6 +37,7 @@ RunPlan PlanRun(const RunSettings& s, size_t processors) {
   p.EolAuto = s.EolAuto;
   p.HasList = !s.UnknownFileName.empty();
   p.ListName = s.UnknownFileName;
+  p.HasReview = !s.ReviewFileName.empty();
   p.Processors = processors;
   return p;
 }
@@ -45,7 +46,8 @@ TextPlan PiecesFor(const RunPlan& plan, int64_t input_size) {
   TextPlan pieces;
   bool unknown_size = input_size == kUnknownInputSize;
   if (unknown_size || static_cast<uint64_t>(input_size) > 2 * pieces.PieceBytes)
-    pieces.Workers = HelpersFor(plan.Processors, plan.HasList);
+    // The review page counts the unknown words too.
+    pieces.Workers = HelpersFor(plan.Processors, plan.HasList || plan.HasReview);
   if (pieces.Workers >= kManyHelpers)
     pieces.PieceBytes = kSmallPieceBytes;
   else if (pieces.Workers > 0)

@@ -26,9 +26,10 @@ struct RunPlan {
   std::string OutputName;  // as given; "-" is standard output
   bool InputIsStdin = false;
   bool OutputIsStdout = false;
-  bool EolAuto = false;  // the input's first line end decides how its line ends are read
-  bool HasList = false;  // the unknown-word list is asked for
-  std::string ListName;  // its name, when it is
+  bool EolAuto = false;    // the input's first line end decides how its line ends are read
+  bool HasList = false;    // the unknown-word list is asked for
+  bool HasReview = false;  // the review page is asked for
+  std::string ListName;    // its name, when it is
 
   size_t Processors = 1;  // that the run may use, for its helpers
 };

@@ -36,6 +36,11 @@ std::string FormatFixed(double v, int width) {
   return text;
 }
 
+double TranslatedShare(uint64_t words, uint64_t found) {
+  // No words: nothing was left untranslated, but nothing was translated either.
+  return words == 0 ? 0.0 : static_cast<double>(found) / static_cast<double>(words) * 100;
+}
+
 void WriteRunReport(Console& console, const RunCounts& counts) {
   // Two 16-bit tick counts, as the PC timer gives them: the difference wraps.
   uint16_t ticks = static_cast<uint16_t>(static_cast<uint16_t>(TickAt(counts.EndNanos)) -
@@ -52,12 +57,8 @@ void WriteRunReport(Console& console, const RunCounts& counts) {
   ConsoleWrite(console, " found: ");
   ConsoleWriteNumber(console, counts.WordsFound);
   ConsoleEndLine(console);
-  // No words: nothing was left untranslated, but nothing was translated either.
-  double share = counts.WordsProcessed == 0
-                     ? 0.0
-                     : static_cast<double>(counts.WordsFound) / static_cast<double>(counts.WordsProcessed) * 100;
   ConsoleWrite(console, "Translated %");
-  ConsoleWrite(console, FormatFixed(share, 2));
+  ConsoleWrite(console, FormatFixed(TranslatedShare(counts.WordsProcessed, counts.WordsFound), 2));
   ConsoleEndLine(console);
   if (counts.EndNotReached) {
     ConsoleWrite(console, "End of file not reached");

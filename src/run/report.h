@@ -40,6 +40,10 @@ struct RunCounts {
   bool EndNotReached = false;  // the input was not read to its end
 };
 
+// The share of WORDS that were FOUND, in percent, as the report gives it:
+// the division first, and 0 for no words.
+double TranslatedShare(uint64_t words, uint64_t found);
+
 // Writes the report lines, beginning with a line end.
 void WriteRunReport(Console& console, const RunCounts& counts);
 

@@ -201,6 +201,64 @@ bool WriteUnknownList(RunState& s, SharedUnknown& words) {
   return true;
 }
 
+// Takes the words of a translated piece into the review page.
+void ReviewPiece(void* ctx, const char* out, size_t n, const WordEvents& events, Fault& fault) {
+  RunState& s = *static_cast<RunState*>(ctx);
+  if (events.NoMemory) {
+    SetFault(fault, kExitNoMemory, "allocation of the review page");
+    return;
+  }
+  AddReviewPiece(s.Review, out, n, events);
+  if (s.Review.Failed) SetIoFault(fault, s.ReviewFile, kExitWriteError, "write");
+}
+
+// Begins the review page.
+void StartReview(RunState& s) {
+  File& f = s.ReviewFile;
+  f.Name = s.Settings.ReviewFileName;  // failures are told by the name the user gave
+  s.Review.Sink.Ctx = &f;
+  s.Review.Sink.Write = [](void* ctx, const char* bytes, size_t n) {
+    File& file = *static_cast<File*>(ctx);
+    return file.Ops->Write(file, bytes, n);
+  };
+  ReviewHead head;
+  head.InputName = Shown(s.Plan.InputName, false);
+  head.DictionaryName = s.DictName;
+  head.Source = s.Plan.SourceLang;
+  head.Dest = s.Plan.DestLang;
+  StartReviewPage(s.Review, head);
+}
+
+// Ends the review page and puts it in its place. False with the fault set.
+bool WriteReviewPage(RunState& s, SharedUnknown& words, const RunCounts& counts) {
+  File& f = s.ReviewFile;
+  if (words.NoMemory) {
+    SetFault(s.Failure, kExitNoMemory, "allocation of the review page");
+    return false;
+  }
+  ReviewFigures figures;
+  figures.Lines = counts.LinesProcessed;
+  figures.Words = counts.WordsProcessed;
+  figures.Found = counts.WordsFound;
+  bool written = EndReviewPage(s.Review, figures, words, &s.Pool);
+  StopWorkers(s.Pool);
+  if (!written) {
+    SetIoFault(s.Failure, f, kExitWriteError, "write");
+    return false;
+  }
+  CloseOrFault(s, f, kExitWriteError);
+  if (s.Failure.Code != 0) return false;
+  if (s.ReviewTempName.empty()) return true;
+  int err = 0;
+  if (!s.Host.Rename(s.Host.Ctx, s.ReviewTempName, s.ReviewFinalName, &err)) {
+    f.Error = err;
+    SetIoFault(s.Failure, f, kExitWriteError, "rename");
+    return false;
+  }
+  s.ReviewTempName.clear();
+  return true;
+}
+
 // Translates the input into the output and closes the output. Gives 0 to go
 // on, else the exit status.
 int Translate(RunState& s, RunCounts& counts) {
@@ -209,7 +267,8 @@ int Translate(RunState& s, RunCounts& counts) {
   config.Eol = s.Eol;
   config.Case = s.Settings.Case;
   config.Text = s.Utf8Text ? TextMode::kUtf8 : TextMode::kBytes;
-  config.CollectUnknown = s.Plan.HasList;
+  // The review page lists the unknown words too.
+  config.CollectUnknown = s.Plan.HasList || IsOpen(s.ReviewFile);
   config.Batched = BatchesPay(s.Index);
   config.Path = s.Settings.Scan;
   SharedUnknown unknown;
@@ -219,9 +278,13 @@ int Translate(RunState& s, RunCounts& counts) {
   sink.Ctx = &s;
   sink.LoneCr = ShowLoneCrOfRun;
   if (config.Eol == EolMode::kCrLf) sink.BareLf = HintBareLf;
+  if (IsOpen(s.ReviewFile)) {
+    StartReview(s);
+    sink.Words = ReviewPiece;
+  }
   TextCounts text = TranslateText(config, s.Out, reader, s.Work, &s.Pool, sink, &unknown);
   // The helpers stay for ranking the unknown words, when there is a list.
-  if (IsOpen(s.UnknownFile))
+  if (IsOpen(s.UnknownFile) || IsOpen(s.ReviewFile))
     ReleaseTranslationMemory(s);
   else
     ReleaseTranslation(s);
@@ -250,6 +313,7 @@ int Translate(RunState& s, RunCounts& counts) {
   // A run that did not read its input to the end fails, and a failed run
   // leaves no list: its temporary file is removed as the run ends.
   if (IsOpen(s.UnknownFile) && !counts.EndNotReached && !WriteUnknownList(s, unknown)) return EndFatal(s);
+  if (IsOpen(s.ReviewFile) && !counts.EndNotReached && !WriteReviewPage(s, unknown, counts)) return EndFatal(s);
   return 0;
 }
 
@@ -327,9 +391,10 @@ int RunLexivert(const RunSettings& settings, Platform& host, Console& console) {
   ReleaseTranslation(s);
   // An early stop leaves files open; they are only released here, and a list
   // that never took its place is removed.
-  for (File* f : {&s.InputFile, &s.OutputFile, &s.UnknownFile})
+  for (File* f : {&s.InputFile, &s.OutputFile, &s.UnknownFile, &s.ReviewFile})
     if (IsOpen(*f)) f->Ops->Close(*f);
   if (!s.UnknownTempName.empty()) host.Remove(host.Ctx, s.UnknownTempName);
+  if (!s.ReviewTempName.empty()) host.Remove(host.Ctx, s.ReviewTempName);
   return status;
 }
 

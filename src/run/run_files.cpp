@@ -66,6 +66,70 @@ int OpenUnknownList(RunState& s, const FileId* output) {
   return 0;
 }
 
+// Whether the names A and B, of files that may not be there yet, name one
+// place: the same last part in the same folder.
+bool SamePlace(const Platform& host, const std::string& a, const std::string& b) {
+  size_t sa = a.rfind('/'), sb = b.rfind('/');
+  std::string base_a = sa == std::string::npos ? a : a.substr(sa + 1);
+  std::string base_b = sb == std::string::npos ? b : b.substr(sb + 1);
+  if (base_a != base_b) return false;
+  FileId fa, fb;
+  return host.Identify(host.Ctx, sa == std::string::npos ? "." : a.substr(0, sa + 1), &fa) &&
+         host.Identify(host.Ctx, sb == std::string::npos ? "." : b.substr(0, sb + 1), &fb) && fa == fb;
+}
+
+// The file the review page would replace that it must not, or nullptr:
+// OUTPUT is the output's, when it has one yet.
+const char* ReviewPageClash(const RunState& s, const FileId* output) {
+  const std::string& name = s.Settings.ReviewFileName;
+  FileId id, list;
+  if (s.Host.Identify(s.Host.Ctx, name, &id)) {
+    if (id == s.DictId) return "the dictionary";
+    if (output != nullptr && id == *output) return "the output";
+    if (id == s.InputFile.Id) return "the input";
+    if (s.Plan.HasList && s.Host.Identify(s.Host.Ctx, s.Plan.ListName, &list) && id == list)
+      return "the unknown-word list";
+  }
+  if (name == s.Plan.OutputName && !s.Plan.OutputIsStdout) return "the output";
+  // Neither is there yet: both would be put in place under one name.
+  if ((s.Plan.HasList && name == s.Plan.ListName) || (!s.ReviewFinalName.empty() && !s.UnknownFinalName.empty() &&
+                                                      SamePlace(s.Host, s.ReviewFinalName, s.UnknownFinalName)))
+    return "the unknown-word list";
+  return nullptr;
+}
+
+// Refuses the run for the review page, which would replace CLASH.
+int RefuseReviewPage(RunState& s, const char* clash) {
+  if (!Modern(s)) ConsoleEndLine(s.Info);
+  Tell(s, "the review page " + s.Settings.ReviewFileName + " would replace " + clash);
+  return kExitUsage;
+}
+
+// Makes ready the review page, when one is asked for, as the unknown-word
+// list is: refused when it would replace the input, the output, the
+// dictionary or the list, else begun under a temporary name. Gives 0 to go
+// on, else the exit status.
+int OpenReviewPage(RunState& s, const FileId* output) {
+  const std::string& name = s.Settings.ReviewFileName;
+  if (name.empty()) return 0;
+  if (const char* clash = ReviewPageClash(s, output)) return RefuseReviewPage(s, clash);
+  int code = s.Host.OpenTemp(s.Host.Ctx, name, &s.ReviewFile, &s.ReviewTempName, &s.ReviewFinalName);
+  if (code != 0) {
+    if (!Modern(s)) ConsoleEndLine(s.Info);
+    Tell(s, "cannot write the review page " + name + ": " + DosCodeReason(code));
+    return kExitFailure;
+  }
+  if (const char* clash = ReviewPageClash(s, output)) return RefuseReviewPage(s, clash);
+  return 0;
+}
+
+// The unknown-word list and the review page made ready, as OpenUnknownList
+// and OpenReviewPage do. Gives 0 to go on, else the exit status.
+int OpenSideFiles(RunState& s, const FileId* output) {
+  if (int status = OpenUnknownList(s, output)) return status;
+  return OpenReviewPage(s, output);
+}
+
 // Opens the input, a named regular file or standard input, and takes its
 // size. A DOS code, 0 on success.
 int OpenInput(RunState& s) {
@@ -150,7 +214,7 @@ int OpenFiles(RunState& s) {
   TellInputAndOutput(s);
   if (s.Plan.OutputIsStdout) {
     if (int status = OpenStandardOutput(s)) return status;
-    return OpenUnknownList(s, &s.OutputFile.Id);
+    return OpenSideFiles(s, &s.OutputFile.Id);
   }
   // Compared before the open, which a read-only input would refuse, and after
   // it, in case the name was changed in between; it is emptied only later,
@@ -161,7 +225,7 @@ int OpenFiles(RunState& s) {
   if (refusal != nullptr) return EndSameFile(s, refusal, output_name);
   // The unknown-word list is refused or begun before the output is created,
   // so that a run it stops leaves no new output behind.
-  if (int status = OpenUnknownList(s, existed ? &out : nullptr)) return status;
+  if (int status = OpenSideFiles(s, existed ? &out : nullptr)) return status;
   code = s.Host.OpenWrite(s.Host.Ctx, output_name, &s.OutputFile);
   if (code != 0) return EndOpenFailed(s, "Error opening Output file !", code, output_name, s.OutputFile.Error);
   refusal = SameFileRefusal(s, s.OutputFile.Id);
@@ -171,6 +235,9 @@ int OpenFiles(RunState& s) {
   // meantime, its name may not be the file this run created.
   if (s.Plan.HasList) {
     if (const char* clash = UnknownListClash(s, &s.OutputFile.Id)) return RefuseUnknownList(s, clash);
+  }
+  if (!s.Settings.ReviewFileName.empty()) {
+    if (const char* clash = ReviewPageClash(s, &s.OutputFile.Id)) return RefuseReviewPage(s, clash);
   }
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "platform/platform.h"
 #include "platform/workers.h"
 #include "run/plan.h"
+#include "run/review_page.h"
 #include "run/settings.h"
 #include "translate/eol_guess.h"
 #include "translate/text.h"
@@ -40,6 +41,10 @@ struct RunState {
   File UnknownFile;              // the unknown-word list while it is written, under a temporary name
   std::string UnknownTempName;   // empty when there is no temporary file to remove
   std::string UnknownFinalName;  // the file the temporary one takes the place of
+  File ReviewFile;               // the review page while it is written, under a temporary name
+  std::string ReviewTempName;    // empty when there is no temporary file to remove
+  std::string ReviewFinalName;   // the file the temporary one takes the place of
+  ReviewPage Review;
   Fault Failure;
   // What the translation works with, had before the output is emptied.
   WordIndex Index;

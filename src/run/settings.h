@@ -43,6 +43,7 @@ struct RunSettings {
   std::string InputFileName = "input.txt";
   std::string OutputFileName = "output.txt";
   std::string UnknownFileName;  // where the unknown words go; empty: nowhere
+  std::string ReviewFileName;   // where the review page goes; empty: nowhere
 
   bool Quiet = false;  // no banner, progress lines or report
   EolMode Eol = EolMode::kCrLf;

@@ -37,6 +37,7 @@ constexpr const char* kUsageTail[] = {
     "  lexivert FR EN roman.txt roman.en.txt",
     "  lexivert -f FR -t NL --unknown=missing.txt lettre.txt lettre.nl.txt",
     "  lexivert --text=utf-8 FR EN lettre.txt lettre.en.txt",
+    "  lexivert -f FR -t EN --review=lettre.html lettre.txt lettre.en.txt",
     "  lexivert --check -d mywords.txt",
     "",
     "Exit status: 0 done; 1 a file could not be opened, the input was not read to",

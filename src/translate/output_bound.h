@@ -15,10 +15,12 @@ static_assert(kTermCapacity == 2 * sizeof(uint64_t), "a key is two 64-bit words"
 // becomes a full term, and a CR after it that becomes CR LF.
 constexpr size_t kMostOutPerInByte = (kTermCapacity + 2) / 2;
 
-// Beyond that, what a piece may add for the word and CR the piece before it
-// left waiting (a word of up to a full term, a CR LF), and for the output
-// room one fixed-size copy asks for.
-constexpr size_t kOutSlack = 2 * (kTermCapacity + 2) + 2 * kTermCapacity;
+// Beyond that, what a piece may add for what the piece before it left
+// waiting (a word of up to a full term and a CR LF, or, with phrases, a run
+// of up to a key's bytes, each of which may grow as any input byte does),
+// and for the output room one fixed-size copy asks for.
+constexpr size_t kOutSlack = kMostOutPerInByte * kTermCapacity + 2 * kTermCapacity;
+static_assert(kOutSlack >= 2 * (kTermCapacity + 2) + 2 * kTermCapacity, "a waiting word and CR LF fit too");
 
 // The output a stretch of N input bytes can give, at most.
 constexpr size_t OutputBound(size_t n) { return kMostOutPerInByte * n + kOutSlack; }

@@ -127,6 +127,9 @@ void EmitRun(Translation& t, const unsigned char* p, const RunMatch& m) {
       out = EmitWord(at, key.A, key.B, m.Length);
     }
   }
+  if (t.Events != nullptr)
+    NoteWord(*t.Events, t.Out->Length, static_cast<size_t>(out - at), reinterpret_cast<const char*>(p), m.Length,
+             m.Found.Dest, m.Found.DestLength);
   t.Out->Length += static_cast<size_t>(out - at);
 }
 

@@ -548,7 +548,12 @@ FastRunFn PickText(const TranslateConfig& c, bool collect) {
 
 // The fast run built for T's modes, and for this processor unless T's
 // configuration asks for another one.
+// The byte path's stand-in for a fast run: it takes no byte.
+const unsigned char* StayOnBytes(Translation&, const unsigned char* p, const unsigned char*) { return p; }
+
 FastRunFn PickFastRun(const Translation& t) {
+  // A translation that notes its words takes none: the byte path alone notes them.
+  if (t.Events != nullptr) return StayOnBytes;
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
   if (LaneRunFn lanes = PickLaneRun(t)) return lanes;

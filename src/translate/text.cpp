@@ -160,6 +160,7 @@ bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputRead
   p.T.BareLf = false;
   p.Out.Length = 0;
   p.LoneCrs.clear();
+  ClearWordEvents(p.Events);
   if (p.StartsClean) p.T.Word = WordState{}, p.T.U8 = Utf8Word{}, p.T.Hold = PhraseHold{};
   return ended;
 }
@@ -271,6 +272,8 @@ void WriteInTurn(TextWriting& w, TextPiece& p, Fault& fault) {
   }
   OutputWriter& out = w.Held.Out;
   MergePiece(w.Held, w.Counts, p);
+  const TextSink& sink = w.Held.Sink;
+  if (sink.Words != nullptr && fault.Code == 0) sink.Words(sink.Ctx, p.Out.Buffer.get(), p.Out.Length, p.Events, fault);
   p.OutEnd = out.Written + OutPending(out);
   w.Carry = p.T.Word;
   w.CarryU8 = p.T.U8;
@@ -427,6 +430,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
     pieces[i].Pool = workers != 0 ? pool : nullptr;  // the writer waits for a helper's piece
     pieces[i].T.Config = &config;
     pieces[i].T.Unknown = shared_words != nullptr ? &pieces[i].Unknown : nullptr;
+    pieces[i].T.Events = sink.Words != nullptr ? &pieces[i].Events : nullptr;
     pieces[i].SharedWords = shared_words;
   }
   HeldReports held{out, sink, {}};

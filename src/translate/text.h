@@ -93,6 +93,12 @@ struct TextSink {
   // the first, in input order among the LoneCr calls and, like them, once the
   // output bytes before it have been written.
   void (*BareLf)(void* ctx) = nullptr;
+  // Every word of a piece, with the piece's output OUT (N bytes) that they lie
+  // in: called in input order, once the piece's output has been handed to the
+  // output; sets FAULT to stop the translation. EVENTS.NoMemory tells that
+  // some words could not be noted. When null no word is noted, and the fast
+  // run is taken; when set, every word goes the byte path.
+  void (*Words)(void* ctx, const char* out, size_t n, const WordEvents& events, Fault& fault) = nullptr;
 };
 
 // Where a piece's input is read to: one block, with room before the reads
@@ -121,6 +127,7 @@ struct TextPiece {
   OutputWriter Out;  // sized so that it never has to be written out
   LoneCrList LoneCrs;
   PieceUnknown Unknown;
+  WordEvents Events;                     // its words, when the sink takes them
   SharedUnknown* SharedWords = nullptr;  // where the piece's unknown words go once it is translated
   uint64_t Number = 0;                   // the piece's place in the input
   bool Ends = false;                     // no piece comes after it (the input ended, or a read failed)

@@ -246,6 +246,40 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslationOfUtf8) {
   }
 }
 
+// The word events tell every word in input order, as read, as written and
+// with its term, with any plan and helpers, in every mode; the translation
+// they go with is the plain one.
+TEST(TranslateText, WordEventsTellEveryWordInOrder) {
+  // With phrases, a run of words that a row offers is one event.
+  const Dictionary phrases = DictFrom(";lexivert: phrases\r\n" + DictRow("het huis", "", "the house") +
+                                      DictRow("goed bekend", "", "well-known") + DictRow("de", "le", "the") +
+                                      DictRow("goed", "bon", "good/well"));
+  std::mt19937 rng(11);
+  for (int round = 0; round < 30; ++round) {
+    const Dictionary& dict = round % 3 == 2 ? phrases : kDict;
+    // Words of mixed capitals first: kept capitals give them their own styles.
+    std::string text =
+        "HOuse hOUSE GOoD\x01 The\x01 The house " + RandomText(rng, rng() % 4 == 0 ? 70000 : rng() % 3000);
+    for (const TextModes& modes : AllModes()) {
+      Translated want = ReferenceTranslate(dict, kEnglish, kDutch, text, modes);
+      std::string what = "round " + std::to_string(round) + ", " + Describe(modes);
+      for (int plan = 0; plan < 3; ++plan) {
+        TextSetup setup = plan == 0 ? TextSetup{} : SmallSetup(rng);
+        setup.Modes = modes;
+        setup.NoteWords = true;
+        setup.Batched = plan == 2;
+        Translated got = TranslateInMemory(dict, kEnglish, kDutch, text, setup);
+        std::string how = what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
+                          std::to_string(setup.Plan.Workers) + " helpers";
+        got.WordsSeen.swap(want.WordsSeen);
+        ExpectSame(got, want, how);
+        got.WordsSeen.swap(want.WordsSeen);
+        ASSERT_EQ(got.WordsSeen, want.WordsSeen) << how;
+      }
+    }
+  }
+}
+
 // Terms raised for a word's capitals the same way on every scanner: the
 // bytes beside a..z and A..Z in the ASCII table stay as they are, in terms
 // of one to 16 bytes, found for words of 1, 8, 9 and 16 bytes, with words
@@ -325,6 +359,24 @@ TEST(TranslateText, TheLargestGrowthFitsEveryPiece) {
                    text.substr(0, 2) + ", " + Describe(path) + (batched ? ", batched" : ""));
       }
     }
+  }
+  // With phrases, a piece that has no place to cut leaves the run of words
+  // at its end waiting for the next one, which writes it: here seven
+  // one-letter words, each of a 16-byte term, before a text that grows as
+  // much as any. Pieces of the usual size, and of one block (the reads are
+  // whole blocks) behind a window of one byte.
+  Dictionary phrases =
+      DictFrom(";lexivert: phrases\r\n" + DictRow("", "a", std::string(16, 'z')) + DictRow("", "a a a a a a a b", "p"));
+  std::string waits;
+  while (waits.size() < TextPlan{}.PieceBytes) waits += "a ";
+  while (waits.size() < 2 * TextPlan{}.PieceBytes) waits += "\ra";
+  for (bool small : {false, true}) {
+    TextSetup setup;
+    setup.OutBuffer = 256 * 1024;
+    setup.Plan.Workers = small ? 0 : 2;
+    if (small) setup.Plan.PieceBytes = 1, setup.Plan.CutWindow = 1;
+    Translated got = TranslateInMemory(phrases, kFrench, kEnglish, waits, setup);
+    ExpectSame(got, ReferenceTranslate(phrases, kFrench, kEnglish, waits), small ? "phrases, small" : "phrases");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "dictionary/table.h"
 #include "translate/config.h"
 #include "translate/counts.h"
+#include "translate/events.h"
 #include "translate/lone_cr.h"
 #include "translate/unknown.h"
 #include "translate/utf8_word.h"
@@ -40,6 +41,7 @@ struct Translation {
   OutputWriter* Out = nullptr;
   LoneCrList* LoneCrs = nullptr;    // where each CR without an LF is noted
   PieceUnknown* Unknown = nullptr;  // where unknown words are noted, when they are
+  WordEvents* Events = nullptr;     // where every word is noted, when a second output takes them (byte path only)
   WordState Word;
   PhraseHold Hold;  // with phrases: bytes that wait for the next stretch
   Utf8Word U8;      // the word, in UTF-8 text (Word holds only its pending CR there)

@@ -11,6 +11,7 @@
 #include "dictionary/table.h"
 #include "translate/config.h"
 #include "translate/counts.h"
+#include "translate/events.h"
 #include "translate/lone_cr.h"
 #include "translate/output_bound.h"
 #include "translate/swar.h"
@@ -25,6 +26,7 @@
 inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
   WordState& word = t.Word;
   bool keep = t.Config->Case == CaseMode::kKeep;
+  WordEvents* events = t.Events;
   if (word.WordLength + n <= kTermCapacity) {
     char* w = word.CurrentWord + word.WordLength;
     unsigned capitals = 0;
@@ -32,16 +34,22 @@ inline void AppendWordRun(Translation& t, const unsigned char* p, size_t n) {
       capitals += IsCapital(p[i]);
       w[i] = static_cast<char>(FoldByte(p[i]));
     }
-    if (keep) {
-      std::memcpy(word.Original + word.WordLength, p, n);
+    if (keep || events != nullptr) std::memcpy(word.Original + word.WordLength, p, n);
+    if (keep)
       for (size_t i = 0; i < n; ++i) word.HasSmall |= IsSmall(p[i]);
-    }
     word.Capitals = static_cast<uint8_t>(word.Capitals + capitals < 2 ? word.Capitals + capitals : 2);
     word.WordLength += n;
     return;
   }
   // Too long for any term: what is held goes out, and the rest follows as it comes.
-  if (word.WordLength <= kTermCapacity) OutWrite(*t.Out, keep ? word.Original : word.CurrentWord, word.WordLength);
+  if (word.WordLength <= kTermCapacity) {
+    OutWrite(*t.Out, keep ? word.Original : word.CurrentWord, word.WordLength);
+    if (events != nullptr) {
+      events->LongAt = events->ReadText.size();
+      NoteReadBytes(*events, word.Original, word.WordLength);
+    }
+  }
+  if (events != nullptr) NoteReadBytes(*events, reinterpret_cast<const char*>(p), n);
   OutputWriter& out = *t.Out;
   for (size_t i = 0; i < n; ++i) OutByte(out, static_cast<char>(keep ? p[i] : FoldByte(p[i])));
   word.WordLength += n;
@@ -95,6 +103,8 @@ LEXIVERT_HOT void TranslateWord(Translation& t, uint64_t a, uint64_t b, size_t l
       end = EmitWord(at, a, b, length);
     }
   }
+  if (t.Events != nullptr)
+    NoteWord(*t.Events, t.Out->Length, static_cast<size_t>(end - at), original, length, dest, dest_length);
   t.Out->Length += static_cast<size_t>(end - at);
 }
 
@@ -115,6 +125,7 @@ inline void FlushWord(Translation& t) {
   } else {
     ++t.Counts.WordsProcessed;  // already written: it could match no term
     if (t.Unknown != nullptr) ++t.Unknown->LongWords;
+    if (t.Events != nullptr) NoteLongWord(*t.Events, t.Out->Length, word.WordLength);
   }
   // No CR waits while a word is flushed: the next word's key starts zero padded.
   assert(!word.PendingCr);

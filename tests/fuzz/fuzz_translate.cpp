@@ -5,7 +5,8 @@
 // that with no dictionary the output is the input folded with CR LF line
 // ends. Bits of byte 0 also choose LF text, kept capitals and the
 // unknown-word list; one size in four, lookups in batches; one size in
-// three, a dictionary of phrases; every other pair of sizes, and a
+// three, a dictionary of phrases; two in five, the word events, checked
+// against the plain translation's words; every other pair of sizes, and a
 // dictionary that declares ";lexivert: utf-8", UTF-8 text. Built with
 // LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, with
 // LEXIVERT_FUZZ_AVX2 the best without AVX-512, else the one this processor
@@ -95,13 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup.Modes.Text = directives.utf8 || (size >> 2 & 1) ? TextMode::kUtf8 : TextMode::kBytes;
   setup.Path = kPath;
   setup.Batched = size % 4 == 1;  // one size in four: the batches cost more under the sanitizers
+  setup.NoteWords = size % 5 < 2;
   Translated r = TranslateInMemory(dict, source, dest, input, setup);
   if (r.FaultCode != 0 || r.Found > r.Words) std::abort();
   Translated plain_way = ReferenceTranslate(dict, source, dest, input, setup.Modes);
   if (r.Output != plain_way.Output || r.Console != plain_way.Console || r.Words != plain_way.Words ||
       r.Found != plain_way.Found || r.Lines != plain_way.Lines || r.BareLf != plain_way.BareLf ||
       r.BareLfAfterCrs != plain_way.BareLfAfterCrs || r.Unknown != plain_way.Unknown ||
-      r.LongUnknown != plain_way.LongUnknown)
+      r.LongUnknown != plain_way.LongUnknown || (setup.NoteWords && r.WordsSeen != plain_way.WordsSeen))
     std::abort();
 
   // Every word of the input, and every term of the dictionary, finds the row the scan finds.

@@ -56,6 +56,7 @@ check "story.txt"                             lexivert -d st
 check "story.txt"                             lexivert -o st
 check "--output=story.txt"                    lexivert --output=st
 check "story.txt"                             lexivert --unknown = st
+check "story.txt"                             lexivert --review = st
 check "--dictionary=sub"                      lexivert --check --dictionary=su
 # "--" ends the options, so "--" after it is a file name (there is none).
 check ""                                      lexivert -f EN -- --

@@ -25,6 +25,10 @@ struct Translated {
   std::string Unknown;
   uint64_t LongUnknown = 0;
   std::vector<uint64_t> LoneCrAt;  // the reference only: the output bytes before each lone CR
+  // Every word in order, one a line: "AS READ|WRITTEN|TERM" (TERM "?" when no
+  // row matched), or "L" for a word longer than a term; from the word events,
+  // or by the reference.
+  std::string WordsSeen;
 };
 
 // How the text is read and written, as a run's options would set it.
@@ -75,6 +79,7 @@ struct TextSetup {
   TextModes Modes;
   ScanPath Path = ScanPath::kBest;
   bool Batched = false;     // words looked up in batches
+  bool NoteWords = false;   // the sink takes the word events, into Translated::WordsSeen
   long FailReadAfter = -1;  // reads, and writes, that succeed before one fails
   long FailWriteAfter = -1;
   WorkerPool* Pool = nullptr;  // helpers kept by the caller; none: started for this translation
@@ -115,7 +120,8 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
     std::string Console;
     bool* BareLf;
     size_t LoneCrs = 0, BareLfAfterCrs = 0;
-  } reports{"", &bare_lf};
+    std::string Words;
+  } reports{"", &bare_lf, 0, 0, ""};
   TextSink sink;
   sink.Ctx = &reports;
   sink.LoneCr = [](void* ctx, uint64_t line) {
@@ -129,6 +135,23 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
     *r.BareLf = true;
     r.BareLfAfterCrs = r.LoneCrs;
   };
+  if (setup.NoteWords) {
+    sink.Words = [](void* ctx, const char* out, size_t n, const WordEvents& events, Fault&) {
+      Reports& r = *static_cast<Reports*>(ctx);
+      size_t end = 0;
+      for (const WordEvent& e : events.Items) {
+        if (e.OutAt < end || e.OutAt + e.OutLength > n) std::abort();  // out of order, or out of the piece
+        end = e.OutAt + e.OutLength;
+        if (e.Long) {
+          r.Words += "L\n";
+          continue;
+        }
+        r.Words += std::string(events.ReadText.data() + e.ReadAt, e.ReadLength) + "|" +
+                   std::string(out + e.OutAt, e.OutLength) + "|" +
+                   (e.Term != nullptr ? std::string(e.Term, e.TermLength) : "?") + "\n";
+      }
+    };
+  }
   TextWork work;
   TextPlan plan = setup.Plan;
   plan.Growth = IndexGrowth(index);
@@ -154,6 +177,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   r.BareLfAfterCrs = reports.BareLfAfterCrs;
   r.Unknown = DescribeUnknown(unknown);
   r.LongUnknown = unknown.LongWords;
+  r.WordsSeen = reports.Words;
   return r;
 }
 
@@ -177,6 +201,7 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
     if (word.empty()) return;
     ++r.Words;
     uint64_t row = word.size() <= kTermCapacity ? ReferenceLookup(dict, source, word) : kNoRow;
+    const size_t written_at = r.Output.size();
     if (row == kNoRow) {
       r.Output += keep ? original : word;
       if (modes.CollectUnknown && word.size() > kTermCapacity) {
@@ -201,6 +226,11 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
       }
       r.Output += term;
     }
+    if (word.size() > kTermCapacity)
+      r.WordsSeen += "L\n";
+    else
+      r.WordsSeen += original + "|" + r.Output.substr(written_at) + "|" +
+                     (row == kNoRow ? std::string("?") : std::string(dict.Rows[row].Term(dest).View())) + "\n";
     word.clear();
     original.clear();
   };
@@ -280,6 +310,7 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
         r.BareLfAfterCrs = r.LoneCrAt.size();
       }
       std::string term(dict.Rows[ReferenceLookup(dict, source, fold(run))].Term(dest).View());
+      const std::string stored = term;
       size_t capitals = 0, smalls = 0, first_capitals = 0;
       for (size_t k = 0; k < run.size(); ++k) {
         capitals += run[k] >= 'A' && run[k] <= 'Z', smalls += run[k] >= 'a' && run[k] <= 'z';
@@ -290,6 +321,7 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
       for (size_t k = 0; k < term.size(); ++k)
         if ((all || (first && k == 0)) && term[k] >= 'a' && term[k] <= 'z') term[k] = static_cast<char>(term[k] - 32);
       r.Output += term;
+      r.WordsSeen += run + "|" + term + "|" + stored + "\n";
       r.Words += words;
       r.Found += words;
       i += n - 1;
