@@ -237,9 +237,14 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslationOfUtf8) {
           TextSetup setup = SmallSetup(rng);
           setup.Modes = modes;
           setup.Path = path;
-          ExpectSame(TranslateInMemory(dict, source, dest, text, setup), want,
-                     what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
-                         std::to_string(setup.Plan.Workers) + " helpers");
+          setup.NoteWords = round % 2 == 0;  // the word events of the UTF-8 path, every other round
+          const Translated got = TranslateInMemory(dict, source, dest, text, setup);
+          const std::string how = what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
+                                  std::to_string(setup.Plan.Workers) + " helpers";
+          ExpectSame(got, want, how);
+          if (setup.NoteWords) {
+            ASSERT_EQ(got.WordsSeen, want.WordsSeen) << how;
+          }
         }
       }
     }

@@ -41,7 +41,8 @@ struct Translation {
   OutputWriter* Out = nullptr;
   LoneCrList* LoneCrs = nullptr;    // where each CR without an LF is noted
   PieceUnknown* Unknown = nullptr;  // where unknown words are noted, when they are
-  WordEvents* Events = nullptr;     // where every word is noted, when a second output takes them (byte path only)
+  WordEvents* Events =
+      nullptr;  // where every word is noted, when a second output takes them (byte and UTF-8 paths only)
   WordState Word;
   PhraseHold Hold;  // with phrases: bytes that wait for the next stretch
   Utf8Word U8;      // the word, in UTF-8 text (Word holds only its pending CR there)

@@ -118,24 +118,38 @@ inline void AppendChar(Translation& t, const unsigned char* p, size_t n, int32_t
 __attribute__((noinline)) void AppendLong(Translation& t, const unsigned char* p, size_t n, int32_t code) {
   Utf8Word& w = t.U8;
   OutputWriter& out = *t.Out;
+  const size_t before = out.Length;
   if (!w.Long) {
     w.Long = true;
+    if (t.Events != nullptr) {
+      t.Events->LongAt = t.Events->ReadText.size();
+      NoteReadBytes(*t.Events, w.Original, w.OriginalBytes);
+    }
     if (Keeps(t)) {
       Put(out, w.Original, w.OriginalBytes);
     } else {
       Put(out, w.Shown, w.ShownBytes);
     }
   }
+  if (t.Events != nullptr) NoteReadBytes(*t.Events, reinterpret_cast<const char*>(p), n);
   if (Keeps(t) || code < 0x80) {
     if (code >= 0 && code < 0x80 && !Keeps(t)) {
       OutByte(out, static_cast<char>(FoldByte(static_cast<unsigned char>(code))));
     } else {
       Put(out, reinterpret_cast<const char*>(p), n);
     }
-    return;
+  } else {
+    char folded[kMostCharBytes];
+    Put(out, folded, WriteUtf8(FactsOf(code).Fold, folded));
   }
-  char folded[kMostCharBytes];
-  Put(out, folded, WriteUtf8(FactsOf(code).Fold, folded));
+  w.LongOut += static_cast<uint32_t>(out.Length - before);
+}
+
+// Notes, when the words are noted, the word ORIGINAL of N bytes whose output
+// began at OUT_AT, with TERM or none.
+inline void NoteUtf8Word(Translation& t, size_t out_at, const char* original, size_t n, const char* term,
+                         size_t term_length) {
+  if (t.Events != nullptr) NoteWord(*t.Events, out_at, t.Out->Length - out_at, original, n, term, term_length);
 }
 
 // The part of W after its apostrophe A: a word of its own, with its own
@@ -192,9 +206,11 @@ void TranslateWhole(Translation& t, const Utf8Word& w) {
   const WordIndex& index = *t.Config->Index;
   const std::string_view key(w.Key, w.KeyBytes);
   std::string_view term;
+  const size_t out_at = t.Out->Length;
   if (FindTerm(index, key, &term)) {
     ++t.Counts.WordsFound;
     WriteTerm(t, term, StyleOf(t, w));
+    NoteUtf8Word(t, out_at, w.Original, w.OriginalBytes, term.data(), term.size());
     return;
   }
   for (size_t i = 0; i < w.ApostropheCount; ++i) {
@@ -203,6 +219,8 @@ void TranslateWhole(Translation& t, const Utf8Word& w) {
     if (!FindTerm(index, key.substr(0, a.KeyEnd), &term)) continue;
     ++t.Counts.WordsFound;
     WriteTerm(t, term, StyleFor(t, w.FirstCapital, a.Capitals, a.Smalls));
+    // The elision is a word of its own; the blank after its term is no part of it.
+    NoteUtf8Word(t, out_at, w.Original, a.OriginalEnd, term.data(), term.size());
     if (!term.empty() && !EndsInApostrophe(term)) OutByte(*t.Out, ' ');
     TranslateWhole(t, RestAfter(w, a));
     return;
@@ -224,6 +242,7 @@ void TranslateWhole(Translation& t, const Utf8Word& w) {
   } else {
     Put(*t.Out, w.Shown, w.ShownBytes);
   }
+  NoteUtf8Word(t, out_at, w.Original, w.OriginalBytes, nullptr, 0);
 }
 
 bool IsWordStart(const Utf8Char& c, const std::array<ByteClass, 256>& classes) {
@@ -328,6 +347,7 @@ void FlushUtf8(Translation& t) {
   if (w.Long) {
     ++t.Counts.WordsProcessed;  // already written: it could match no term
     if (t.Unknown != nullptr) ++t.Unknown->LongWords;
+    if (t.Events != nullptr) NoteLongWord(*t.Events, t.Out->Length, w.LongOut);
   } else {
     TranslateWhole(t, w);
   }

@@ -26,7 +26,8 @@ struct Utf8Word {
   uint8_t ApostropheCount = 0;
   uint8_t Capitals = 0, Smalls = 0;
   bool FirstCapital = false;
-  bool Long = false;  // past 16 characters: written as it comes, matching no term
+  bool Long = false;     // past 16 characters: written as it comes, matching no term
+  uint32_t LongOut = 0;  // what a long word has written in this piece, for its word event
   // The bytes of a character the input has cut short so far, or of a ’ whose
   // next character is still to come.
   uint8_t Held = 0;
@@ -39,5 +40,6 @@ struct Utf8Word {
   void Clear() {
     KeyBytes = ShownBytes = OriginalBytes = Chars = ApostropheCount = Capitals = Smalls = 0;
     FirstCapital = Long = false;
+    LongOut = 0;
   }
 };

@@ -404,13 +404,25 @@ inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, 
     }
     return kNoRow;
   };
+  auto as_read = [](const std::vector<Char>& w) {
+    std::string s;
+    for (const Char& c : w) s += c.Bytes;
+    return s;
+  };
+  // The word events' form: the word as read, its output, its stored term or "?".
+  auto seen = [&](const std::vector<Char>& w, size_t out_at, uint64_t row) {
+    r.WordsSeen += as_read(w) + "|" + r.Output.substr(out_at) + "|" +
+                   (row == kNoRow ? std::string("?") : std::string(dict.Rows[row].Term(dest).View())) + "\n";
+  };
   std::function<void(const std::vector<Char>&)> whole = [&](const std::vector<Char>& w) {
     ++r.Words;
     std::string key = key_of(w);
     uint64_t row = lookup(key);
+    const size_t out_at = r.Output.size();
     if (row != kNoRow) {
       ++r.Found;
       r.Output += styled(dict.Rows[row].Term(dest).View(), w);
+      seen(w, out_at, row);
       return;
     }
     // Split after the first apostrophe whose part before it a row lists.
@@ -422,6 +434,7 @@ inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, 
       ++r.Found;
       std::string_view term = dict.Rows[row].Term(dest).View();
       r.Output += styled(term, head);
+      seen(head, out_at, row);
       bool apostrophe_end = !term.empty() && (term.back() == '\'' ||
                                               (term.size() >= 3 && term.substr(term.size() - 3) == "\xE2\x80\x99"));
       if (!term.empty() && !apostrophe_end) r.Output += ' ';
@@ -438,6 +451,7 @@ inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, 
         ++it->second;
     }
     r.Output += shown(w);
+    seen(w, out_at, kNoRow);
   };
   auto flush = [&] {
     if (word.empty()) return;
@@ -445,6 +459,7 @@ inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, 
       ++r.Words;
       if (modes.CollectUnknown) ++r.LongUnknown;
       r.Output += shown(word);
+      r.WordsSeen += "L\n";
     } else {
       whole(word);
     }
