@@ -116,10 +116,16 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
   const __mmask8 in1 = _mm512_mask_cmpeq_epi64_mask(m, k1, fa);
   const __mmask8 in2 = _mm512_mask_cmpeq_epi64_mask(m & ~in1, k2, fa);
   const __m512i slot = _mm512_mask_blend_epi64(in1, at2, at1);
-  const __m512i kb = _mm512_mask_i64gather_epi64(zero, in1 | in2, slot, ix.KeyB, 8);
   const __m512i value =
       _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), in1 | in2, slot, ix.Values, 4));
-  const __mmask8 hit = _mm512_mask_cmpeq_epi64_mask(in1 | in2, kb, fb);
+  // A word under 8 bytes whose first 8 match a key is that key: keys hold no
+  // NUL, so the key ends where the word does. Only longer ones need the rest.
+  const __mmask8 longer = _mm512_mask_cmpge_epu64_mask(in1 | in2, length, _mm512_set1_epi64(8));
+  __mmask8 hit = (in1 | in2) & ~longer;
+  if (longer != 0) {
+    const __m512i kb = _mm512_mask_i64gather_epi64(zero, longer, slot, ix.KeyB, 8);
+    hit |= _mm512_mask_cmpeq_epi64_mask(longer, kb, fb);
+  }
 
   // What each word writes: its term in the index's entry, or the word
   // itself, staged here 16 bytes a lane.
@@ -151,13 +157,26 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
   }
   c.Found += static_cast<unsigned>(__builtin_popcount(hit));
   if (kCollect) {
-    alignas(64) uint64_t ua[8], ub[8];
-    _mm512_store_si512(ua, fa);
-    _mm512_store_si512(ub, fb);
-    for (unsigned i = 0; i < count; ++i) {
-      *c.Pending = PendingWord{ua[i], ub[i], q.Length[first + i]};
-      c.Pending += (hit >> i & 1) ^ 1;
-    }
+    // The unknown words, packed to the first lanes, then laid out as
+    // PendingWords: eight of them fill three vectors, stored whole (the
+    // room for them is kept) however few were unknown.
+    static_assert(sizeof(PendingWord) == 24, "three words");
+    const __mmask8 miss = static_cast<__mmask8>(m & ~hit);
+    const __m512i ua = _mm512_maskz_compress_epi64(miss, fa), ub = _mm512_maskz_compress_epi64(miss, fb);
+    const __m512i ul = _mm512_maskz_compress_epi64(miss, length);
+    const __m512i out0 =
+        _mm512_mask_permutexvar_epi64(_mm512_permutex2var_epi64(ua, _mm512_set_epi64(10, 2, 0, 9, 1, 0, 8, 0), ub),
+                                      0x24, _mm512_set_epi64(0, 0, 1, 0, 0, 0, 0, 0), ul);
+    const __m512i out1 =
+        _mm512_mask_permutexvar_epi64(_mm512_permutex2var_epi64(ua, _mm512_set_epi64(5, 0, 12, 4, 0, 11, 3, 0), ub),
+                                      0x49, _mm512_set_epi64(0, 4, 0, 0, 3, 0, 0, 2), ul);
+    const __m512i out2 =
+        _mm512_mask_permutexvar_epi64(_mm512_permutex2var_epi64(ua, _mm512_set_epi64(0, 15, 7, 0, 14, 6, 0, 13), ub),
+                                      0x92, _mm512_set_epi64(7, 0, 0, 6, 0, 0, 5, 0), ul);
+    _mm512_storeu_si512(reinterpret_cast<char*>(c.Pending), out0);
+    _mm512_storeu_si512(reinterpret_cast<char*>(c.Pending) + 64, out1);
+    _mm512_storeu_si512(reinterpret_cast<char*>(c.Pending) + 128, out2);
+    c.Pending += __builtin_popcount(miss);
   }
   // Each word's delimiters and line ends, then its term or the word.
   char* out = c.Out;

@@ -64,8 +64,35 @@ bool TakeInput(TextWork& work, const PieceLayout& l) {
   return true;
 }
 
+// The most bytes a batch of unknown words counts before it is shared: none
+// of its counts, nor its words' numbers, can then pass 32 bits.
+constexpr uint64_t kMostBatchBytes = uint64_t{1} << 31;
+
+// Shares B's words, if it has any, and empties it.
+void ShareBatch(UnknownBatch& b, SharedUnknown& shared) {
+  if (b.Next != b.First) {
+    ShareUnknown(shared, b.Words, b.First);
+    ClearUnknown(b.Words);
+  }
+  b.First = b.Next;
+  b.Bytes = 0;
+}
+
 void TranslatePiece(void* arg) {
   TextPiece& p = *static_cast<TextPiece*>(arg);
+  if (p.Batch != nullptr) {
+    // A piece that does not follow the batch's last starts a batch of its own:
+    // its words' places are then told by its own number.
+    UnknownBatch& b = *p.Batch;
+    const uint64_t bytes = p.Cut + 1;
+    if (b.Next != p.Number || b.Bytes + bytes > kMostBatchBytes) {
+      ShareBatch(b, *p.SharedWords);
+      b.First = b.Next = p.Number;
+    }
+    b.Next = p.Number + 1;
+    b.Bytes += bytes;
+    p.T.Unknown = &b.Words;
+  }
   const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
   TranslateBytes(p.T, in, in + p.Cut);
   if (p.Final) FinishText(p.T);
@@ -82,7 +109,7 @@ void TranslatePiece(void* arg) {
     p.Freed->Count.fetch_add(1);
     p.Ready.Count.store(1);
   }
-  if (p.SharedWords != nullptr) {
+  if (p.SharedWords != nullptr && p.Batch == nullptr) {
     // Here, on the thread that translated the piece, so that the main thread only moves bytes.
     ShareUnknown(*p.SharedWords, p.Unknown, p.Number);
     ClearUnknown(p.Unknown);
@@ -421,6 +448,8 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   const size_t workers = read_ahead ? threads - 1 : std::min(work.Helpers, threads);
   TextPiece* pieces = work.Pieces;
   SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;
+  UnknownBatch batch;
+  UnknownBatch* const batched = shared_words != nullptr && workers == 0 ? &batch : nullptr;
   work.Freed.Count.store(0);
   work.Freed.Stopped.store(false);
   for (size_t i = 0; i < work.InputDepth; ++i)
@@ -432,6 +461,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
     pieces[i].T.Unknown = shared_words != nullptr ? &pieces[i].Unknown : nullptr;
     pieces[i].T.Events = sink.Words != nullptr ? &pieces[i].Events : nullptr;
     pieces[i].SharedWords = shared_words;
+    pieces[i].Batch = batched;
   }
   HeldReports held{out, sink, {}};
   size_t busy = workers + 2;  // pieces translated, filled and written while others wait
@@ -483,6 +513,10 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   // Queued jobs still use the pieces.
   if (workers != 0)
     for (size_t i = 0; i < depth; ++i) WaitJob(*pool, &pieces[i].Done);
+  if (batched != nullptr) {
+    ShareBatch(batch, *shared_words);
+    for (size_t i = 0; i < depth; ++i) pieces[i].Batch = nullptr;  // the batch goes with this call
+  }
   FlushOutput(out);
   ShowWritten(held);
   return counts;

@@ -110,6 +110,19 @@ struct TextInput {
   std::atomic<bool> Busy{false};  // a piece's bytes are in it until the piece is translated
 };
 
+// Without helpers every piece is translated on one thread, in input order
+// but for one that starts in a word (translated when its turn to be written
+// comes). The unknown words of pieces that follow each other are then counted
+// in one table and shared once, not piece by piece: sharing finds each word
+// again in the run's big table, which cost more than counting the words.
+struct UnknownBatch {
+  PieceUnknown Words;
+  uint64_t First = 0;  // the number of the batch's first piece
+  uint64_t Next = 0;   // the number of the piece that goes on with it; the batch is empty while Next == First
+  uint64_t Bytes =
+      0;  // its pieces' bytes, and one more for each, at least its words: kept under 2^31 (a count's 32 bits)
+};
+
 // A stretch of the input with its translation, written out when its turn
 // comes. Its own memory is one block, the lone CRs and the output; its input
 // is in one of the work's input buffers until it is translated.
@@ -129,6 +142,7 @@ struct TextPiece {
   PieceUnknown Unknown;
   WordEvents Events;                     // its words, when the sink takes them
   SharedUnknown* SharedWords = nullptr;  // where the piece's unknown words go once it is translated
+  UnknownBatch* Batch = nullptr;         // without helpers: where its unknown words are counted instead
   uint64_t Number = 0;                   // the piece's place in the input
   bool Ends = false;                     // no piece comes after it (the input ended, or a read failed)
   uint64_t OutEnd = 0;                   // once written: the output bytes up to its end

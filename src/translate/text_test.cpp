@@ -290,6 +290,38 @@ TEST(TranslateText, WordEventsTellEveryWordInOrder) {
 // of one to 16 bytes, found for words of 1, 8, 9 and 16 bytes, with words
 // that are two keys apart by their last byte and keys that share their first
 // eight bytes.
+// A word that is the start of a longer key, or a key the start of a longer
+// word, is not that key: up to 8 bytes, up to 16, and at the border of the
+// two. Many keys of 10 bytes, each looked for by its first 8, so that some
+// word's slots hold the key it begins.
+TEST(TranslateText, AKeysStartIsNotTheKey) {
+  std::string rows = DictRow("tien", "", "abcdefghij") + DictRow("zeven", "", "abcdefg") +
+                     DictRow("acht", "", "qrstuvwx") + DictRow("zestien", "", "klmnopqrstuvwxyz");
+  std::vector<std::string> words = {"abcdefgh",    "Abcdefg",         "abcdefghi",        "ABCDEFGHIJ",
+                                    "abcdefghijk", "qrstuvw",         "qrstuvwx",         "qrstuvwxy",
+                                    "klmnopqr",    "klmnopqrstuvwxy", "klmnopqrstuvwxyz", "abcdef"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string key = "k";
+    for (int n = i; key.size() < 8; n /= 26) key += static_cast<char>('a' + n % 26);
+    rows += DictRow("t" + key, "", key + "ij");
+    words.push_back(key);
+    words.push_back(key + "ij");
+  }
+  const Dictionary dict = DictFrom(rows);
+  std::mt19937 rng(8);
+  std::string text;
+  while (text.size() < 100000) text += words[rng() % words.size()] + (rng() % 9 == 0 ? "\r\n" : " ");
+  for (const TextModes& modes : AllModes()) {
+    Translated want = ReferenceTranslate(dict, kEnglish, kDutch, text, modes);
+    for (ScanPath path : kPaths) {
+      TextSetup setup;
+      setup.Modes = modes;
+      setup.Path = path;
+      ExpectSame(TranslateInMemory(dict, kEnglish, kDutch, text, setup), want, Describe(modes) + ", " + Describe(path));
+    }
+  }
+}
+
 TEST(TranslateText, TermsAreRaisedTheSameOnEveryScanner) {
   const Dictionary dict =
       DictFrom(DictRow("`az{", "", "word") + DictRow("@AZ[", "", "w") + DictRow("a`{z@[b", "", "abcdefgh") +

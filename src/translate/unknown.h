@@ -137,7 +137,7 @@ inline UnknownWord* UnknownSlot(UnknownWords& u, uint64_t hash, uint64_t a, uint
 }
 
 // The most words the fast run notes before it stops to count them.
-constexpr size_t kMostPendingWords = 256;
+constexpr size_t kMostPendingWords = 1024;
 
 // Counts the N words at WORDS that the fast run noted, in their order.
 void CountPendingUnknown(PieceUnknown& u, const PendingWord* words, size_t n);
