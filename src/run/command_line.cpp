@@ -153,9 +153,11 @@ const OptionSpec* KnownOption(const std::string& word, bool* wants_next) {
 
 // ARGS in the order getopt reads strictly: the options (with their
 // arguments) that come after the first operand are moved ahead of it, as GNU
-// tools take them. Only a word that is one of our options moves, so that a
-// file named "-notes.txt" after the codes stays a file; "--" ends the options.
-std::vector<std::string> GnuOrder(const std::vector<std::string>& args) {
+// tools take them; "--" ends the options. Unless EVERY_DASH, only a word that
+// is one of our options moves, so that a file named "-notes.txt" after the
+// codes stays a file; with it, every word that starts with "-" (but "-"
+// itself) moves, as getopt has it, and one of no option is refused there.
+std::vector<std::string> GnuOrder(const std::vector<std::string>& args, bool every_dash) {
   std::vector<std::string> options, operands;
   size_t k = 0;
   bool lacking = false;  // the last option moved wants an argument that is not there
@@ -163,7 +165,8 @@ std::vector<std::string> GnuOrder(const std::vector<std::string>& args) {
     const std::string& word = args[k];
     if (word == "--") break;
     bool wants_next = false;
-    if (word.size() < 2 || word[0] != '-' || KnownOption(word, &wants_next) == nullptr) {
+    const bool dash = word.size() >= 2 && word[0] == '-';
+    if (!dash || (KnownOption(word, &wants_next) == nullptr && !every_dash)) {
       // Before the first operand, getopt reads every word as it comes.
       if (operands.empty() && word.size() >= 2 && word[0] == '-') {
         options.push_back(word);
@@ -189,10 +192,10 @@ std::vector<std::string> GnuOrder(const std::vector<std::string>& args) {
   if (k < args.size()) options.insert(options.end(), args.begin() + static_cast<long>(k) + 1, args.end());
   return options;
 }
-}  // namespace
 
-RunSettings ParseCommandLine(const std::vector<std::string>& given, bool strict_order) {
-  const std::vector<std::string> args = strict_order ? given : GnuOrder(given);
+// The settings ARGS, in the order getopt reads them, give; GIVEN is the
+// command line as it came.
+RunSettings ParseOrdered(const std::vector<std::string>& given, const std::vector<std::string>& args) {
   // The positional form's own spellings of help, kept as they were.
   if (!given.empty() && given[0] == "/?") {
     RunSettings s;
@@ -306,6 +309,17 @@ RunSettings ParseCommandLine(const std::vector<std::string>& given, bool strict_
   if (!output_given) s.OutputFileName = kStdStreamName;
   if (!eol_given) s.EolAuto = true;
   return TakeOptionForm(std::move(s), operands, output_given);
+}
+}  // namespace
+
+RunSettings ParseCommandLine(const std::vector<std::string>& given, bool strict_order) {
+  if (strict_order) return ParseOrdered(given, given);
+  RunSettings s = ParseOrdered(given, GnuOrder(given, false));
+  // The option form reads every word after its operands that starts with
+  // "-" as an option, as GNU tools do, so that a mistyped one is refused
+  // rather than taken for the output's name.
+  if (s.Action == RunAction::kTranslate && s.OptionForm) return ParseOrdered(given, GnuOrder(given, true));
+  return s;
 }
 
 void SearchDictionary(RunSettings& s, const char* (*env)(const char*)) {

@@ -62,6 +62,12 @@ TEST(ParseCommandLine, FormsOptionsAndRefusals) {
       {{"EN", "NL", "a", "--dict=w.txt", "-qo", "x"}, "[EN|NL] w.txt a x quiet"},
       {{"EN", "NL", "-x", "-"}, "[EN|NL] dictiona.txt -x -"},
       {{"EN", "NL", "a", "--frobnicate"}, "[EN|NL] dictiona.txt a --frobnicate"},
+      // The option form reads every word that starts with "-" as an option, wherever it comes.
+      {{"-t", "nl", "in.txt", "--quite"}, "error: unrecognized option '--quite'"},
+      {{"-t", "nl", "in.txt", "-Q"}, "error: invalid option -- 'Q'"},
+      {{"in.txt", "-notes.txt", "-t", "nl"}, "error: invalid option -- 'n'"},
+      {{"-t", "nl", "in.txt", "./-notes.txt"}, "EN>NL dictiona.txt in.txt ./-notes.txt auto"},
+      {{"-t", "nl", "in.txt", "--", "-notes.txt"}, "EN>NL dictiona.txt in.txt -notes.txt auto"},
       {{"-t", "nl", "--", "-q"}, "EN>NL dictiona.txt -q - auto"},
       {{"-t", "nl", "a", "--", "-q"}, "EN>NL dictiona.txt a -q auto"},
       {{"EN", "NL", "a", "-o"}, "error: option requires an argument -- 'o'"},

@@ -21,6 +21,10 @@ long PeekRead(File& f, char* buf, size_t n) {
     p.HeadError = 0;
     return -1;
   }
+  if (p.HeadEnd) {
+    p.HeadEnd = false;
+    return 0;
+  }
   long got = p.Inner.Ops->Read(p.Inner, buf, n);
   if (got < 0) f.Error = p.Inner.Error;
   return got;
@@ -83,6 +87,7 @@ EolFound GuessEol(File& input, PeekedInput& peek, size_t limit) {
     long got = peek.Inner.Ops->Read(peek.Inner, peek.Head.get() + peek.HeadSize, limit - peek.HeadSize);
     if (got <= 0) {
       if (got < 0) peek.HeadError = peek.Inner.Error != 0 ? peek.Inner.Error : EIO;
+      peek.HeadEnd = got == 0;
       break;
     }
     const char* from = peek.Head.get() + peek.HeadSize;

@@ -18,6 +18,9 @@ struct PeekedInput {
   std::unique_ptr<char[]> Head;  // the bytes read ahead, given back first
   size_t HeadSize = 0, Served = 0;
   int HeadError = 0;  // a failed read ahead, told at the read that follows the head
+  // The read ahead met the end: told once at the read that follows the head,
+  // for a terminal's end (Ctrl-D) is given once and the next read waits again.
+  bool HeadEnd = false;
 };
 
 // What the start of an input tells of its line ends.

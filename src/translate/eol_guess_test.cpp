@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "support/memory_platform.h"
 
@@ -108,5 +109,47 @@ TEST(GuessEol, AFailedReadIsToldWhenItsPlaceIsReached) {
   EXPECT_EQ(f.Ops->Read(f, buf, sizeof buf), -1);
   EXPECT_NE(f.Error, 0);
   f.Ops->Close(f);
+}
+
+// A terminal's reads: each one gives the next of its lines, an empty one
+// being the end that Ctrl-D makes, after which the terminal can be read again.
+struct TypedLines {
+  std::vector<std::string> Reads;
+  size_t Next = 0;
+};
+
+long ReadTyped(File& f, char* buf, size_t n) {
+  TypedLines& t = *static_cast<TypedLines*>(f.Ctx);
+  if (t.Next == t.Reads.size()) return 0;
+  const std::string& line = t.Reads[t.Next++];
+  size_t take = line.size() < n ? line.size() : n;
+  std::memcpy(buf, line.data(), take);
+  return static_cast<long>(take);
+}
+
+// The end met while the start is read ahead is the end of the input, given
+// once where it came: a terminal's Ctrl-D is not lost to the read ahead.
+TEST(GuessEol, AnEndMetAheadIsTheEndOfTheInput) {
+  struct Case {
+    std::vector<std::string> Reads;
+    std::string Want;  // what is read until the first end
+  } cases[] = {
+      {{"", "typed after the end"}, ""},
+      {{"the", "", "typed after the end"}, "the"},
+      {{"the house\n", "", "more"}, "the house\n"},  // the guess stops at the LF: more is read
+  };
+  for (const Case& c : cases) {
+    TypedLines typed{c.Reads};
+    const FileOps ops = {ReadTyped, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    File f;
+    f.Ops = &ops;
+    f.Ctx = &typed;
+    PeekedInput peek;
+    GuessEol(f, peek, kEolGuessBytes);
+    std::string got;
+    char buf[64];
+    for (long n; (n = f.Ops->Read(f, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+    EXPECT_EQ(got, c.Want) << c.Want;
+  }
 }
 }  // namespace
