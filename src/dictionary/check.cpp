@@ -4,14 +4,17 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "dictionary/directives.h"
 #include "dictionary/index.h"
+#include "dictionary/letters.h"
 #include "dictionary/loader.h"
 #include "dictionary/table.h"
+#include "dictionary/utf8_letters.h"
 
 namespace {
 constexpr char kCr = '\r', kLf = '\n', kEndOfText = 26, kBlank = ' ';
@@ -29,13 +32,15 @@ const char* const kLangName[kLangCount] = {"Dutch", "French", "English"};  // by
 enum : uint8_t { kCapital = 1, kBlankByte = 2, kNotInWord = 4, kHigh = 8 };
 
 constexpr std::array<uint8_t, 256> MakeFlags() {
+  // A term is a source term, matched by the words of CR LF text.
+  const std::array<ByteClass, 256> classes = ByteClassTable(false);
   std::array<uint8_t, 256> flags{};
-  for (unsigned char c : {',', ';', ':', '.', '?', '!', '(', ')', '-', '+', '*', '/', '=', '"', '<', '>', '\r'})
-    flags[c] = kNotInWord;
-  for (unsigned char c = '0'; c <= '9'; ++c) flags[c] = kNotInWord;
+  for (int c = 0; c < 256; ++c) {
+    if (classes[c] != kWordChar) flags[c] = kNotInWord;
+    if (IsCapital(static_cast<unsigned char>(c))) flags[c] = kCapital;
+    if (c >= 128) flags[c] = kHigh;
+  }
   flags[' '] = kBlankByte;
-  for (unsigned char c = 'A'; c <= 'Z'; ++c) flags[c] = kCapital;
-  for (int c = 128; c < 256; ++c) flags[c] = kHigh;
   return flags;
 }
 constexpr std::array<uint8_t, 256> kFlags = MakeFlags();
@@ -250,6 +255,17 @@ bool OutOfMemory(const KeyPipe& p) {
   return false;
 }
 
+// The loader's terms of a row's LINE under ";lexivert: utf-8", in column
+// order, as parts of LINE, and where each column starts in characters.
+void RowTermsChars(std::string_view line, std::string_view terms[kLangCount], bool phrases = false) {
+  line = line.substr(0, CharOffset(line, kDictLineCapacity));
+  DictEntry row = ParseDictLineChars(line, phrases);
+  for (int k = 0; k < kLangCount; ++k) {
+    size_t n = row.Term(ColumnLangTable[k]).Length;
+    terms[k] = n == 0 ? std::string_view() : line.substr(CharOffset(line, kColumnFrom[k]), n);
+  }
+}
+
 void RowTerms(std::string_view line, std::string_view terms[kLangCount], bool phrases) {
   DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity), phrases);
   for (int k = 0; k < kLangCount; ++k) {
@@ -291,9 +307,18 @@ bool IsPhrase(std::string_view alt, bool phrases) {
 
 // Whether a word, or with PHRASES a run of words, can ever be ALT: not
 // empty, no capital, only word bytes (or a phrase's).
-bool CanMatch(std::string_view alt, bool phrases) {
+bool CanMatch(std::string_view alt, bool phrases = false) {
   if (IsPhrase(alt, phrases)) return (FlagsOf(alt) & kCapital) == 0;
   return !alt.empty() && (FlagsOf(alt) & (kCapital | kBlankByte | kNotInWord)) == 0;
+}
+
+// The column (from 1) of the word "phrases" in a directive LINE that names it.
+size_t PhrasesColumn(std::string_view line) {
+  size_t column = 1;
+  ForEachDirectiveWord(line, [&](std::string_view word, size_t at) {
+    if (word == "phrases" && column == 1) column = at;
+  });
+  return column;
 }
 
 // Where a byte is as editors and grep -n count: lines by LF, columns in
@@ -305,7 +330,7 @@ struct Place {
 // One line as the loader reads it (up to a CR), kept in bounded room: the
 // bytes the loader keeps, and what a finding past them needs.
 struct LineInfo {
-  char Head[kDictLineCapacity];
+  char Head[kWideLineCapacity];
   size_t HeadSize = 0;
   uint64_t Length = 0;  // bytes in all
   uint64_t Number = 0;  // the loader's line, from 1
@@ -354,8 +379,17 @@ struct Checker {
   std::vector<FirstKey> FirstLines;  // the answers for the batch, in its order
   size_t NextKey = 0;
   bool NoMemory = false;
-  bool Phrases = false;  // the phrases directive came before the first row
-  bool RowSeen = false;  // the first row was met: no directive counts after it
+  bool Utf8 = false;  // ";lexivert: utf-8": columns of characters, words of UTF-8 letters
+  // The first line of each key longer than 16 bytes (UTF-8 columns only), by
+  // column: the loader's and the editor's.
+  std::map<std::string, FirstKey, std::less<>> WideFirst[kLangCount];
+  // The phrases directive came before the first row: PhraseColumns as the
+  // loader reads the Dutch column, Phrases for what can match, which only
+  // bytes text has.
+  bool PhraseColumns = false;
+  bool Phrases = false;
+  bool RowSeen = false;    // the first row was met: no directive counts after it
+  bool RowsBegun = false;  // the same, for the findings
 
   // The lines read and not yet checked, a batch at a time.
   static constexpr size_t kBatch = 512;
@@ -421,6 +455,50 @@ std::string& AppendTerm(std::string& s, int column, std::string_view term) {
   return AppendQuoted(s.append(kLangName[column]).append(" term "), term);
 }
 
+// Under ";lexivert: utf-8": what keeps ALT (at AT) from matching UTF-8 text
+// besides what the byte model finds: a capital of more bytes, a character
+// UTF-8 text reads as a delimiter, a form other than the composed one (NFC).
+// True when ALT can never match, so that the rest of its checks are moot.
+template <typename Subject>
+bool CheckUtf8Alternative(Checker& c, std::string_view alt, size_t at, Subject&& subject) {
+  (void)c;
+  if ((FlagsOf(alt) & kHigh) == 0 || FirstInvalidUtf8(alt) != kNone) return false;
+  bool never = false;
+  for (size_t i = 0; i < alt.size();) {
+    Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(alt.data()) + i, alt.size() - i);
+    if (ch.Code >= 0x80 && ch.Code != kRightQuote && IsWideDelimiter(ch.Code)) {
+      AppendQuoted(subject(at + i) += " has ", alt.substr(i, ch.Length)) +=
+          ", which UTF-8 text never holds in a word, and can never match";
+      never = true;
+      break;
+    }
+    if (ch.Code >= 0x80 && IsCapitalChar(ch.Code)) {
+      subject(at + i) += " has a capital letter and can never match";
+      never = true;
+      break;
+    }
+    i += ch.Length;
+  }
+  if (!IsComposed(alt)) {
+    subject(at) += " is not in Unicode's composed form (NFC), which UTF-8 text in that form never matches";
+    never = true;
+  }
+  return never;
+}
+
+// Whether ALT can match UTF-8 text (CheckUtf8Alternative finds nothing).
+bool CanMatchUtf8(std::string_view alt) {
+  if (!CanMatch(alt)) return false;
+  if ((FlagsOf(alt) & kHigh) == 0 || FirstInvalidUtf8(alt) != kNone) return true;
+  for (size_t i = 0; i < alt.size();) {
+    Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(alt.data()) + i, alt.size() - i);
+    if (ch.Code >= 0x80 && ((ch.Code != kRightQuote && IsWideDelimiter(ch.Code)) || IsCapitalChar(ch.Code)))
+      return false;
+    i += ch.Length;
+  }
+  return IsComposed(alt);
+}
+
 // TERM at byte FROM (from 0) of the line, in column COLUMN, as a source term:
 // its alternatives, and whether each can match and is not given earlier.
 void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
@@ -439,6 +517,7 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
       return alts.Split ? AppendQuoted(s += ": alternative ", alt) : s;
     };
     const size_t at = from + alts.At[k] + 1;
+    if (c.Utf8 && CheckUtf8Alternative(c, alt, at, subject)) continue;
     if (IsPhrase(alt, c.Phrases)) {
       // A phrase's blanks match as many blanks in the text, never fewer or more.
       size_t twice = alt.find("  ");
@@ -481,15 +560,51 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
       continue;
     }
     // The same keys in the same order as when they were looked up.
-    if (c.NextKey >= c.FirstLines.size()) std::abort();
-    const FirstKey& first = c.FirstLines[c.NextKey++];
+    FirstKey first;
+    if (alt.size() > kTermCapacity) {
+      first = c.WideFirst[column].find(alt)->second;
+    } else {
+      if (c.NextKey >= c.FirstLines.size()) std::abort();
+      first = c.FirstLines[c.NextKey++];
+    }
     if (first.Line() != c.Line)
       subject(from + 1).append(" is shadowed by line ").append(std::to_string(first.EditorLine));
   }
 }
 
+// A row under ";lexivert: utf-8": its terms, in columns of characters.
+void CheckRowChars(Checker& c, std::string_view line) {
+  std::string_view terms[kLangCount];
+  RowTermsChars(line, terms, c.PhraseColumns);
+  for (int k = 0; k < kLangCount; ++k)
+    if (!terms[k].empty()) CheckTerm(c, k, terms[k], kColumnFrom[k]);
+}
+
+// Without the directive: a row whose UTF-8 characters of several bytes make
+// the byte columns read other terms than the line shows.
+void CheckColumnsMoved(Checker& c, std::string_view line) {
+  std::string_view counted = line.substr(0, kWideLineCapacity);
+  // A byte-order mark has a finding of its own, which says what it does.
+  if (counted.substr(0, kByteOrderMark.size()) == kByteOrderMark) return;
+  if ((FlagsOf(counted) & kHigh) == 0 ||
+      FirstInvalidUtf8(counted.substr(0, CharOffset(counted, kDictLineCapacity))) != kNone)
+    return;
+  std::string_view bytes[kLangCount], chars[kLangCount];
+  RowTerms(line, bytes, c.Phrases);
+  RowTermsChars(line, chars, c.PhraseColumns);
+  bool moved = false;
+  for (int k = 0; k < kLangCount; ++k) moved |= bytes[k] != chars[k];
+  if (!moved) return;
+  std::string& s = Note(c, 1);
+  s += "multi-byte UTF-8 characters move the columns, which count bytes, so the terms read are ";
+  for (int k = 0; k < kLangCount; ++k) AppendQuoted(s, bytes[k]) += k == 0 ? ", " : k == 1 ? " and " : "";
+  s += "; a line \";lexivert: utf-8\" before the first row counts characters";
+}
+
 void CheckRow(Checker& c, const LineInfo& info) {
   std::string_view line = info.Text();
+  if (c.Utf8) return CheckRowChars(c, line);
+  CheckColumnsMoved(c, line);
   std::string_view counted = line;
   std::string_view terms[kLangCount];
   bool told_empty[kLangCount] = {};
@@ -566,16 +681,35 @@ void CheckBatch(Checker& c) {
     if (!IsRow(line)) {
       // The directives of the comments before the first row, as the loader reads them.
       Directives said;
-      if (!c.RowSeen && ReadDirectiveLine(line.Text(), &said)) c.Phrases |= said.phrases;
+      // As much of the line as the loader reads.
+      if (!c.RowSeen &&
+          ReadDirectiveLine(line.Text().substr(0, c.Utf8 ? kWideLineCapacity : kDictLineCapacity), &said)) {
+        c.Utf8 |= said.utf8;
+        c.PhraseColumns |= said.phrases;
+        c.Phrases = c.PhraseColumns && !c.Utf8;
+      }
       continue;
     }
     c.RowSeen = true;
     std::string_view terms[kLangCount];
-    RowTerms(line.Text(), terms, c.Phrases);
+    if (c.Utf8) {
+      RowTermsChars(line.Text(), terms, c.PhraseColumns);
+    } else {
+      RowTerms(line.Text(), terms, c.Phrases);
+    }
     for (int k = 0; k < kLangCount; ++k) {
       Alternatives alts = SplitTerm(terms[k]);
-      for (std::string_view alt : alts.Part)
-        if (CanMatch(alt, c.Phrases)) Push(c.Pipe, k, alt, line.Number, line.Start.Line);
+      for (std::string_view alt : alts.Part) {
+        if (c.Utf8 ? !CanMatchUtf8(alt) : !CanMatch(alt, c.Phrases)) continue;
+        if (alt.size() > kTermCapacity) {
+          FirstKey first;
+          first.Meta = line.Number;
+          first.EditorLine = line.Start.Line;
+          c.WideFirst[k].emplace(std::string(alt), first);
+        } else {
+          Push(c.Pipe, k, alt, line.Number, line.Start.Line);
+        }
+      }
     }
   }
   Drain(c.Pipe);
@@ -602,8 +736,21 @@ void CheckBatch(Checker& c) {
       Note(c, line.BareLfAt + 1, &line.BareLf) +=
           "LF without CR does not end a line, so the text after it stays on this line";
     if (IsRow(line)) {
+      c.RowsBegun = true;
       ++c.Rows;
       CheckRow(c, line);
+    } else if (!c.RowsBegun) {
+      Directives named;
+      const std::string_view text = line.Text();
+      if (ReadDirectiveLine(text, &named)) {
+        ForEachUnknownDirective(text, [&](std::string_view word, size_t column) {
+          AppendQuoted(Note(c, column) += "directive ", word) += " is unknown and ignored";
+        });
+        if (named.phrases && c.Utf8)
+          Note(c, PhrasesColumn(text)) +=
+              "directive \"phrases\" is taken in bytes text only: UTF-8 text, which \"utf-8\" asks for, is "
+              "translated word by word, so a term of several words never matches";
+      }
     }
     EndLine(c);
   }
@@ -632,7 +779,7 @@ LineInfo& BeginLine(Checker& c) {
 // Takes in byte B of a line's text, at the editor's place c.At.
 void TakeLineByte(Checker& c, LineInfo& line, char b) {
   const uint64_t at = line.Length++;
-  if (at < kDictLineCapacity) line.Head[line.HeadSize++] = b;
+  if (at < kWideLineCapacity) line.Head[line.HeadSize++] = b;
   if (b == kLf && !c.BareLfSeen) {
     c.BareLfSeen = true;
     line.BareLfAt = at;
@@ -710,7 +857,7 @@ void Feed(Checker& c, const char* p, size_t n) {
     }
     // Past what the loader keeps and what a finding needs, the line's bytes
     // are only counted.
-    if (line.Length >= kDictLineCapacity && c.BareLfSeen && line.TailPhase == 3) {
+    if (line.Length >= kWideLineCapacity && c.BareLfSeen && line.TailPhase == 3) {
       i += SkipQuiet(c, line, p + i, n - i);
       continue;
     }

@@ -31,6 +31,12 @@
 //     column (49..64) and whatever a line holds past its 64th byte count;
 // - last, once: any byte after the Ctrl-Z that ends the text (a Ctrl-Z as the
 //   last byte is fine).
+// Without a ";lexivert: utf-8" line before the first row, a row of valid
+// UTF-8 whose characters of several bytes make the byte columns read other
+// terms is told at its column 1. Under it, the columns count characters, and
+// each alternative is also checked against UTF-8 text: a capital of more
+// bytes, a character that text reads as a delimiter, a form other than NFC;
+// a word of the directive that names no mode is told.
 // Under the phrases directive (";lexivert: phrases" before the first row) the
 // terms are read as the loader then reads them: a term that begins and ends
 // with a word's byte may hold blanks and delimiters and can match, the Dutch

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "translate/scanner.h"
+#include "dictionary/letters.h"
 
 namespace {
 std::string Check(const std::string& text, CheckSummary* summary = nullptr) {
@@ -212,6 +212,44 @@ TEST(CheckDictionary, RowsThatDoNotFitEndTheCheck) {
   if (!fed) AbandonCheck(check);
 }
 
+// UTF-8 dictionaries: columns that move without the directive; under it,
+// terms of characters, and what UTF-8 text can never match.
+TEST(CheckDictionary, Utf8Columns) {
+  const std::string w = "warning: ";
+  const std::string e = "\xC3\xA9";  // é, two bytes
+  struct Case {
+    std::string Text, Want;
+  } cases[] = {
+      // Without the directive the byte columns read other terms.
+      {"school          " + e + "cole           school\r\n",
+       "d:1:1: " + w +
+           "multi-byte UTF-8 characters move the columns, which count bytes, so the terms read are \"school\", \"" + e +
+           "cole\" and \" school\"; a line \";lexivert: utf-8\" before the first row counts characters\n"
+           "d:1:33: " +
+           w +
+           "English term \" school\" starts with a blank, which is part of a word only right after a CR without its "
+           "LF\nd: 1 row, 2 warnings\n"},
+      // The directive fixes them; a 16-character term of 17 bytes is read whole and its repeat is told.
+      {";lexivert: utf-8\r\nschool          " + e + "cole           school\r\nx               d" + e +
+           "veloppementauxy\r\nz               d" + e + "veloppementauxz\r\n",
+       "d:4:17: " + w + "French term \"d" + e + "veloppementaux\" is shadowed by line 3\nd: 3 rows, 1 warning\n"},
+      // Under it: a decomposed term, a delimiter of UTF-8 text, an accented capital, an unknown directive.
+      {";lexivert: utf-8 sometime\r\nezel            e\xCC\x81ne            donkey\r\n"
+       "x               a\xC2\xAB"
+       "b             \xC3\x89t\xC3\xA9\r\n",
+       "d:1:18: " + w + "directive \"sometime\" is unknown and ignored\n" + "d:2:17: " + w +
+           "French term \"e\xCC\x81ne\" is not in Unicode's composed form (NFC), which UTF-8 text in that form never "
+           "matches\n" +
+           "d:3:18: " + w +
+           "French term \"a\xC2\xAB"
+           "b\" has \"\xC2\xAB\", which UTF-8 text never holds in a word, and can "
+           "never match\n" +
+           "d:3:33: " + w + "English term \"\xC3\x89t\xC3\xA9\" has a capital letter and can never match\n" +
+           "d: 2 rows, 4 warnings\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Check(c.Text), c.Want) << c.Text;
+}
+
 // Under the phrases directive a term may hold blanks and delimiters between
 // its words, and the Dutch term is its whole column: what that invites is
 // told instead (a Dutch word run on into the French column, two blanks in a
@@ -223,7 +261,7 @@ TEST(CheckDictionary, Phrases) {
                            "in  orde        en ordre        in order\r\n" + "niet            Ne pas          not\r\n" +
                            "x               pomme de terre  at 2 p.m.\r\n" + "y               z               a.m.\r\n";
   EXPECT_EQ(
-      Check("; Dutch French English\r\n;lexivert: utf-8 phrases\r\n" + rows),
+      Check("; Dutch French English\r\n;lexivert: phrases\r\n" + rows),
       "d:4:1: " + w + "Dutch term \"onafhankelijkhei\" runs on past byte 16 into the French column\n" + "d:5:3: " + w +
           "Dutch term \"in  orde\" has two blanks in a row, so only a text with both matches it\n" + "d:6:17: " + w +
           "French term \"Ne pas\" has a capital letter and can never match\n" + "d:7:17: " + w +
@@ -239,9 +277,20 @@ TEST(CheckDictionary, Phrases) {
   const std::string plain = Check(rows), late = Check(rows + ";lexivert: phrases\r\n");
   EXPECT_NE(plain.find("French term \"pomme de terre\" has a blank inside and can never match"), std::string::npos);
   EXPECT_EQ(plain, late);
+  // With utf-8 too, the directive line says that phrases are not taken; the
+  // Dutch column is still read whole, and a term of words is a term that
+  // UTF-8 text never matches.
+  EXPECT_EQ(Check(";lexivert: utf-8 phrases\r\nin orde         en ordre        in order\r\n"),
+            "d:1:18: " + w +
+                "directive \"phrases\" is taken in bytes text only: UTF-8 text, which \"utf-8\" asks for, is "
+                "translated word by word, so a term of several words never matches\n" +
+                "d:2:3: " + w + "Dutch term \"in orde\" has a blank inside and can never match\n" + "d:2:19: " + w +
+                "French term \"en ordre\" has a blank inside and can never match\n" + "d:2:35: " + w +
+                "English term \"in order\" has a blank inside and can never match\n" + "d: 1 row, 4 warnings\n");
 }
 
 TEST(CheckDictionary, WordBytesAreTheScannersWordCharacters) {
-  for (int c = 0; c < 256; ++c) EXPECT_EQ(IsWordByte(c), kByteClass[c] == kWordChar) << c;
+  const std::array<ByteClass, 256> classes = ByteClassTable(false);
+  for (int c = 0; c < 256; ++c) EXPECT_EQ(IsWordByte(c), classes[c] == kWordChar) << c;
 }
 }  // namespace

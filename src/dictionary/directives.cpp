@@ -1,24 +1,25 @@
 #include "dictionary/directives.h"
 
 namespace {
-constexpr std::string_view kLead = ";lexivert:";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
+bool IsDirectiveWord(std::string_view word) { return word == "utf-8" || word == "phrases"; }
+
 bool ReadDirectiveLine(std::string_view line, Directives* into) {
-  if (line.substr(0, kLead.size()) != kLead) return false;
-  std::string_view rest = line.substr(kLead.size());
-  while (!rest.empty()) {
-    size_t start = 0;
-    while (start < rest.size() && IsBlank(rest[start])) ++start;
-    size_t end = start;
-    while (end < rest.size() && !IsBlank(rest[end])) ++end;
-    std::string_view word = rest.substr(start, end - start);
-    // A word this program does not know is left for a later one to read.
+  if (line.substr(0, kDirectivePrefix.size()) != kDirectivePrefix) return false;
+  size_t at = kDirectivePrefix.size();
+  while (at < line.size()) {
+    if (IsBlank(line[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    std::string_view word = line.substr(at, end - at);
     if (word == "utf-8") into->utf8 = true;
     if (word == "phrases") into->phrases = true;
-    rest.remove_prefix(end);
+    at = end;
   }
   return true;
 }

@@ -1,8 +1,10 @@
 #include "dictionary/index.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "dictionary/check.h"
+#include "dictionary/utf8_letters.h"
 
 namespace {
 // Slots for KEYS keys. The sparser the table, the sooner a word that no row
@@ -42,6 +44,86 @@ static_assert(FilterBitsFor(0) >= 6 && FilterBitsFor(UINT64_MAX / 32) <= 63,
 constexpr uint64_t kTailSlots = 64;
 }  // namespace
 
+uint32_t AddWideTerm(WordIndexBuilder& builder, std::string_view dest) {
+  WideTerm t;
+  std::memcpy(t.Bytes, dest.data(), dest.size());
+  t.Length = static_cast<uint8_t>(dest.size());
+  const size_t n = builder.Index.WideTerms.size();
+  if (n >= UINT32_MAX || !builder.Index.WideTerms.push_back(t)) builder.Index.NoMemory = true;
+  return static_cast<uint32_t>(n);
+}
+
+void AddWideKey(WordIndexBuilder& builder, std::string_view key, std::string_view dest, uint64_t row) {
+  WideKey k;
+  std::memcpy(k.Bytes, key.data(), key.size());
+  k.Length = static_cast<uint8_t>(key.size());
+  k.Term = AddWideTerm(builder, dest);
+  k.Row = row;
+  if (!builder.Index.WideKeys.push_back(k)) builder.Index.NoMemory = true;
+}
+
+void NoteGrowth(WordIndex& index, std::string_view key, std::string_view dest) {
+  // A word of C characters takes C bytes at least, and the byte after it may
+  // be a CR that becomes CR LF; an elision's term may take a blank after it.
+  // Fewer characters than the key has give a bound all the same: its bytes
+  // that begin no character are not counted.
+  size_t chars = key.size(), most = dest.size();
+  if (key.size() <= kTermCapacity && dest.size() <= kTermCapacity) {
+    // Most keys and terms are short: their high bytes told 16 at a time (16 readable at each).
+    uint64_t k[2], d[2];
+    LoadBytes16(key.data(), key.size(), &k[0], &k[1]);
+    LoadBytes16(dest.data(), dest.size(), &d[0], &d[1]);
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    if (((k[0] | k[1]) & kHigh) != 0) {
+      chars = 0;
+      for (char c : key) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }
+    if (((d[0] | d[1]) & kHigh) != 0) most = RaisedBound(dest);
+  } else {
+    chars = 0;
+    for (char c : key) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    most = RaisedBound(dest);
+  }
+  const size_t extra = !key.empty() && key.back() == '\'' ? 3 : 2;
+  const size_t per_byte = (most + extra + chars) / (chars + 1);
+  if (per_byte > index.OutPerInByte) index.OutPerInByte = per_byte;
+  if (most > index.MostTermBytes) index.MostTermBytes = most;
+}
+
+bool NeedsWideDest(const IndexLetters& letters, std::string_view dest) {
+  return dest.size() > kTermCapacity || !RaisesAsBytes(dest, letters.DutchDest, letters.KeepCase);
+}
+
+namespace {
+bool WideKeyBefore(const WideKey& x, const WideKey& y) {
+  std::string_view a(x.Bytes, x.Length), b(y.Bytes, y.Length);
+  return a != b ? a < b : x.Row < y.Row;
+}
+
+// Sorts the long keys, keeping each one's first row.
+void FinishWide(WordIndex& index) {
+  BlockArray<WideKey>& keys = index.WideKeys;
+  std::sort(keys.data(), keys.data() + keys.size(), WideKeyBefore);
+  size_t kept = 0;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (kept > 0 && std::string_view(keys[kept - 1].Bytes, keys[kept - 1].Length) ==
+                        std::string_view(keys[i].Bytes, keys[i].Length))
+      continue;
+    keys[kept++] = keys[i];
+  }
+  keys.Shrink(kept);
+}
+}  // namespace
+
+const WideKey* FindWideKey(const WordIndex& index, std::string_view key) {
+  const WideKey* begin = index.WideKeys.data();
+  const WideKey* end = begin + index.WideKeys.size();
+  const WideKey* at = std::lower_bound(begin, end, key, [](const WideKey& k, std::string_view want) {
+    return std::string_view(k.Bytes, k.Length) < want;
+  });
+  return at != end && std::string_view(at->Bytes, at->Length) == key ? at : nullptr;
+}
+
 void AddPhrasePrefixes(WordIndexBuilder& builder, const char* key, size_t length) {
   const unsigned char* k = reinterpret_cast<const unsigned char*>(key);
   if (length < 3 || !IsWordByte(k[0]) || !IsWordByte(k[length - 1])) return;
@@ -69,6 +151,7 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   BlockArray<uint16_t> lengths = std::move(builder.Lengths);
   builder = WordIndexBuilder{};
   if (index.NoMemory) return index;
+  FinishWide(index);
   const uint64_t keys = index.Entries.size();
   // An entry's number must fit its slot; memory runs out long before.
   if (keys > kSlotEntryMask) std::abort();
@@ -142,14 +225,17 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   }
   index.Entries.Shrink(kept);
   index.Rows.Shrink(kept);
-  BuildLaneTable(index);
+  // The lane run reads bytes text only.
+  if (!index.Letters.Utf8) BuildLaneTable(index);
   return index;
 }
 
-WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest) {
+WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest, const IndexLetters& letters) {
   WordIndexBuilder builder;
   builder.KeepRows = true;
-  builder.Phrases = dict.Directive.phrases;
+  builder.Index.Letters = letters;
+  // Phrases are matched in bytes text only: UTF-8 text goes word by word.
+  builder.Phrases = dict.Directive.phrases && !letters.Utf8;
   for (uint64_t row = 0; row < dict.Rows.size(); ++row)
     AddRowKeys(builder, dict.Rows[row].Term(source).View(), dict.Rows[row].Term(dest).View(), row);
   return FinishWordIndex(builder);

@@ -37,6 +37,37 @@ constexpr uint64_t kSlotEntryMask = kSlotMore - 1;
 constexpr uint64_t kPrefixOnly = 31;
 static_assert(kPrefixOnly > kTermCapacity, "no term is that long");
 
+// A slot's destination length that says the entry's term is not in its Dest
+// but a WideTerm, whose number Dest's first four bytes hold: a term of more
+// than 16 bytes, or one the fast run must leave to the UTF-8 path, since
+// raising it is more than raising a..z. Only an index built for UTF-8 text
+// has them; every real length is at most 16.
+constexpr uint64_t kWideDest = 30;
+static_assert(kWideDest > kTermCapacity, "no real length");
+static_assert(kWideDest != kPrefixOnly, "a wide term is no phrase's prefix");
+
+// A term of up to 64 bytes, held beside the entries.
+struct WideTerm {
+  char Bytes[kWideTermBytes] = {};
+  uint8_t Length = 0;
+};
+
+// A key of 17 to 64 bytes (a word of UTF-8 characters), the number of its
+// term among the WideTerms, and its row.
+struct WideKey {
+  char Bytes[kWideTermBytes] = {};
+  uint8_t Length = 0;
+  uint32_t Term = 0;
+  uint64_t Row = 0;
+};
+
+// How an index is built for the text it will translate.
+struct IndexLetters {
+  bool Utf8 = false;       // UTF-8 text: long keys and terms kept, terms raised by Unicode's mapping
+  bool DutchDest = false;  // the terms are Dutch, whose "ij" is raised as one letter
+  bool KeepCase = false;   // capitals are kept, so a term may be raised whole
+};
+
 // The index of one source and destination language: slots, entries and filter.
 struct WordIndex {
   // Open addressing: a key's probe starts at one of the first SlotCount
@@ -52,6 +83,16 @@ struct WordIndex {
   unsigned FilterShift = 63;  // a hash's bit in Filter is hash >> FilterShift
   uint64_t SlotCount = 0;     // at least 16, and one and a half a key, once built
   bool NoMemory = false;      // a block could not be had: the index is not whole
+  // UTF-8 text only: the terms of entries marked kWideDest, and the keys of
+  // more than 16 bytes, sorted by their bytes (the first row's kept).
+  BlockArray<WideTerm> WideTerms;
+  BlockArray<WideKey> WideKeys;
+  IndexLetters Letters;
+  // The most bytes a found word's term is written in, raised or not, and the
+  // most output bytes one input byte can give (the byte model's 9 at least:
+  // see translate/output_bound.h).
+  size_t MostTermBytes = kTermCapacity;
+  size_t OutPerInByte = (kTermCapacity + 2) / 2;
   // Some key holds a delimiter between two words (a dictionary with the
   // phrases directive): words are matched longest run first.
   bool Phrases = false;
@@ -69,6 +110,8 @@ inline bool InPhrases(const WordIndex& index, unsigned char c) {
 // Has INDEX take its memory from BLOCKS.
 inline void SetIndexBlocks(WordIndex& index, const BlockSource& blocks) {
   index.Slots.Source = index.Entries.Source = index.Rows.Source = index.Filter.Source = blocks;
+  index.WideTerms.Source = blocks;
+  index.WideKeys.Source = blocks;
   index.Lanes.KeyA.Source = index.Lanes.KeyB.Source = index.Lanes.Value.Source = blocks;
 }
 
@@ -81,16 +124,44 @@ struct WordIndexBuilder {
   bool Phrases = false;          // a term with blanks is a phrase: its word-prefixes go in too
 };
 
+// Adds DEST as a WideTerm of BUILDER's index; gives its number.
+uint32_t AddWideTerm(WordIndexBuilder& builder, std::string_view dest);
+
+// Adds the key of 17 to 64 bytes KEY, with DEST, for row ROW.
+void AddWideKey(WordIndexBuilder& builder, std::string_view key, std::string_view dest, uint64_t row);
+
+// Widens INDEX's output bound for a word that matches KEY and becomes DEST.
+void NoteGrowth(WordIndex& index, std::string_view key, std::string_view dest);
+
+// True when an entry must hold DEST as a WideTerm (kWideDest).
+bool NeedsWideDest(const IndexLetters& letters, std::string_view dest);
+
 // Adds the entry of the key of LENGTH bytes at KEY (16 readable there), with
 // the destination term DEST (16 readable at its start), for row ROW.
 inline void AddKey(WordIndexBuilder& builder, const char* key, size_t length, std::string_view dest, uint64_t row) {
+  const IndexLetters& letters = builder.Index.Letters;
+  if (!letters.Utf8 && dest.size() > kTermCapacity) dest = dest.substr(0, kTermCapacity);
+  if (length > kTermCapacity) {
+    if (letters.Utf8) NoteGrowth(builder.Index, std::string_view(key, length), dest);
+    // Only UTF-8 words are so long and still short enough for a term.
+    if (letters.Utf8) AddWideKey(builder, std::string_view(key, length), dest, row);
+    return;
+  }
   IndexEntry e;
   LoadBytes16(key, length, &e.A, &e.B);
-  uint64_t d[2];
-  LoadBytes16(dest.data(), dest.size(), &d[0], &d[1]);
-  std::memcpy(e.Dest, d, kTermCapacity);
+  size_t dest_length = dest.size();
+  if (letters.Utf8) NoteGrowth(builder.Index, std::string_view(key, length), dest);
+  if (letters.Utf8 && NeedsWideDest(letters, dest)) {
+    uint32_t n = AddWideTerm(builder, dest);
+    std::memcpy(e.Dest, &n, sizeof n);
+    dest_length = kWideDest;
+  } else {
+    uint64_t d[2];
+    LoadBytes16(dest.data(), dest.size(), &d[0], &d[1]);
+    std::memcpy(e.Dest, d, kTermCapacity);
+  }
   bool kept = builder.Index.Entries.push_back(e) &&
-              builder.Lengths.push_back(static_cast<uint16_t>(length | dest.size() << 5)) &&
+              builder.Lengths.push_back(static_cast<uint16_t>(length | dest_length << 5)) &&
               (!builder.KeepRows || builder.Index.Rows.push_back(row));
   if (!kept) builder.Index.NoMemory = true;
 }
@@ -110,9 +181,31 @@ inline void AddSourceKey(WordIndexBuilder& builder, const char* key, size_t leng
 
 // Adds the keys that the source term SOURCE offers, each with the destination
 // term DEST, for row ROW: the term itself, or, when it holds "/", the
-// non-empty parts before and after the first "/". Both terms are at most 16
-// bytes, and 16 bytes are readable at the start of each.
+// non-empty parts before and after the first "/". 16 bytes are readable at
+// the start of each term; a term of more than 16 bytes is read as it is.
 inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::string_view dest, uint64_t row) {
+  if (__builtin_expect(source.size() > kTermCapacity || dest.size() > kTermCapacity, 0)) {
+    // A term of UTF-8 columns: copied where 16 bytes past each part are readable.
+    char term[kWideTermBytes + kTermCapacity] = {};
+    char dest_copy[kWideTermBytes + kTermCapacity] = {};
+    std::memcpy(dest_copy, dest.data(), dest.size());
+    std::memcpy(term, source.data(), source.size());
+    std::string_view d(dest_copy, dest.size());
+    // A phrase key, with a term too long for bytes text, still marks its
+    // prefixes there; one of more than 16 bytes is no key of bytes text.
+    auto add = [&](const char* key, size_t length) {
+      AddKey(builder, key, length, d, row);
+      if (builder.Phrases && length <= kTermCapacity) AddPhrasePrefixes(builder, key, length);
+    };
+    size_t at = source.find('/');
+    if (at == std::string_view::npos) {
+      if (!source.empty()) add(term, source.size());
+      return;
+    }
+    if (at > 0) add(term, at);
+    if (at + 1 < source.size()) add(term + at + 1, source.size() - at - 1);
+    return;
+  }
   uint32_t slashes = BytesEqual16(source.data(), source.size(), '/');
   if (slashes == 0) {
     if (!source.empty()) AddSourceKey(builder, source.data(), source.size(), dest, row);
@@ -134,7 +227,7 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder);
 // Indexes the SOURCE terms of DICT, with their rows' DEST terms; on a key
 // that several rows offer, the earliest row wins. The plain form of
 // LoadWordIndex's index, kept for the tests that compare the two.
-WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest);
+WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest, const IndexLetters& letters = {});
 
 // A hash of a key given as its 16 bytes in two words A and B, and its LENGTH:
 // its high bits are reached by every bit of the key.
@@ -222,6 +315,41 @@ inline uint64_t FindKey(const WordIndex& index, uint64_t a, uint64_t b, size_t l
   uint64_t slot;
   const IndexEntry* e = FindEntry(index, a, b, length, &slot);
   return e == nullptr ? kNoRow : index.Rows[static_cast<size_t>(e - index.Entries.data())];
+}
+
+// The term that FindDest's answer DEST of DEST_LENGTH bytes stands for: itself,
+// or, for kWideDest, its WideTerm.
+inline std::string_view ResolveDest(const WordIndex& index, const char* dest, size_t dest_length) {
+  if (dest_length != kWideDest) return std::string_view(dest, dest_length);
+  uint32_t n;
+  std::memcpy(&n, dest, sizeof n);
+  const WideTerm& w = index.WideTerms[n];
+  return std::string_view(w.Bytes, w.Length);
+}
+
+// The WideKey of KEY (17 to 64 bytes), or nullptr.
+const WideKey* FindWideKey(const WordIndex& index, std::string_view key);
+
+// The term of the row KEY (1 to 64 bytes, folded) matches, or false: the
+// lookup of the UTF-8 path, short keys and long alike.
+inline bool FindTerm(const WordIndex& index, std::string_view key, std::string_view* term) {
+  if (key.size() > kTermCapacity) {
+    const WideKey* w = FindWideKey(index, key);
+    if (w == nullptr) return false;
+    const WideTerm& t = index.WideTerms[w->Term];
+    *term = std::string_view(t.Bytes, t.Length);
+    return true;
+  }
+  uint64_t a, b;
+  char padded[kTermCapacity] = {};
+  std::memcpy(padded, key.data(), key.size());
+  std::memcpy(&a, padded, 8);
+  std::memcpy(&b, padded + 8, 8);
+  size_t dest_length = 0;
+  const char* dest = FindDest(index, a, b, key.size(), &dest_length);
+  if (dest == nullptr) return false;
+  *term = ResolveDest(index, dest, dest_length);
+  return true;
 }
 
 // What a lookup in an index with phrases tells: the key's term, and whether

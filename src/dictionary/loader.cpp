@@ -1,6 +1,7 @@
 #include "dictionary/loader.h"
 
 #include "dictionary/bytes16.h"
+#include "dictionary/utf8_letters.h"
 #include "platform/exit_codes.h"
 
 namespace {
@@ -34,10 +35,11 @@ struct DictLines {
   size_t Chunk = kChunk;  // bytes read at once
   BlockArray<char> Buf;
   size_t Pos = 0, Fill = 0;
-  bool Ended = false;                 // no more reads: the end of the file, byte 26 or a failure
-  bool AfterCr = false;               // the last line ended in a CR, which takes an LF that follows it
-  char Held[kDictLineCapacity] = {};  // the start of a line that crosses the end of a chunk
-  DictLineEnds Ends;                  // the line-end bytes met so far
+  bool Ended = false;                  // no more reads: the end of the file, byte 26 or a failure
+  bool AfterCr = false;                // the last line ended in a CR, which takes an LF that follows it
+  size_t LineCap = kDictLineCapacity;  // the bytes of a line that count: more for UTF-8 columns
+  char Held[kWideLineCapacity] = {};   // the start of a line that crosses the end of a chunk
+  DictLineEnds Ends;                   // the line-end bytes met so far
   // The byte that ends a line: CR (a LF right after it is taken with it), or
   // LF (a CR right before it is dropped from the line).
   char End = kCr;
@@ -45,8 +47,8 @@ struct DictLines {
 
 // LINE of N bytes at P, less the CR before its LF when lines end at LF.
 inline std::string_view LineOf(const DictLines& in, const char* p, size_t n) {
-  if (in.End == kLf && n > 0 && n <= kDictLineCapacity && p[n - 1] == kCr) --n;
-  return std::string_view(p, n < kDictLineCapacity ? n : kDictLineCapacity);
+  if (in.End == kLf && n > 0 && n <= in.LineCap && p[n - 1] == kCr) --n;
+  return std::string_view(p, n < in.LineCap ? n : in.LineCap);
 }
 
 // Reads the next chunk, cut at byte 26. False when no byte is left.
@@ -108,7 +110,7 @@ bool NextLineAcross(DictLines& in, std::string_view* line) {
       TakeLineEnd(in, in.Pos + n);
       return true;
     }
-    size_t take = n < kDictLineCapacity - held ? n : kDictLineCapacity - held;
+    size_t take = n < in.LineCap - held ? n : in.LineCap - held;
     std::memcpy(in.Held + held, p, take);
     held += take;
     if (cr != nullptr) {
@@ -138,11 +140,6 @@ inline bool NextLine(DictLines& in, std::string_view* line) {
 // A row's line: neither empty nor a comment.
 bool IsRow(std::string_view line) { return !line.empty() && line[0] != ';'; }
 
-// Notes in INTO what a comment LINE met before the first row asks for.
-void TakeDirective(std::string_view line, Directives* into) {
-  if (!line.empty()) ReadDirectiveLine(line, into);
-}
-
 // The term in column COLUMN (0 to 2) of LINE, which has 48 readable bytes;
 // it lies in LINE, even when empty. With PHRASES, a Dutch term may hold
 // blanks, and loses the padding at its end as the others do.
@@ -158,6 +155,45 @@ inline std::string_view ColumnTerm(std::string_view line, size_t column, bool ph
   size_t n = from >= line.size() ? 0 : line.size() - from < kTermCapacity ? line.size() - from : kTermCapacity;
   uint32_t kept = ~BytesEqual16(line.data() + from, n, kBlank) & ((1u << n) - 1);
   return std::string_view(line.data() + from, kept == 0 ? 0 : 32 - static_cast<size_t>(__builtin_clz(kept)));
+}
+
+// ColumnTerm for columns of UTF-8 characters; LINE needs no bytes past it.
+// Where each column of characters starts in LINE, and where the last ends.
+struct CharColumns {
+  size_t At[kLangCount + 1];
+};
+
+CharColumns FindCharColumns(std::string_view line) {
+  CharColumns c;
+  size_t at = 0, chars = 0;
+  c.At[0] = 0;
+  for (size_t k = 1; k <= kLangCount; ++k) {
+    // Most characters are ASCII: a byte below 0x80 is one.
+    while (chars < k * kTermCapacity && at < line.size()) {
+      const unsigned char b = static_cast<unsigned char>(line[at]);
+      if (b < 0x80) {
+        ++at;
+      } else {
+        Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(line.data()) + at, line.size() - at);
+        at += ch.Length == 0 ? 1 : ch.Length;
+      }
+      ++chars;
+    }
+    c.At[k] = at;
+  }
+  return c;
+}
+
+std::string_view ColumnTermChars(std::string_view line, size_t column, const CharColumns& columns,
+                                 bool phrases = false) {
+  const size_t from = columns.At[column], to = columns.At[column + 1];
+  std::string_view cell = line.substr(from, to - from);
+  if (column == 0 && !phrases) {
+    size_t blank = cell.find(kBlank);
+    return cell.substr(0, blank == std::string_view::npos ? 0 : blank);
+  }
+  while (!cell.empty() && cell.back() == kBlank) cell.remove_suffix(1);
+  return cell;
 }
 
 // The column of LANG's terms.
@@ -178,25 +214,60 @@ DictEntry ParseDictLine(std::string_view line, bool phrases) {
   return row;
 }
 
-bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends) {
+DictEntry ParseDictLineChars(std::string_view line, bool phrases) {
+  line = line.substr(0, CharOffset(line, kDictLineCapacity));
+  const CharColumns columns = FindCharColumns(line);
+  DictEntry row;
+  for (size_t k = 0; k < kLangCount; ++k)
+    SetTerm(row.Terms[ColumnLangTable[k] - 1], ColumnTermChars(line, k, columns, phrases), kWideTermBytes);
+  return row;
+}
+
+Directives ReadDirectives(std::string_view text) {
+  Directives found;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find(kCr, at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    if (IsRow(line)) break;
+    // As much of the line as the loader reads.
+    ReadDirectiveLine(line.substr(0, found.utf8 ? kWideLineCapacity : kDictLineCapacity), &found);
+    if (end == std::string_view::npos) break;
+    at = end + 1;
+    if (at < text.size() && text[at] == kLf) ++at;
+  }
+  return found;
+}
+
+bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* ends, Directives* found) {
   DictLines in{file, fault, dict.Rows.Source, file.Ops->Size(file)};
   std::string_view line;
+  Directives directives;
+  bool rows_begun = false;
   while (NextLine(in, &line)) {
-    if (!IsRow(line)) {
-      if (dict.Rows.empty()) TakeDirective(line, &dict.Directive);
+    if (!rows_begun && !IsRow(line)) {
+      // A directive is read in full, whatever its length.
+      ReadDirectiveLine(line, &directives);
+      if (directives.utf8) in.LineCap = kWideLineCapacity;
       continue;
     }
-    if (!dict.Rows.push_back(ParseDictLine(line, dict.Directive.phrases))) {
+    rows_begun = true;
+    if (IsRow(line) && !dict.Rows.push_back(directives.utf8 ? ParseDictLineChars(line, directives.phrases)
+                                                            : ParseDictLine(line, directives.phrases))) {
       SetFault(fault, kExitNoMemory, "allocation of the dictionary");
       break;
     }
   }
   if (ends != nullptr) *ends = in.Ends;
+  dict.Directive = directives;
+  if (found != nullptr) *found = directives;
   return fault.Code == 0;
 }
 
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,
-                   DictLineEnds* ends, Directives* directives, bool lf_ends) {
+                   DictLineEnds* ends, DictLoad* load, bool lf_ends) {
+  DictLoad bytes;
+  if (load == nullptr) load = &bytes;
   const bool build = source != 0 && dest != 0 && source != dest;
   const BlockSource blocks = index.Slots.Source;
   WordIndexBuilder builder;
@@ -213,19 +284,39 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
   DictLines in{file, fault, blocks, size, lf_ends};
   std::string_view line;
   rows = 0;
-  Directives said;
-  while (!builder.Index.NoMemory && NextLine(in, &line)) {
-    if (!IsRow(line)) {
-      if (rows == 0) {
-        TakeDirective(line, &said);
-        builder.Phrases = said.phrases;
-      }
-      continue;
+  Directives& directives = load->Found;
+  directives = Directives{};
+  auto choose_text = [&] {
+    load->Utf8 = load->Text == TextChoice::kUtf8 || (load->Text == TextChoice::kByDirective && directives.utf8);
+    builder.Index.Letters = IndexLetters{load->Utf8, dest == kDutch, load->KeepCase};
+  };
+  choose_text();
+  // The directives come before the first row; from there on the rows are read.
+  while (NextLine(in, &line)) {
+    if (IsRow(line)) break;
+    ReadDirectiveLine(line, &directives);
+    if (directives.utf8) in.LineCap = kWideLineCapacity;
+    line = {};
+  }
+  choose_text();
+  // Phrases are matched in bytes text only: UTF-8 text goes word by word.
+  builder.Phrases = directives.phrases && !load->Utf8;
+  bool first = !line.empty();
+  while (!builder.Index.NoMemory && (first || NextLine(in, &line))) {
+    first = false;
+    if (!IsRow(line)) continue;
+    if (build && directives.utf8) {
+      char padded[kWideLineCapacity + kTermCapacity] = {};
+      std::memcpy(padded, line.data(), line.size());
+      std::string_view row(padded, line.size());
+      const CharColumns columns = FindCharColumns(row);
+      AddRowKeys(builder, ColumnTermChars(row, from, columns, directives.phrases),
+                 ColumnTermChars(row, to, columns, directives.phrases), rows);
+    } else if (build) {
+      AddRowKeys(builder, ColumnTerm(line, from, directives.phrases), ColumnTerm(line, to, directives.phrases), rows);
     }
-    if (build) AddRowKeys(builder, ColumnTerm(line, from, said.phrases), ColumnTerm(line, to, said.phrases), rows);
     ++rows;
   }
-  if (directives != nullptr) *directives = said;
   if (ends != nullptr) *ends = in.Ends;
   if (fault.Code != 0) return false;
   index = FinishWordIndex(builder);

@@ -13,19 +13,25 @@
 // The most bytes a term holds: a column is 16 bytes wide.
 constexpr size_t kTermCapacity = 16;
 
-// A term of at most 16 bytes; the bytes after it are zero, so a term can be
-// compared as two 64-bit words.
+// The most bytes of one UTF-8 character, and so of a term of 16 characters,
+// which a dictionary whose columns count characters may hold.
+constexpr size_t kMostCharBytes = 4;
+constexpr size_t kWideTermBytes = kTermCapacity * kMostCharBytes;
+
+// A term of at most 64 bytes (16 but for a dictionary of UTF-8 columns); the
+// bytes after it are zero, so a short term can be compared as two 64-bit words.
 struct TermText {
-  char Bytes[kTermCapacity] = {};
+  char Bytes[kWideTermBytes] = {};
   uint8_t Length = 0;
 
   std::string_view View() const { return std::string_view(Bytes, Length); }
 };
 
-// Stores TEXT in TERM, keeping its first 16 bytes.
-inline void SetTerm(TermText& term, std::string_view text) {
+// Stores TEXT in TERM, keeping its first CAPACITY bytes: 16, or 64 for a
+// term of UTF-8 columns.
+inline void SetTerm(TermText& term, std::string_view text, size_t capacity = kTermCapacity) {
   term = TermText{};
-  term.Length = static_cast<uint8_t>(text.size() < kTermCapacity ? text.size() : kTermCapacity);
+  term.Length = static_cast<uint8_t>(text.size() < capacity ? text.size() : capacity);
   if (term.Length > 0) std::memcpy(term.Bytes, text.data(), term.Length);
 }
 

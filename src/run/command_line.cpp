@@ -50,7 +50,8 @@ std::optional<LangId> CodeOption(const std::string& text) {
 
 // The option's name as the user typed it, for messages.
 std::string OptionName(int opt, int long_index) {
-  if (long_index >= 0) return std::string("--") + kOptionTable[long_index].Long;
+  // An alias is named by the option it stands for.
+  if (long_index >= 0) return std::string("--") + FindOption(kOptionTable[long_index].Id)->Long;
   return std::string("-") + static_cast<char>(opt);
 }
 
@@ -123,13 +124,13 @@ const OptionSpec* KnownOption(const std::string& word, bool* wants_next) {
   if (word.rfind("--", 0) == 0) {
     std::string name = word.substr(2, word.find('=') == std::string::npos ? std::string::npos : word.find('=') - 2);
     const OptionSpec* found = nullptr;
+    // An exact name wins over an abbreviation, as with getopt.
+    for (const OptionSpec& o : kOptionTable)
+      if (name == o.Long) found = &o;
     for (const OptionSpec& o : kOptionTable) {
-      if (name == o.Long) {
-        found = &o;
-        break;
-      }
+      if (found != nullptr && name == found->Long) break;
       if (!name.empty() && std::string(o.Long).rfind(name, 0) == 0) {
-        if (found != nullptr) return nullptr;  // ambiguous: left where it is
+        if (found != nullptr && found->Id != o.Id) return nullptr;  // ambiguous: left where it is
         found = &o;
       }
     }
@@ -266,6 +267,10 @@ RunSettings ParseOrdered(const std::vector<std::string>& given, const std::vecto
       case kOptUnknown:
         if (value.empty()) return Refused("the unknown-word list's name is empty");
         s.UnknownFileName = value;
+        break;
+      case kOptText:
+        if (!PickMode(value, "utf-8", TextSetting::kUtf8, "bytes", TextSetting::kBytes, &s.Text))
+          return Refused("invalid argument '" + value + "' for --text (use utf-8 or bytes)");
         break;
       case kOptReview:
         if (value.empty()) return Refused("the review page's name is empty");

@@ -25,6 +25,7 @@ std::string Describe(const RunSettings& s) {
   if (s.EolAuto) d += " auto";
   if (s.Case == CaseMode::kKeep) d += " keep";
   if (!s.UnknownFileName.empty()) d += " unknown=" + s.UnknownFileName;
+  if (s.Text != TextSetting::kDefault) d += s.Text == TextSetting::kUtf8 ? " utf-8" : " bytes";
   if (!s.ReviewFileName.empty()) d += " review=" + s.ReviewFileName;
   return d;
 }
@@ -72,6 +73,12 @@ TEST(ParseCommandLine, FormsOptionsAndRefusals) {
       {{"EN", "NL", "a", "-o"}, "error: option requires an argument -- 'o'"},
       {{"EN", "NL", "a", "--output"}, "error: option '--output' requires an argument"},
       {{"--dic=x", "--qui", "-tfr"}, "EN>FR x - - quiet auto"},
+      // --text in both forms, after the operands too; "--t" still abbreviates --to, "--te" is --text.
+      {{"--text=utf-8", "FR", "EN"}, "[FR|EN] dictiona.txt input.txt output.txt utf-8"},
+      {{"--te=bytes", "-f", "fr"}, "FR>NL dictiona.txt - - auto bytes"},
+      {{"--t=fr"}, "EN>FR dictiona.txt - - auto"},
+      {{"-t", "fr", "in", "--t", "nl"}, "EN>NL dictiona.txt in - auto"},
+      {{"EN", "NL", "a", "--text=utf-8"}, "[EN|NL] dictiona.txt a output.txt utf-8"},
       {{"--check"}, "check dictiona.txt"},
       {{"-d", "w.txt", "--check"}, "check w.txt"},
       {{"--help", "--foo"}, "help"},
@@ -91,6 +98,9 @@ TEST(ParseCommandLine, FormsOptionsAndRefusals) {
       {{"-f", "EN", "-t", "en"}, "error: the source and destination languages are the same (EN)"},
       {{"--eol=cr"}, "error: invalid argument 'cr' for --eol (use auto, crlf or lf)"},
       {{"--case=upper"}, "error: invalid argument 'upper' for --case (use fold or keep)"},
+      {{"--text=latin1"}, "error: invalid argument 'latin1' for --text (use utf-8 or bytes)"},
+      {{"--t=xx"}, "error: invalid language code 'xx' for --to (use NL, FR or EN)"},
+      {{"--check", "--text=utf-8"}, "error: --check translates nothing: --text does not go with it"},
       {{"-f", "FR", "a", "b", "c"}, "error: extra operand 'c'"},
       {{"-f", "FR", "-o", "x", "a", "b"}, "error: both -o and an OUTPUT operand were given"},
       {{"-o", "x", "EN", "NL", "a", "b"}, "error: both -o and an OUTPUT operand were given"},

@@ -18,6 +18,7 @@ enum OptionId : int {
   kOptUnknown,
   kOptCheck,
   kOptVersion,
+  kOptText,
   kOptReview,
 };
 
@@ -27,7 +28,7 @@ struct OptionSpec {
   const char* Long;      // its long name
   const char* Argument;  // the name of its argument in the usage text, or nullptr when it takes none
   bool TranslationOnly;  // only a translation uses it: refused beside --check
-  const char* Help;      // its usage lines; a '\n' starts a line under the first
+  const char* Help;      // its usage lines; a '\n' starts a line under the first; nullptr: not shown
 };
 
 // In the order the usage text shows them.
@@ -42,11 +43,17 @@ constexpr OptionSpec kOptionTable[] = {
      "how line ends are read: auto takes the input's first one (the\ndefault with -f or -t), crlf (the default "
      "without), lf"},
     {kOptCase, 0, "case", "fold|keep", true, "fold words to lower case (default), or keep their capitals"},
+    {kOptText, 0, "text", "utf-8|bytes", true,
+     "read the text as UTF-8 letters, or one byte a letter (default\nutf-8 with -f or -t or a ;lexivert: utf-8 "
+     "dictionary, else bytes)"},
     {kOptUnknown, 0, "unknown", "FILE", true, "write the words the dictionary lacks, with their counts, to FILE"},
     {kOptReview, 0, "review", "FILE", true, "write an HTML page of the translation, its unknown words marked"},
     {kOptCheck, 0, "check", nullptr, false, "check the dictionary and translate nothing"},
     {kOptHelp, 'h', "help", nullptr, false, "show this text"},
     {kOptVersion, 0, "version", nullptr, false, "show the version and the licence"},
+    // "--t" abbreviated --to before --text came, and still does: an exact
+    // name wins over an abbreviation. Not shown; FindOption gives --to.
+    {kOptTo, 0, "t", "CODE", true, nullptr},
 };
 
 constexpr size_t kOptionCount = sizeof kOptionTable / sizeof kOptionTable[0];

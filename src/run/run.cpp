@@ -59,8 +59,15 @@ int LoadDictionaryFile(RunState& s, WordIndex& index) {
   s.DictId = file.Id;
   DictLineEnds ends;
   uint64_t rows = 0;
+  DictLoad load;
+  load.Text = set.Text == TextSetting::kUtf8    ? TextChoice::kUtf8
+              : set.Text == TextSetting::kBytes ? TextChoice::kBytes
+              : Modern(s)                       ? TextChoice::kUtf8
+                                                : TextChoice::kByDirective;
+  load.KeepCase = set.Case == CaseMode::kKeep;
   // The option form takes LF and CR LF lines alike.
-  LoadWordIndex(file, s.Plan.SourceLang, s.Plan.DestLang, index, rows, s.Failure, &ends, nullptr, Modern(s));
+  LoadWordIndex(file, s.Plan.SourceLang, s.Plan.DestLang, index, rows, s.Failure, &ends, &load, Modern(s));
+  s.Utf8Text = load.Utf8;
   CloseOrFault(s, file, kExitReadError);
   if (s.Failure.Code != 0) return EndFatal(s);
   if (Modern(s)) {
@@ -108,6 +115,7 @@ constexpr size_t kRunRoom = 512 * 1024;
 // when memory is short. Gives 0 to go on, else the exit status.
 int TakePiecesAndHelpers(RunState& s) {
   TextPlan pieces = PiecesFor(s.Plan, s.InputSize);
+  pieces.Growth = IndexGrowth(s.Index);
   uint64_t size = s.InputSize == kUnknownInputSize ? UINT64_MAX : static_cast<uint64_t>(s.InputSize);
   // Under an address-space limit the pieces take memory to the last block
   // that can be had. Room is kept back from them and from the helpers'
@@ -258,6 +266,7 @@ int Translate(RunState& s, RunCounts& counts) {
   config.Index = &s.Index;
   config.Eol = s.Eol;
   config.Case = s.Settings.Case;
+  config.Text = s.Utf8Text ? TextMode::kUtf8 : TextMode::kBytes;
   // The review page lists the unknown words too.
   config.CollectUnknown = s.Plan.HasList || IsOpen(s.ReviewFile);
   config.Batched = BatchesPay(s.Index);

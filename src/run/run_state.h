@@ -50,6 +50,7 @@ struct RunState {
   Fault Failure;
   // What the translation works with, had before the output is emptied.
   WordIndex Index;
+  bool Utf8Text = false;  // the text is read as UTF-8: asked for, or the option form's or the dictionary's
   OutputWriter Out;
   TextWork Work;
   WorkerPool Pool;

@@ -8,6 +8,9 @@
 #include "dictionary/lang.h"
 #include "translate/modes.h"
 
+// What --text asked for.
+enum class TextSetting : uint8_t { kDefault, kBytes, kUtf8 };
+
 enum class RunAction : uint8_t {
   kTranslate,   // the translation, positional form or option form
   kHelp,        // the usage text
@@ -48,6 +51,9 @@ struct RunSettings {
   // form's default, and --eol=auto.
   bool EolAuto = false;
   CaseMode Case = CaseMode::kFold;
+  // How the text is read, when --text says: else UTF-8 in the option form
+  // and for a dictionary that declares ";lexivert: utf-8", bytes otherwise.
+  TextSetting Text = TextSetting::kDefault;
   ScanPath Scan = ScanPath::kBest;  // from LEXIVERT_SCAN, for tests and the benchmark
 };
 

@@ -36,6 +36,7 @@ constexpr const char* kUsageTail[] = {
     "  lexivert -t fr notes.txt -o notes.fr.txt",
     "  lexivert FR EN roman.txt roman.en.txt",
     "  lexivert -f FR -t NL --unknown=missing.txt lettre.txt lettre.nl.txt",
+    "  lexivert --text=utf-8 FR EN lettre.txt lettre.en.txt",
     "  lexivert -f FR -t EN --review=lettre.html lettre.txt lettre.en.txt",
     "  lexivert --check -d mywords.txt",
     "",
@@ -70,7 +71,8 @@ void WriteLine(Console& console, std::string_view line) {
 
 void WriteUsage(Console& console) {
   for (const char* line : kUsageHead) WriteLine(console, line);
-  for (const OptionSpec& o : kOptionTable) WriteLine(console, OptionLines(o));
+  for (const OptionSpec& o : kOptionTable)
+    if (o.Help != nullptr) WriteLine(console, OptionLines(o));
   for (const char* line : kUsageTail) WriteLine(console, line);
 }
 

@@ -1,7 +1,9 @@
-// Word events: every word of a piece as the byte path translated it, for an
-// output beside the translation (the review page) to take in input order.
+// Word events: every word of a piece as the byte path (or in UTF-8 text the
+// UTF-8 path, an elision and the rest of its word each a word) translated
+// it, for an output beside the translation (the review page) to take in
+// input order.
 //
-// Only the byte path notes them: a translation that has a WordEvents never
+// Only those paths note them: a translation that has a WordEvents never
 // takes the fast run (PickFastRun), so a run without one pays nothing for
 // them. The events of a piece are handed on with the piece's output, when
 // the piece's turn comes (TextSink::Words), so that a consumer sees the

@@ -352,8 +352,10 @@ LaneRunFn PickCollect(bool collect) {
 
 LaneRunFn PickLaneRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
-  // Phrases are matched longest run first, across delimiters: the fast run's work.
-  if (c.Path != ScanPath::kBest || c.Batched || c.Index->Phrases || !c.Index->Lanes.Ready) return nullptr;
+  // Phrases are matched longest run first, across delimiters: the fast run's
+  // work; UTF-8 text has words of more than its byte classes.
+  if (c.Path != ScanPath::kBest || c.Batched || c.Index->Phrases || c.Text == TextMode::kUtf8 || !c.Index->Lanes.Ready)
+    return nullptr;
   static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&

@@ -10,6 +10,9 @@ enum class EolMode : uint8_t { kCrLf, kLf };
 // What is done with capitals: folded away, or kept as the word had them.
 enum class CaseMode : uint8_t { kFold, kKeep };
 
+// How the text's bytes are read: one byte a character, or UTF-8.
+enum class TextMode : uint8_t { kBytes, kUtf8 };
+
 // Which fast run the scanner takes; all give the same bytes.
 enum class ScanPath : uint8_t {
   kBest,      // the fastest this build and processor have

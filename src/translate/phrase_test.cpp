@@ -117,6 +117,53 @@ TEST(Phrases, OnlyUnderTheDirective) {
   EXPECT_EQ(late.Rows.size(), 4u);  // DictFrom keeps a late comment line as a row, as it always did
 }
 
+// Phrases are matched in bytes text only: UTF-8 text goes word by word, as
+// its reference does, under any plan; the Dutch column is still read whole.
+// In bytes text a phrase whose term is longer than 16 bytes (UTF-8 columns)
+// still begins where its first word is.
+TEST(Phrases, Utf8TextGoesWordByWord) {
+  const std::string e = "\xC3\xA9";  // é
+  const Dictionary dict =
+      DictFrom(";lexivert: utf-8 phrases\r\n" + DictRowChars("aardappel", "pomme de terre", "potato") +
+               DictRowChars("appel", "pomme", "apple") + DictRowChars("van", "de", "of") +
+               DictRowChars("aarde", "terre", "earth") + DictRowChars("de eerste keer", "fois", "time") +
+               DictRowChars("lang", "fil de fer", e + e + e + e + e + e + e + e + e + "x"));
+  EXPECT_EQ(dict.Rows[4].Term(kDutch).View(), "de eerste keer");
+  const std::string text =
+      "Pomme de terre, fil de fer; pomme\xC2\xA0"
+      "de terre.\r\nde eerste keer\r\n";
+  TextSetup utf8;
+  utf8.Modes.Text = TextMode::kUtf8;
+  EXPECT_EQ(TranslateInMemory(dict, kFrench, kEnglish, text, utf8).Output,
+            "Apple of earth, fil of fer; apple\xC2\xA0of earth.\r\nof eerste keer\r\n");
+  EXPECT_EQ(TranslateInMemory(dict, kDutch, kEnglish, text, utf8).Output,
+            "pomme de terre, fil de fer; pomme\xC2\xA0"
+            "de terre.\r\nde eerste keer\r\n");
+  std::mt19937 rng(27);
+  for (int round = 0; round < 20; ++round) {
+    std::string input;
+    while (input.size() < 3000) input += text.substr(rng() % text.size(), rng() % 20);
+    for (TextModes modes : {TextModes{EolMode::kCrLf, CaseMode::kFold, true, TextMode::kUtf8},
+                            TextModes{EolMode::kLf, CaseMode::kKeep, false, TextMode::kUtf8}}) {
+      TextSetup setup;
+      setup.ReadChunk = 1 + rng() % 100;
+      setup.OutBuffer = 64 + rng() % 1000;
+      setup.Plan.PieceBytes = 1 + rng() % 400;
+      setup.Plan.CutWindow = 1 + rng() % 50;
+      setup.Plan.Workers = rng() % 4;
+      setup.Modes = modes;
+      const Translated got = TranslateInMemory(dict, kFrench, kEnglish, input, setup);
+      const Translated want = ReferenceTranslate(dict, kFrench, kEnglish, input, modes);
+      ASSERT_EQ(got.Output, want.Output) << "round " << round;
+      EXPECT_EQ(got.Words, want.Words) << "round " << round;
+      EXPECT_EQ(got.Found, want.Found) << "round " << round;
+      EXPECT_EQ(got.Unknown, want.Unknown) << "round " << round;
+    }
+  }
+  EXPECT_EQ(TranslateInMemory(dict, kFrench, kEnglish, "Pomme de terre, fil de fer.").Output,
+            "Potato, " + e + e + e + e + e + e + e + e + ".");  // the term cut to 16 bytes, as bytes text cuts it
+}
+
 // "ne pas" from the sample dictionary, which holds it in its French column.
 TEST(Phrases, TheSampleDictionary) {
   std::ifstream in(std::string(LEXIVERT_SOURCE_DIR) + "/examples/dictiona.txt", std::ios::binary);

@@ -6,23 +6,14 @@
 #include "translate/lanes_avx512.h"
 #include "translate/phrase.h"
 #include "translate/swar.h"
+#include "translate/utf8_scan.h"
 
 namespace {
-constexpr unsigned char kCr = 13, kLf = 10;
+constexpr unsigned char kLf = kLfByte;
 
-constexpr std::array<ByteClass, 256> MakeClasses(EolMode mode) {
-  std::array<ByteClass, 256> table{};
-  for (unsigned char c : {' ', ',', ';', ':', '.', '?', '!', '(', ')', '-', '+', '*', '/', '=', '"', '<', '>'})
-    table[c] = kDelimiter;
-  for (unsigned char c = '0'; c <= '9'; ++c) table[c] = kDelimiter;
-  if (mode == EolMode::kCrLf) {
-    table[kCr] = kLineEnd;
-  } else {
-    table[kLf] = kLineEnd;
-    table[kCr] = kDelimiter;
-  }
-  return table;
-}
+// In the fast run of UTF-8 text: a word that a wide delimiter ends, which
+// is no byte's class.
+constexpr ByteClass kWideEnd = static_cast<ByteClass>(kLineEnd + 1);
 
 void ReportLoneCr(Translation& t) {
   t.LoneCrs->push_back({static_cast<uint32_t>(t.Out->Length), static_cast<uint32_t>(t.Counts.LinesProcessed)});
@@ -57,19 +48,24 @@ constexpr bool kWordAtOnce = false;
 
 // The modes a fast run is built for, fixed at compile time so that the loop
 // carries no test for a mode it is not in.
-template <EolMode kEol, CaseMode kCase, bool kCollectUnknown, bool kPhraseStops>
+template <EolMode kEol, CaseMode kCase, bool kCollectUnknown, TextMode kText, bool kPhraseStops>
 struct Mode {
   static constexpr EolMode kEolMode = kEol;
   static constexpr bool kLfText = kEol == EolMode::kLf;
   static constexpr bool kKeep = kCase == CaseMode::kKeep;
   static constexpr bool kCollect = kCollectUnknown;
+  // UTF-8 text: a word with a byte from 0x80 up, or whose term is not one the
+  // byte model can write (kWideDest), is left to the UTF-8 path.
+  static constexpr bool kUtf8 = kText == TextMode::kUtf8;
   static constexpr bool kPhrases = kPhraseStops;  // stop at a word a longer key may begin with
+  // An index for UTF-8 text holds no phrases.
+  static_assert(!(kUtf8 && kPhrases), "phrases are matched in bytes text only");
 };
 
 // The style of a found WORD's term in mode M.
 template <typename M>
 LEXIVERT_HOT TermStyle StyleOf(const ShortWord& word) {
-  if (!M::kKeep) return word.Capital ? TermStyle::kFirstRaised : TermStyle::kAsStored;
+  if (!M::kKeep) return FoldedStyle(word.Capital);
   unsigned capitals = static_cast<unsigned>(__builtin_popcountll(word.CapsA) + __builtin_popcountll(word.CapsB));
   bool small = ((SmallBytes(word.A) & ~word.CapsA) | (SmallBytes(word.B) & ~word.CapsB)) != 0;
   return KeptStyle((word.CapsA & 0x80) != 0, capitals, small);
@@ -235,6 +231,117 @@ LEXIVERT_HOT void BatchRun(FastCursor& c, const unsigned char* end, const char* 
   }
 }
 
+// Where a fast run is, handed to TakeElided and back.
+struct WideRun {
+  const unsigned char* P;
+  char* Out;
+  PendingWord* Pending;
+  uint64_t Words, Found, Lines;
+};
+
+// The fast run of UTF-8 text, for the word L read at R.P (WORD as
+// ReadShortWord read it), with one ’ between letters (LatinWord::Apostrophe),
+// ending before AFTER: writes its term, or the term of the elision before the
+// apostrophe and then the rest's, or the word, as the UTF-8 path would
+// (TranslateWhole), capitals folded; room for 48 bytes at R.Out. False,
+// nothing written, when a term is for the UTF-8 path. Out of line, so that
+// the loop of ASCII text keeps its registers.
+template <typename M>
+__attribute__((noinline)) bool TakeElided(WideRun& r, const WordIndex& index, const ShortWord& word, const LatinWord& l,
+                                          ByteClass after) {
+  const uint64_t* const slots = index.Slots.data();
+  const uint64_t slot_count = index.SlotCount;
+  const uint64_t* const filter = index.Filter.data();
+  const unsigned filter_shift = index.FilterShift;
+  const unsigned char*& p = r.P;
+  char*& out = r.Out;
+  PendingWord*& pending = r.Pending;
+  uint64_t &words = r.Words, &found = r.Found, &lines = r.Lines;
+  // The term of the key of LENGTH bytes A, B, or nullptr; false in *WIDE when
+  // it is one the UTF-8 path writes.
+  auto look_up = [&](uint64_t a, uint64_t b, size_t length, size_t* dest_length, bool* wide) {
+    const uint64_t hash = WordHash(a, b, length);
+    *wide = false;
+    if (!MayHold(filter, filter_shift, hash)) return static_cast<const char*>(nullptr);
+    uint64_t want;
+    const uint64_t i = WordSlot(hash, slot_count, length, &want);
+    const char* dest = FindDestFrom(index, i, slots[i], want, a, b, dest_length);
+    *wide = dest != nullptr && *dest_length == kWideDest;
+    return dest;
+  };
+  // Looks up the word L (LatinWord::Apostrophe at 0 or more), read at P
+  // and ending before AFTER, and writes what it gives: its term, or the term
+  // of the elision before the apostrophe and then the rest's, or the word.
+  // False, nothing written, when a term is for the UTF-8 path.
+  {
+    using u128 = unsigned __int128;
+    const size_t at = static_cast<size_t>(l.Apostrophe), n = l.Length;
+    const u128 bytes = static_cast<u128>(l.A) | static_cast<u128>(l.B) << 64;
+    auto first = [](u128 x, size_t k) { return k >= 16 ? x : x & ((static_cast<u128>(1) << (8 * k)) - 1); };
+    // The key: ’ read as '.
+    const u128 key =
+        first(bytes, at) | static_cast<u128>('\'') << (8 * at) | (bytes >> (8 * (at + 3))) << (8 * (at + 1));
+    const size_t key_length = n - 2;
+    const u128 head = first(key, at + 1), rest = bytes >> (8 * (at + 3));
+    const size_t rest_length = n - at - 3;
+    // Capitals, before the apostrophe and after it: the ASCII ones, and the
+    // case bits that folding the Latin-1 ones set.
+    const u128 caps = (static_cast<u128>(word.CapsA | (l.A ^ word.A))) | static_cast<u128>(word.CapsB | (l.B ^ word.B))
+                                                                             << 64;
+    const bool head_capital = first(caps, at) != 0, rest_capital = (caps >> (8 * (at + 3))) != 0;
+    size_t dest_length = 0, rest_dest_length = 0;
+    bool wide = false;
+    const char* dest =
+        look_up(static_cast<uint64_t>(key), static_cast<uint64_t>(key >> 64), key_length, &dest_length, &wide);
+    if (wide) return false;
+    if (dest != nullptr) {
+      out = EmitTranslation(out, dest, dest_length, FoldedStyle(head_capital || rest_capital));
+      ++found;
+      ++words;
+    } else {
+      const char* elision =
+          look_up(static_cast<uint64_t>(head), static_cast<uint64_t>(head >> 64), at + 1, &dest_length, &wide);
+      if (wide) return false;
+      if (elision == nullptr) {
+        // No row: the word as it came, folded, and the key it is listed by.
+        out = EmitWord(out, l.A, l.B, n);
+        if (M::kCollect)
+          *pending++ = PendingWord{static_cast<uint64_t>(key), static_cast<uint64_t>(key >> 64), key_length};
+        ++words;
+      } else {
+        const char* rest_dest = look_up(static_cast<uint64_t>(rest), static_cast<uint64_t>(rest >> 64), rest_length,
+                                        &rest_dest_length, &wide);
+        if (wide) return false;
+        out = EmitTranslation(out, elision, dest_length, FoldedStyle(head_capital));
+        const bool ends_in_apostrophe =
+            dest_length == 0 || elision[dest_length - 1] == '\'' ||
+            (dest_length >= 3 && static_cast<unsigned char>(elision[dest_length - 3]) == 0xE2 &&
+             static_cast<unsigned char>(elision[dest_length - 2]) == 0x80 &&
+             static_cast<unsigned char>(elision[dest_length - 1]) == 0x99);
+        if (!ends_in_apostrophe) *out++ = ' ';
+        if (rest_dest != nullptr) {
+          out = EmitTranslation(out, rest_dest, rest_dest_length, FoldedStyle(rest_capital));
+          ++found;
+        } else {
+          out = EmitWord(out, static_cast<uint64_t>(rest), static_cast<uint64_t>(rest >> 64), rest_length);
+          if (M::kCollect)
+            *pending++ = PendingWord{static_cast<uint64_t>(rest), static_cast<uint64_t>(rest >> 64), rest_length};
+        }
+        ++found;
+        words += 2;
+      }
+    }
+    p += n;
+    if (after == kDelimiter) {
+      *out++ = static_cast<char>(*p++);
+    } else if (M::kLfText && after == kLineEnd) {
+      *out++ = static_cast<char>(*p++);
+      ++lines;
+    }
+    return true;
+  }
+}
+
 // Translates from P for as long as the input is short words, delimiters and
 // line ends, each word read, folded and looked up eight bytes at a time;
 // stops at a CR without its LF in CR LF text, a long or unusual word, near
@@ -242,9 +349,9 @@ LEXIVERT_HOT void BatchRun(FastCursor& c, const unsigned char* end, const char* 
 // where it stopped. Always inlined: it is built once for each kind of
 // processor (FastRunFor). With kPhrases it also stops at a word that a
 // phrase begins with, for the phrase matcher to take.
-template <EolMode kEol, CaseMode kCase, bool kCollect, bool kPhrases>
+template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText, bool kPhrases>
 LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
-  using M = Mode<kEol, kCase, kCollect, kPhrases>;
+  using M = Mode<kEol, kCase, kCollect, kText, kPhrases>;
   if (!kWordAtOnce || end - p < 17) return p;
   const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
   OutputWriter& w = *t.Out;
@@ -267,38 +374,16 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   // Batches first, when they pay, for as long as the input and output have
   // room for one; not where a word may begin a phrase, which they would
   // have to stop at.
-  if (!kPhrases && t.Config->Batched && w.Capacity >= kBatchOut)
+  if (!M::kUtf8 && !kPhrases && t.Config->Batched && w.Capacity >= kBatchOut)
     BatchRun<M>(c, end, buffer + w.Capacity - kBatchOut, pending_end, index);
   const unsigned char* const last = end - 16;  // a word is read 16 bytes at a time
   p = c.P;
   char* out = c.Out;
   PendingWord* pending = c.Pending;
   uint64_t words = c.Words, found = c.Found, lines = c.Lines;
-  while (p <= last && out <= out_limit && (!kCollect || pending != pending_end)) {
-    ByteClass k = classes[*p];
-    if (k == kDelimiter) {
-      *out++ = static_cast<char>(*p++);
-      continue;
-    }
-    if (k == kLineEnd) {
-      // A line end goes through here too, so that the run does not stop at
-      // every line; a CR without its LF does, for the byte path to note it.
-      if (M::kLfText) {
-        *out++ = static_cast<char>(*p++);
-      } else if (p[1] == kLf) {
-        std::memcpy(out, p, 2);
-        out += 2;
-        p += 2;
-      } else {
-        break;
-      }
-      ++lines;
-      continue;
-    }
-    ShortWord word;
-    if (k != kWordChar || !ReadShortWord(p, word)) break;
-    ByteClass after = classes[p[word.Length]];
-    if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
+  // Looks WORD (read at P, ending before AFTER) up and writes what it gives;
+  // false when its term is left to the UTF-8 path. The same for both loops below.
+  auto take_word = [&](const ShortWord& word, ByteClass after) __attribute__((always_inline)) {
     size_t dest_length = 0;
     const char* dest = nullptr;
     // Most words that no row offers end here, long before their slot would be read.
@@ -312,12 +397,13 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
         if (__builtin_expect((slot & kSlotMore) != 0, 0)) {
           // A phrase may begin here: the matcher takes it, unless the next
           // word already says none does.
-          if (!NoPhraseAfter(index, classes, p, word.A, word.B, word.Length, last)) break;
+          if (!NoPhraseAfter(index, classes, p, word.A, word.B, word.Length, last)) return false;
           if ((slot >> kSlotDestShift & 31) == kPrefixOnly) e = nullptr;
         }
         dest = DestOf(e, slot, &dest_length);
       } else {
         dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
+        if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) return false;
       }
     }
     out = EmitLookedUp<M>(out, dest, dest_length, StyleOf<M>(word), word.A, word.B, word.Length, p, pending, found);
@@ -326,10 +412,79 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
     // The delimiter that ends the word goes with it, in the same step.
     if (after == kDelimiter) {
       *out++ = static_cast<char>(*p++);
-    } else if (M::kLfText) {
+    } else if (M::kLfText && (!M::kUtf8 || after == kLineEnd)) {
       *out++ = static_cast<char>(*p++);  // the LF that ends the line
       ++lines;
     }
+    return true;
+  };
+  for (;;) {
+    bool wide = false;  // stopped at a byte from 0x80 up, in UTF-8 text
+    while (p <= last && out <= out_limit && (!kCollect || pending != pending_end)) {
+      ByteClass k = classes[*p];
+      if (k == kDelimiter) {
+        *out++ = static_cast<char>(*p++);
+        continue;
+      }
+      if (k == kLineEnd) {
+        // A line end goes through here too, so that the run does not stop at
+        // every line; a CR without its LF does, for the byte path to note it.
+        if (M::kLfText) {
+          *out++ = static_cast<char>(*p++);
+        } else if (p[1] == kLf) {
+          std::memcpy(out, p, 2);
+          out += 2;
+          p += 2;
+        } else {
+          break;
+        }
+        ++lines;
+        continue;
+      }
+      ShortWord word;
+      if (k != kWordChar || !ReadShortWord(p, word)) break;
+      if (M::kUtf8 && ((word.A | word.B) & kEach(0x80)) != 0) {
+        wide = true;
+        break;
+      }
+      ByteClass after = classes[p[word.Length]];
+      if (after == kWordChar) break;  // a control byte or # $ % & ' inside the word
+      if (!take_word(word, after)) break;
+    }
+    if (!M::kUtf8 || !wide) break;
+    // UTF-8 text, out of the loop that ASCII text keeps to: a common wide
+    // delimiter is copied here, the letters of Latin-1 fold here, and a word
+    // a common wide delimiter ends is cut before it; any other byte from 0x80
+    // up, or kept capitals, leave the word to the UTF-8 path.
+    if (size_t n = CommonWideDelimiter(p)) {
+      std::memcpy(out, p, 4);
+      out += n;
+      p += n;
+      continue;
+    }
+    if (M::kKeep) break;
+    ShortWord word;
+    ReadShortWord(p, word);
+    ByteClass after = classes[p[word.Length]];
+    if (after == kWordChar) break;
+    const LatinWord latin = FoldLatinWord(word, p);
+    if (!latin.Folded) break;
+    if (latin.Apostrophe >= 0) {
+      // A word with ’ between letters: the whole word, else an elision and
+      // the rest, as the UTF-8 path would (TranslateWhole), in fold mode.
+      if (out + 3 * kTermCapacity > buffer + w.Capacity) break;
+      WideRun r{p, out, pending, words, found, lines};
+      const bool taken = TakeElided<M>(r, index, word, latin, after);
+      p = r.P, out = r.Out, pending = r.Pending, words = r.Words, found = r.Found, lines = r.Lines;
+      if (!taken) break;
+      continue;
+    }
+    word.A = latin.A;
+    word.B = latin.B;
+    word.Length = latin.Length;
+    word.Capital = latin.Capital;
+    if (latin.Cut) after = kWideEnd;  // the delimiter is taken in the next step
+    if (!take_word(word, after)) break;
   }
   assert(out <= buffer + w.Capacity);
   w.Length = static_cast<size_t>(out - buffer);
@@ -342,15 +497,13 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
   return p;
 }
 
-using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, const unsigned char*);
-
 // Which processors a fast run is built for.
 enum class Build { kAny, kX86Bmi };
 
-template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect, bool kPhrases>
+template <Build kBuild, EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText, bool kPhrases>
 struct FastRunFor {
   static const unsigned char* Run(Translation& t, const unsigned char* p, const unsigned char* end) {
-    return FastRun<kEol, kCase, kCollect, kPhrases>(t, p, end);
+    return FastRun<kEol, kCase, kCollect, kText, kPhrases>(t, p, end);
   }
 };
 
@@ -358,36 +511,40 @@ struct FastRunFor {
 // The same run built for x86-64 processors with AVX2 and BMI2 (2013 on): its
 // masks, shifts and bit scans take fewer instructions. Chosen at run time.
 constexpr bool kHaveX86Bmi = true;
-template <EolMode kEol, CaseMode kCase, bool kCollect, bool kPhrases>
-struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect, kPhrases> {
+template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText, bool kPhrases>
+struct FastRunFor<Build::kX86Bmi, kEol, kCase, kCollect, kText, kPhrases> {
   __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"))) static const unsigned char* Run(Translation& t,
                                                                                         const unsigned char* p,
                                                                                         const unsigned char* end) {
-    return FastRun<kEol, kCase, kCollect, kPhrases>(t, p, end);
+    return FastRun<kEol, kCase, kCollect, kText, kPhrases>(t, p, end);
   }
 };
 #else
 constexpr bool kHaveX86Bmi = false;
 #endif
 
-template <Build kBuild, EolMode kEol, CaseMode kCase, bool kPhrases>
+template <Build kBuild, EolMode kEol, CaseMode kCase, TextMode kText, bool kPhrases>
 FastRunFn PickCollect(bool collect) {
-  return collect ? FastRunFor<kBuild, kEol, kCase, true, kPhrases>::Run
-                 : FastRunFor<kBuild, kEol, kCase, false, kPhrases>::Run;
+  return collect ? FastRunFor<kBuild, kEol, kCase, true, kText, kPhrases>::Run
+                 : FastRunFor<kBuild, kEol, kCase, false, kText, kPhrases>::Run;
 }
 
-template <Build kBuild, bool kPhrases>
+template <Build kBuild, TextMode kText, bool kPhrases>
 FastRunFn PickModes(const TranslateConfig& c, bool collect) {
   if (c.Eol == EolMode::kLf)
-    return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kLf, CaseMode::kKeep, kPhrases>(collect)
-                                     : PickCollect<kBuild, EolMode::kLf, CaseMode::kFold, kPhrases>(collect);
-  return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kCrLf, CaseMode::kKeep, kPhrases>(collect)
-                                   : PickCollect<kBuild, EolMode::kCrLf, CaseMode::kFold, kPhrases>(collect);
+    return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kLf, CaseMode::kKeep, kText, kPhrases>(collect)
+                                     : PickCollect<kBuild, EolMode::kLf, CaseMode::kFold, kText, kPhrases>(collect);
+  return c.Case == CaseMode::kKeep ? PickCollect<kBuild, EolMode::kCrLf, CaseMode::kKeep, kText, kPhrases>(collect)
+                                   : PickCollect<kBuild, EolMode::kCrLf, CaseMode::kFold, kText, kPhrases>(collect);
 }
 
 template <Build kBuild>
-FastRunFn PickPhrases(const TranslateConfig& c, bool collect) {
-  return c.Index->Phrases ? PickModes<kBuild, true>(c, collect) : PickModes<kBuild, false>(c, collect);
+// UTF-8 text, bytes text with phrases, or plain bytes text: an index for
+// UTF-8 text never holds phrases.
+FastRunFn PickText(const TranslateConfig& c, bool collect) {
+  if (c.Text == TextMode::kUtf8) return PickModes<kBuild, TextMode::kUtf8, false>(c, collect);
+  return c.Index->Phrases ? PickModes<kBuild, TextMode::kBytes, true>(c, collect)
+                          : PickModes<kBuild, TextMode::kBytes, false>(c, collect);
 }
 
 // The fast run built for T's modes, and for this processor unless T's
@@ -402,8 +559,8 @@ FastRunFn PickFastRun(const Translation& t) {
   bool collect = t.Unknown != nullptr;
   if (LaneRunFn lanes = PickLaneRun(t)) return lanes;
   if (kHaveX86Bmi && c.Path != ScanPath::kPortable && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
-    return PickPhrases<Build::kX86Bmi>(c, collect);
-  return PickPhrases<Build::kAny>(c, collect);
+    return PickText<Build::kX86Bmi>(c, collect);
+  return PickText<Build::kAny>(c, collect);
 }
 }  // namespace
 
@@ -418,10 +575,11 @@ bool BatchesPay(const WordIndex& index) {
   return index.Slots.size() * sizeof(uint64_t) + index.Entries.size() * sizeof(IndexEntry) >= kBatchFromBytes;
 }
 
-const std::array<ByteClass, 256> kByteClass = MakeClasses(EolMode::kCrLf);
-const std::array<ByteClass, 256> kByteClassLf = MakeClasses(EolMode::kLf);
+const std::array<ByteClass, 256> kByteClass = ByteClassTable(false);
+const std::array<ByteClass, 256> kByteClassLf = ByteClassTable(true);
 
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
+  if (t.Config->Text == TextMode::kUtf8) return TranslateUtf8(t, p, end, PickFastRun(t));
   const bool lf_text = t.Config->Eol == EolMode::kLf;
   const std::array<ByteClass, 256>& classes = ByteClasses(t.Config->Eol);
   const FastRunFn fast_run = PickFastRun(t);
@@ -466,6 +624,7 @@ void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char*
 }
 
 void FinishText(Translation& t) {
+  if (t.Config->Text == TextMode::kUtf8) return FinishUtf8(t);
   if (t.Config->Index->Phrases) return FinishPhraseText(t);
   if (t.Word.PendingCr) {
     // A CR that ends the input has no LF after it.

@@ -5,12 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "dictionary/letters.h"
 #include "translate/word.h"
 
-enum ByteClass : uint8_t { kWordChar, kDelimiter, kLineEnd };
-
-// The class of every byte value read as CR LF text: 27 delimiters (blank,
-// punctuation, digits), CR, and word characters for all the rest, LF included.
+// The class of every byte value read as CR LF text (ByteClassTable): 27
+// delimiters (blank, punctuation, digits), CR, and word characters for all
+// the rest, LF included.
 extern const std::array<ByteClass, 256> kByteClass;
 
 // The same read as LF text: LF ends a line and CR is a delimiter.

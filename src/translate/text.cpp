@@ -34,7 +34,7 @@ PieceLayout LayoutFor(const TextPlan& plan, uint64_t input_size) {
   l.Room = static_cast<size_t>(std::min<uint64_t>(plan.CutWindow, input_size));
   size_t in = l.Room + l.Reads;
   l.LoneCrs = in / 2 + 2;
-  l.OutBytes = OutputBound(in);
+  l.OutBytes = OutputBound(in, plan.Growth);
   l.PieceTotal = l.LoneCrs * sizeof(LoneCr) + l.OutBytes;
   l.InputTotal = l.Room + kPage + l.Reads;
   return l;
@@ -115,7 +115,7 @@ void TranslatePiece(void* arg) {
     ClearUnknown(p.Unknown);
   }
   // The piece's buffer was sized never to be written out: its bytes must all be there.
-  assert(p.Out.Length <= OutputBound(p.Cut) && p.Out.Length <= p.Out.Capacity);
+  assert(p.Out.Length <= OutputBound(p.Cut, IndexGrowth(*p.T.Config->Index)) && p.Out.Length <= p.Out.Capacity);
 }
 
 // The end of a piece that leaves the scanner between words: just after a
@@ -188,7 +188,7 @@ bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputRead
   p.Out.Length = 0;
   p.LoneCrs.clear();
   ClearWordEvents(p.Events);
-  if (p.StartsClean) p.T.Word = WordState{}, p.T.Hold = PhraseHold{};
+  if (p.StartsClean) p.T.Word = WordState{}, p.T.U8 = Utf8Word{}, p.T.Hold = PhraseHold{};
   return ended;
 }
 
@@ -284,6 +284,7 @@ struct TextWriting {
   size_t HoldLimit;  // written pieces that may wait for the output's next write
   uint64_t Merged = 0, Released = 0;
   WordState Carry;  // the word state the last written piece ended in
+  Utf8Word CarryU8;
   PhraseHold CarryHold;
 };
 
@@ -292,6 +293,7 @@ struct TextWriting {
 void WriteInTurn(TextWriting& w, TextPiece& p, Fault& fault) {
   if (!p.StartsClean) {
     p.T.Word = w.Carry;
+    p.T.U8 = w.CarryU8;
     p.T.Hold = w.CarryHold;
     TranslatePiece(&p);
   }
@@ -301,6 +303,7 @@ void WriteInTurn(TextWriting& w, TextPiece& p, Fault& fault) {
   if (sink.Words != nullptr && fault.Code == 0) sink.Words(sink.Ctx, p.Out.Buffer.get(), p.Out.Length, p.Events, fault);
   p.OutEnd = out.Written + OutPending(out);
   w.Carry = p.T.Word;
+  w.CarryU8 = p.T.U8;
   w.CarryHold = p.T.Hold;
   ++w.Merged;
   if (fault.Code == 0 && p.ReadFault.Code != 0) fault = p.ReadFault;
@@ -462,7 +465,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   }
   HeldReports held{out, sink, {}};
   size_t busy = workers + 2;  // pieces translated, filled and written while others wait
-  TextWriting w{held, counts, pieces, depth, depth > busy ? std::min(depth - busy, kMostHeld) : 0, 0, 0, {}, {}};
+  TextWriting w{held, counts, pieces, depth, depth > busy ? std::min(depth - busy, kMostHeld) : 0, 0, 0, {}, {}, {}};
 
   if (read_ahead) {
     ReadAhead a{work, r, config, *pool, {}, {}, {}};

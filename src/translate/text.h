@@ -71,10 +71,16 @@ inline size_t HelpersFor(size_t cpus, bool collect_unknown) {
 }
 
 // How a translation is cut into pieces and shared among helpers.
+// What INDEX's terms can make of an input byte.
+inline OutputGrowth IndexGrowth(const WordIndex& index) {
+  return OutputGrowth{index.OutPerInByte, index.MostTermBytes};
+}
+
 struct TextPlan {
   size_t PieceBytes = 8 * InputBlockSize;  // input gathered before a piece is handed on
   size_t CutWindow = kCutWindow;
-  size_t Workers = 0;  // helper threads wanted; with none the caller does all the work
+  size_t Workers = 0;   // helper threads wanted; with none the caller does all the work
+  OutputGrowth Growth;  // what the index's terms make of an input byte (IndexGrowth)
 };
 
 // What the translation reports as it goes, for the run to show.

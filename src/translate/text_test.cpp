@@ -135,6 +135,124 @@ TEST(TranslateText, AnyPlanGivesThePlainTranslation) {
   }
 }
 
+// A dictionary of UTF-8 columns (French to English, English to Dutch):
+// accented terms, an elision, a 16-character key of 17 bytes and longer
+// terms, a Dutch "ij".
+const std::string kUtf8DictText =
+    DictRowChars("school",
+                 "\xC3\xA9"
+                 "cole",
+                 "school") +
+    DictRowChars("ijs", "glace", "ice") + DictRowChars("het", "l'", "the") + DictRowChars("water", "eau", "water") +
+    DictRowChars("vandaag", "aujourd'hui", "today") + DictRowChars("dat", "qu'", "that") +
+    DictRowChars("werk", "\xC5\x93uvre", "work") +
+    DictRowChars("ontwikkeld", "d\xC3\xA9veloppementaux", "developmental") +
+    DictRowChars("\xC3\xA9\xC3\xA9n", "un", "one") +
+    DictRowChars("overal", "partout", "\xC3\xA9verywh\xC3\xA8re\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9");
+
+// Random UTF-8 text: words of accented letters, capitals, elisions with ' and
+// ’, the punctuation of French, malformed and cut sequences, a byte-order mark.
+std::string RandomUtf8Text(std::mt19937& rng, size_t size) {
+  static const std::vector<std::string> parts = {
+      "\xC3\x89"
+      "cole",
+      "\xC3\xA9"
+      "cole",
+      "\xC3\x89"
+      "COLE",
+      "School",
+      "SCHOOL",
+      "ice",
+      "Ice",
+      "l'eau",
+      "L'eau",
+      "l\xE2\x80\x99"
+      "eau",
+      "L\xE2\x80\x99\xC3\xA9"
+      "cole",
+      "qu'aujourd'hui",
+      "aujourd'hui",
+      "O'Neill",
+      "don't",
+      "\xC2\xAB"
+      "demain\xC2\xBB",
+      "\xE2\x80\x9C"
+      "quoted\xE2\x80\x9D",
+      "wait\xE2\x80\xA6",
+      "\xC2\xA0",
+      "\xE2\x80\xAF",
+      "\xE2\x80\x99",
+      "d\xC3\xA9veloppementaux",
+      "D\xC3\xA9VELOPPEMENTAUX",
+      "\xC5\x92uvre",
+      "\xC3",
+      "\xC9"
+      "cole",
+      "E\xCC\x81"
+      "cole",
+      "\xED\xA0\x80",
+      "\xC0\xAF",
+      "\xF0\x9F\x98\x80",
+      "\xEF\xBB\xBF",
+      "\xC3\x89\xC3\xA9n",
+      "one",
+      "One",
+      "overal",
+      "x",
+      " ",
+      " ",
+      " ",
+      ", ",
+      ". ",
+      "\r\n",
+      "\r",
+      "\n",
+      "1998",
+      "\r\xC3\xA9",
+      std::string(18, 'a'),
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+      "\xC3\xA9\xC3\xA9\xC3\xA9"};
+  std::string text;
+  while (text.size() < size) text += parts[rng() % parts.size()];
+  return text;
+}
+
+// UTF-8 text, checked as AnyPlanGivesThePlainTranslation checks bytes: pieces
+// cut anywhere, a sequence split between blocks, every mode, both scanners.
+TEST(TranslateText, AnyPlanGivesThePlainTranslationOfUtf8) {
+  const Dictionary dict = DictFrom(kUtf8DictText, true);
+  std::mt19937 rng(11);
+  for (int round = 0; round < 30; ++round) {
+    std::string text = RandomUtf8Text(rng, rng() % 3 == 0 ? 40000 : rng() % 2000);
+    for (TextModes modes : AllModes()) {
+      modes.Text = TextMode::kUtf8;
+      for (auto [source, dest] :
+           {std::pair<LangId, LangId>{kFrench, kEnglish}, {kEnglish, kDutch}, {kEnglish, kFrench}}) {
+        Translated want = ReferenceTranslate(dict, source, dest, text, modes);
+        for (ScanPath path : kPaths) {
+          std::string what = "round " + std::to_string(round) + ", " + Describe(modes) + ", " + Describe(path) +
+                             ", from " + std::to_string(source);
+          TextSetup whole;
+          whole.Modes = modes;
+          whole.Path = path;
+          ExpectSame(TranslateInMemory(dict, source, dest, text, whole), want, what);
+          TextSetup setup = SmallSetup(rng);
+          setup.Modes = modes;
+          setup.Path = path;
+          setup.NoteWords = round % 2 == 0;  // the word events of the UTF-8 path, every other round
+          const Translated got = TranslateInMemory(dict, source, dest, text, setup);
+          const std::string how = what + ", pieces of " + std::to_string(setup.Plan.PieceBytes) + " with " +
+                                  std::to_string(setup.Plan.Workers) + " helpers";
+          ExpectSame(got, want, how);
+          if (setup.NoteWords) {
+            ASSERT_EQ(got.WordsSeen, want.WordsSeen) << how;
+          }
+        }
+      }
+    }
+  }
+}
+
 // The word events tell every word in input order, as read, as written and
 // with its term, with any plan and helpers, in every mode; the translation
 // they go with is the plain one.
@@ -298,6 +416,39 @@ TEST(TranslateText, TheLargestGrowthFitsEveryPiece) {
     if (small) setup.Plan.PieceBytes = 1, setup.Plan.CutWindow = 1;
     Translated got = TranslateInMemory(phrases, kFrench, kEnglish, waits, setup);
     ExpectSame(got, ReferenceTranslate(phrases, kFrench, kEnglish, waits), small ? "phrases, small" : "phrases");
+  }
+}
+
+// The same in UTF-8 text with the longest terms: a word of two capitals, kept,
+// becomes a term of 16 characters raised whole, each of which grows from two
+// bytes to three (U+0250 to U+2C6F); a one-letter word a term of 16 bytes
+// whose first character grows so; and an elision's term and its blank.
+TEST(TranslateText, TheLargestGrowthOfUtf8FitsEveryPiece) {
+  std::string wide, short_wide;
+  for (int i = 0; i < 16; ++i) wide += "\xC9\x90";
+  for (int i = 0; i < 8; ++i) short_wide += "\xC9\x90";
+  std::string capitals, elisions, singles;
+  for (int i = 0; i < 100000; ++i) capitals += "AA\r", elisions += "'a,", singles += "B\r";
+  // Each growth with a dictionary of its own, so that no other term widens the bound.
+  const std::pair<std::string, std::string> cases[] = {
+      {DictRowChars("", wide, "aa"), capitals},
+      {DictRowChars("", wide, "'"), elisions},
+      {DictRowChars("", short_wide, "b"), singles},
+  };
+  for (const auto& [rows, text] : cases) {
+    const Dictionary dict = DictFrom(rows, true);
+    for (ScanPath path : kPaths) {
+      TextSetup setup;
+      setup.OutBuffer = 256 * 1024;
+      setup.Plan.Workers = 2;
+      setup.Path = path;
+      setup.Modes.Text = TextMode::kUtf8;
+      setup.Modes.Case = CaseMode::kKeep;
+      Translated got = TranslateInMemory(dict, kEnglish, kFrench, text, setup);
+      EXPECT_EQ(got.FaultCode, 0);
+      ExpectSame(got, ReferenceTranslate(dict, kEnglish, kFrench, text, setup.Modes),
+                 text.substr(0, 3) + ", " + Describe(path));
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // Arbitrary bytes as the dictionary file: the loader must not crash, and every
-// row must keep the column rules. The checker must count the same rows, and
+// row must keep the column rules, in bytes or, under ";lexivert: utf-8", in
+// characters. The checker must count the same rows, and
 // write one line for each warning and one for the summary.
 #include <cstdint>
 #include <cstdlib>
@@ -18,12 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.OpenRead(host.Ctx, "d", false, &f);
   Dictionary dict;
   Fault fault;
-  if (!LoadDictionary(f, dict, fault)) std::abort();
+  Directives directives;
+  if (!LoadDictionary(f, dict, fault, nullptr, &directives)) std::abort();
   f.Ops->Close(f);
+  // Columns of UTF-8 characters hold terms of up to 64 bytes.
+  const size_t capacity = directives.utf8 ? kWideTermBytes : kTermCapacity;
   for (const DictEntry& row : dict.Rows) {
     for (const TermText& t : row.Terms) {
-      if (t.Length > kTermCapacity) std::abort();
-      for (size_t i = t.Length; i < kTermCapacity; ++i)
+      if (t.Length > capacity) std::abort();
+      for (size_t i = t.Length; i < kWideTermBytes; ++i)
         if (t.Bytes[i] != 0) std::abort();
     }
     // With phrases the Dutch term may hold blanks, and loses its padding as the others do.

@@ -6,9 +6,11 @@
 // ends. Bits of byte 0 also choose LF text, kept capitals and the
 // unknown-word list; one size in four, lookups in batches; one size in
 // three, a dictionary of phrases; two in five, the word events, checked
-// against the plain translation's words. Built with LEXIVERT_FUZZ_PORTABLE,
-// it runs the portable scanner, with LEXIVERT_FUZZ_AVX2 the best without
-// AVX-512, else the one this processor runs (with AVX-512, the lane run).
+// against the plain translation's words; every other pair of sizes, and a
+// dictionary that declares ";lexivert: utf-8", UTF-8 text. Built with
+// LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, with
+// LEXIVERT_FUZZ_AVX2 the best without AVX-512, else the one this processor
+// runs (with AVX-512, the lane run).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -64,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.OpenRead(host.Ctx, "d", false, &f);
   Dictionary dict;
   Fault fault;
-  LoadDictionary(f, dict, fault);
+  Directives directives;
+  LoadDictionary(f, dict, fault, nullptr, &directives);
   f.Ops->Close(f);
 
   // Small blocks, buffers and pieces shared by helpers meet every edge; whole
@@ -90,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setup.Modes.Eol = data[0] & 16 ? EolMode::kLf : EolMode::kCrLf;
   setup.Modes.Case = data[0] & 32 ? CaseMode::kKeep : CaseMode::kFold;
   setup.Modes.CollectUnknown = data[0] & 64;
+  setup.Modes.Text = directives.utf8 || (size >> 2 & 1) ? TextMode::kUtf8 : TextMode::kBytes;
   setup.Path = kPath;
   setup.Batched = size % 4 == 1;  // one size in four: the batches cost more under the sanitizers
   setup.NoteWords = size % 5 < 2;
@@ -127,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // A whole second translation: on the inputs whose byte 0 has bit 7 set,
   // so that it costs half as much and the fuzzer still reaches it at will.
-  if (data[0] & 128) {
+  if ((data[0] & 128) && setup.Modes.Text == TextMode::kBytes) {
     TextSetup no_rows;
     no_rows.Path = kPath;
     no_rows.Batched = setup.Batched;  // batches over an index with no keys

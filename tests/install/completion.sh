@@ -40,6 +40,7 @@ check "NL FR EN"                              lexivert --to =
 check "FR"                                    lexivert --to = F
 # The other option values.
 check "--eol=auto --eol=crlf --eol=lf"        lexivert --eol=
+check "--text=utf-8 --text=bytes"             lexivert --text=
 check "keep"                                  lexivert --case = k
 # The positional form: SOURCE and DEST are codes, then file names.
 check "EN"                                    lexivert E

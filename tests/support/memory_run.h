@@ -43,3 +43,13 @@ inline std::string DictRow(const std::string& nl, const std::string& fr, const s
   line.resize(32, ' ');
   return line + en + "\r\n";
 }
+
+// The same for a dictionary of UTF-8 columns: each column 16 characters.
+inline std::string DictRowChars(const std::string& nl, const std::string& fr, const std::string& en) {
+  auto pad = [](const std::string& term) {
+    size_t chars = 0;
+    for (unsigned char c : term) chars += (c & 0xC0) != 0x80;
+    return term + std::string(chars < 16 ? 16 - chars : 0, ' ');
+  };
+  return pad(nl) + pad(fr) + en + "\r\n";
+}

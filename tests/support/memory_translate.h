@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "dictionary/loader.h"
+#include "dictionary/utf8_letters.h"
 #include "support/memory_platform.h"
 #include "support/reference_lookup.h"
 #include "translate/text.h"
@@ -34,6 +36,7 @@ struct TextModes {
   EolMode Eol = EolMode::kCrLf;
   CaseMode Case = CaseMode::kFold;
   bool CollectUnknown = false;
+  TextMode Text = TextMode::kBytes;
 };
 
 // U's words as "word=count " in order of first appearance.
@@ -49,14 +52,19 @@ inline std::string DescribeUnknown(const SharedUnknown& u) {
 
 // The dictionary whose rows are the CR LF ended lines of TEXT; a last line
 // without CR LF is a row too. ";lexivert:" lines before the first row are
-// directives, not rows.
-inline Dictionary DictFrom(const std::string& text) {
+// directives, not rows. With CHARS, or under ";lexivert: utf-8", its
+// columns count UTF-8 characters.
+inline Dictionary DictFrom(const std::string& text, bool chars = false) {
   Dictionary dict;
   std::string_view rest = text;
   while (!rest.empty()) {
     size_t end = rest.find("\r\n");
-    if (!dict.Rows.empty() || !ReadDirectiveLine(rest.substr(0, end), &dict.Directive))
-      dict.Rows.push_back(ParseDictLine(rest.substr(0, end), dict.Directive.phrases));
+    std::string_view line = rest.substr(0, end);
+    if (!dict.Rows.empty() || !ReadDirectiveLine(line, &dict.Directive)) {
+      const bool phrases = dict.Directive.phrases;
+      dict.Rows.push_back(chars || dict.Directive.utf8 ? ParseDictLineChars(line, phrases)
+                                                       : ParseDictLine(line, phrases));
+    }
     if (end == std::string_view::npos) break;
     rest.remove_prefix(end + 2);
   }
@@ -81,7 +89,9 @@ struct TextSetup {
 // set up as SETUP says.
 inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangId dest, const std::string& input,
                                     const TextSetup& setup = {}) {
-  WordIndex index = BuildWordIndex(dict, source, dest);
+  const bool utf8 = setup.Modes.Text == TextMode::kUtf8;
+  WordIndex index =
+      BuildWordIndex(dict, source, dest, IndexLetters{utf8, dest == kDutch, setup.Modes.Case == CaseMode::kKeep});
   MemoryPlatform mem;
   mem.Files["in"].Data = input;
   mem.Files["in"].ReadChunk = setup.ReadChunk;
@@ -99,6 +109,7 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
   config.Eol = setup.Modes.Eol;
   config.Case = setup.Modes.Case;
   config.CollectUnknown = setup.Modes.CollectUnknown;
+  config.Text = setup.Modes.Text;
   config.Path = setup.Path;
   config.Batched = setup.Batched;
   SharedUnknown unknown;
@@ -142,7 +153,9 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
     };
   }
   TextWork work;
-  PrepareText(work, setup.Plan, input.size(), BlocksOf(host), fault);
+  TextPlan plan = setup.Plan;
+  plan.Growth = IndexGrowth(index);
+  PrepareText(work, plan, input.size(), BlocksOf(host), fault);
   WorkerPool own;
   WorkerPool* pool = setup.Pool;
   if (pool == nullptr) {
@@ -169,10 +182,16 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
 }
 
 // The translation written the plain way: one byte at a time, every word
+// looked up by walking the rows.
 // looked up by walking the rows. With the dictionary's phrases directive, at
-// each word every run of words up to 16 bytes is tried, longest first.
+// each word every run of words up to 16 bytes is tried, longest first (in
+// bytes text: UTF-8 text goes word by word).
+inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, LangId dest, const std::string& in,
+                                         const TextModes& modes);
+
 inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, LangId dest, const std::string& in,
                                      const TextModes& modes = {}) {
+  if (modes.Text == TextMode::kUtf8) return ReferenceTranslateUtf8(dict, source, dest, in, modes);
   const std::string delimiters = " ,;:.?!()-+*/=\"<>0123456789";
   const bool lf_text = modes.Eol == EolMode::kLf, keep = modes.Case == CaseMode::kKeep;
   Translated r;
@@ -308,6 +327,213 @@ inline Translated ReferenceTranslate(const Dictionary& dict, LangId source, Lang
       i += n - 1;
     } else {
       append(c);
+    }
+  }
+  flush();
+  for (const auto& u : unknown) r.Unknown += u.first + "=" + std::to_string(u.second) + " ";
+  return r;
+}
+
+// The same for UTF-8 text, one character at a time: the plain form of what
+// the UTF-8 path does, from the same letter model.
+inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, LangId dest, const std::string& in,
+                                         const TextModes& modes) {
+  const std::string delimiters = " ,;:.?!()-+*/=\"<>0123456789";
+  const bool lf_text = modes.Eol == EolMode::kLf, keep = modes.Case == CaseMode::kKeep;
+  struct Char {
+    std::string Bytes;
+    int32_t Code;
+    bool Apostrophe;
+  };
+  Translated r;
+  std::vector<Char> word;
+  std::vector<std::pair<std::string, uint64_t>> unknown;
+  auto fold = [](const Char& c) {
+    if (c.Apostrophe) return std::string("'");
+    if (c.Code < 0) return c.Bytes;
+    char b[4];
+    return std::string(b, WriteUtf8(FoldChar(c.Code), b));
+  };
+  auto shown = [&](const std::vector<Char>& w) {
+    std::string s;
+    for (const Char& c : w) s += keep || c.Apostrophe ? c.Bytes : fold(c);
+    return s;
+  };
+  auto key_of = [&](const std::vector<Char>& w) {
+    std::string s;
+    for (const Char& c : w) s += fold(c);
+    return s;
+  };
+  auto raise = [&](std::string_view term, size_t first_n) {
+    std::string out;
+    size_t chars = 0;
+    for (size_t i = 0; i < term.size(); ++chars) {
+      Utf8Char c = ReadUtf8(reinterpret_cast<const unsigned char*>(term.data()) + i, term.size() - i);
+      if (c.Length == 0) c = Utf8Char{};
+      if (c.Code >= 0 && chars < first_n) {
+        char b[4];
+        out.append(b, WriteUtf8(RaiseChar(c.Code), b));
+      } else {
+        out.append(term.substr(i, c.Length));
+      }
+      i += c.Length;
+    }
+    return out;
+  };
+  auto styled = [&](std::string_view term, const std::vector<Char>& w) {
+    size_t capitals = 0, smalls = 0;
+    for (const Char& c : w) {
+      capitals += c.Code >= 0 && IsCapitalChar(c.Code);
+      smalls += c.Code >= 0 && IsSmallChar(c.Code);
+    }
+    bool first_capital = w[0].Code >= 0 && IsCapitalChar(w[0].Code);
+    bool all = keep && capitals >= 2 && smalls == 0;
+    bool first = keep ? first_capital : capitals > 0;
+    size_t n = all ? term.size() : first ? (dest == kDutch && term.substr(0, 2) == "ij" ? 2 : 1) : 0;
+    return raise(term, n);
+  };
+  auto lookup = [&](const std::string& key) {
+    for (uint64_t row = 0; row < dict.Rows.size(); ++row) {
+      std::string_view t = dict.Rows[row].Term(source).View();
+      size_t p = t.find('/');
+      if (p != std::string_view::npos) {
+        if (key == t.substr(0, p) || key == t.substr(p + 1)) return row;
+      } else if (key == t) {
+        return row;
+      }
+    }
+    return kNoRow;
+  };
+  auto as_read = [](const std::vector<Char>& w) {
+    std::string s;
+    for (const Char& c : w) s += c.Bytes;
+    return s;
+  };
+  // The word events' form: the word as read, its output, its stored term or "?".
+  auto seen = [&](const std::vector<Char>& w, size_t out_at, uint64_t row) {
+    r.WordsSeen += as_read(w) + "|" + r.Output.substr(out_at) + "|" +
+                   (row == kNoRow ? std::string("?") : std::string(dict.Rows[row].Term(dest).View())) + "\n";
+  };
+  std::function<void(const std::vector<Char>&)> whole = [&](const std::vector<Char>& w) {
+    ++r.Words;
+    std::string key = key_of(w);
+    uint64_t row = lookup(key);
+    const size_t out_at = r.Output.size();
+    if (row != kNoRow) {
+      ++r.Found;
+      r.Output += styled(dict.Rows[row].Term(dest).View(), w);
+      seen(w, out_at, row);
+      return;
+    }
+    // Split after the first apostrophe whose part before it a row lists.
+    for (size_t k = 0; k + 1 < w.size(); ++k) {
+      if (!w[k].Apostrophe && w[k].Code != '\'') continue;
+      std::vector<Char> head(w.begin(), w.begin() + k + 1), rest(w.begin() + k + 1, w.end());
+      row = lookup(key_of(head));
+      if (row == kNoRow) continue;
+      ++r.Found;
+      std::string_view term = dict.Rows[row].Term(dest).View();
+      r.Output += styled(term, head);
+      seen(head, out_at, row);
+      bool apostrophe_end = !term.empty() && (term.back() == '\'' ||
+                                              (term.size() >= 3 && term.substr(term.size() - 3) == "\xE2\x80\x99"));
+      if (!term.empty() && !apostrophe_end) r.Output += ' ';
+      whole(rest);
+      return;
+    }
+    if (modes.CollectUnknown && key.size() > kTermCapacity) {
+      ++r.LongUnknown;
+    } else if (modes.CollectUnknown) {
+      auto it = std::find_if(unknown.begin(), unknown.end(), [&](const auto& u) { return u.first == key; });
+      if (it == unknown.end())
+        unknown.emplace_back(key, 1);
+      else
+        ++it->second;
+    }
+    r.Output += shown(w);
+    seen(w, out_at, kNoRow);
+  };
+  auto flush = [&] {
+    if (word.empty()) return;
+    if (word.size() > kTermCapacity) {
+      ++r.Words;
+      if (modes.CollectUnknown) ++r.LongUnknown;
+      r.Output += shown(word);
+      r.WordsSeen += "L\n";
+    } else {
+      whole(word);
+    }
+    word.clear();
+  };
+  auto lone_cr = [&] {
+    r.Console += "Error: linefeed " + std::to_string(r.Lines) + "\r\n";
+    r.LoneCrAt.push_back(r.Output.size());
+  };
+  auto read = [&](size_t i) {
+    Utf8Char c = ReadUtf8(reinterpret_cast<const unsigned char*>(in.data()) + i, in.size() - i);
+    if (c.Length == 0) c = Utf8Char{};
+    return c;
+  };
+  auto is_word = [&](const Utf8Char& c) {
+    if (c.Code < 0) return true;
+    if (c.Code < 0x80) {
+      char b = static_cast<char>(c.Code);
+      if (b == '\r' || (lf_text && b == '\n')) return false;
+      return b == '\0' || delimiters.find(b) == std::string::npos;
+    }
+    return IsLetterOrMark(c.Code);
+  };
+  for (size_t i = 0; i < in.size();) {
+    Utf8Char c = read(i);
+    if (c.Code >= 0x80 || c.Code < 0) {
+      std::string bytes = in.substr(i, c.Length);
+      bool apostrophe =
+          c.Code == kRightQuote && !word.empty() && i + c.Length < in.size() && is_word(read(i + c.Length));
+      if (c.Code < 0 || apostrophe || IsLetterOrMark(c.Code)) {
+        word.push_back({bytes, c.Code, apostrophe});
+      } else {
+        flush();
+        r.Output += bytes;
+      }
+      i += c.Length;
+      continue;
+    }
+    char b = in[i];
+    if ((b != '\0' && delimiters.find(b) != std::string::npos) || (lf_text && b == '\r')) {
+      flush();
+      r.Output += b;
+      ++i;
+    } else if (lf_text && b == '\n') {
+      ++r.Lines;
+      flush();
+      r.Output += b;
+      ++i;
+    } else if (b == '\r' && !lf_text) {
+      ++i;
+      if (i == in.size()) {
+        lone_cr();
+        flush();
+      } else if (in[i] == '\n') {
+        ++r.Lines;
+        flush();
+        ++i;
+      } else {
+        lone_cr();
+        flush();
+        // An ASCII byte after a lone CR begins the next word, whatever it is.
+        if (static_cast<unsigned char>(in[i]) < 0x80) {
+          word.push_back({in.substr(i, 1), static_cast<unsigned char>(in[i]), false});
+          ++i;
+        }
+      }
+      r.Output += "\r\n";
+    } else {
+      if (b == '\n' && !lf_text && !r.BareLf) {
+        r.BareLf = true;
+        r.BareLfAfterCrs = r.LoneCrAt.size();
+      }
+      word.push_back({in.substr(i, 1), static_cast<unsigned char>(b), false});
+      ++i;
     }
   }
   flush();

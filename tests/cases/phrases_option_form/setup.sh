@@ -1,0 +1,8 @@
+# A phrase dictionary in the option form, whose text is UTF-8 by default,
+# where phrases are not matched: "pomme de terre" goes word by word.
+{
+  printf ';lexivert: phrases\r\n'
+  printf '%-16s%-16s%s\r\n' 'aardappel' 'pomme de terre' 'potato' 'appel' 'pomme' 'apple' \
+    'van' 'de' 'of' 'aarde' 'terre' 'earth'
+} > dictiona.txt
+printf 'Pomme de terre.\n' > input.txt

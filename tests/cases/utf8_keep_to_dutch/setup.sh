@@ -1,0 +1,1 @@
+cp "$FIXTURES/utf8/dict_utf8.txt" dictiona.txt && printf "Ice ICE ice School SCHOOL school\r\n" > input.txt

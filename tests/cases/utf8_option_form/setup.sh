@@ -1,0 +1,1 @@
+cp "$FIXTURES/utf8/dict_bytes.txt" dictiona.txt && cp "$FIXTURES/utf8/input.txt" input.txt
