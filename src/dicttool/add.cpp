@@ -105,9 +105,7 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
   size_t pos = 0, number = 0;
   while (pos < list.size()) {
     ++number;
-    size_t lf = list.find('\n', pos);
-    std::string_view line = list.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    pos = lf == std::string_view::npos ? list.size() : lf + 1;
+    std::string_view line = NextLine(list, pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // A list with CR line ends (an old Mac's) would be read as one line, its
     // first and last words made a row.

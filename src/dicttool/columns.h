@@ -63,6 +63,16 @@ struct DictFileLines {
 };
 DictFileLines SplitDictFile(std::string_view text);
 
+// The line of TEXT that starts at POS, without its LF, and POS moved past
+// that LF (to the end of TEXT after a last line without one).
+inline std::string_view NextLine(std::string_view text, size_t& pos) {
+  size_t lf = text.find('\n', pos);
+  size_t stop = lf == std::string_view::npos ? text.size() : lf;
+  std::string_view line = text.substr(pos, stop - pos);
+  pos = lf == std::string_view::npos ? text.size() : lf + 1;
+  return line;
+}
+
 // Whether the loader takes LINE as a row (neither empty nor a comment).
 inline bool IsRowLine(std::string_view line) { return !line.empty() && line[0] != ';'; }
 

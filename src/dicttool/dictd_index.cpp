@@ -1,5 +1,6 @@
 #include "dicttool/dictd_index.h"
 
+#include "dicttool/columns.h"
 #include "run/printable.h"
 
 namespace {
@@ -51,10 +52,7 @@ bool ParseDictdIndex(std::string_view index, std::vector<DictdIndexEntry>& entri
   size_t pos = 0, line = 0;
   while (pos < index.size()) {
     ++line;
-    size_t lf = index.find('\n', pos);
-    size_t stop = lf == std::string_view::npos ? index.size() : lf;
-    std::string_view text = index.substr(pos, stop - pos);
-    pos = stop + 1;
+    std::string_view text = NextLine(index, pos);
     auto fail = [&](size_t column, std::string message) {
       problem = {line, column, std::move(message)};
       return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "dicttool/columns.h"
+
 namespace {
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -47,9 +49,7 @@ std::vector<Translation> ParseFreedictEntry(std::string_view entry) {
   ++pos;
   unsigned sense = 1;
   while (pos < entry.size()) {
-    size_t lf = entry.find('\n', pos);
-    std::string_view line = Trim(entry.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos));
-    pos = lf == std::string_view::npos ? entry.size() : lf + 1;
+    std::string_view line = Trim(NextLine(entry, pos));
     if (line.empty()) continue;
     size_t digits = 0;
     while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;

@@ -134,9 +134,7 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
   size_t pos = 0, number = 0;
   while (pos < tsv.size()) {
     ++number;
-    size_t lf = tsv.find('\n', pos);
-    std::string_view line = tsv.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
-    pos = lf == std::string_view::npos ? tsv.size() : lf + 1;
+    std::string_view line = NextLine(tsv, pos);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto fail = [&](size_t column, std::string message) { problems.push_back({number, column, std::move(message)}); };
     if (number == 1) {
