@@ -102,6 +102,20 @@ std::string Describe(ScanPath path) {
   return path == ScanPath::kBest ? "best scanner" : path == ScanPath::kAvx2 ? "avx2 scanner" : "portable scanner";
 }
 
+// TEXT from English into Dutch in every mode on every scanner, one piece,
+// against the plain byte-by-byte translation.
+void ExpectEveryModeAndScannerAsThePlain(const Dictionary& dict, const std::string& text) {
+  for (const TextModes& modes : AllModes()) {
+    Translated want = ReferenceTranslate(dict, kEnglish, kDutch, text, modes);
+    for (ScanPath path : kPaths) {
+      TextSetup setup;
+      setup.Modes = modes;
+      setup.Path = path;
+      ExpectSame(TranslateInMemory(dict, kEnglish, kDutch, text, setup), want, Describe(modes) + ", " + Describe(path));
+    }
+  }
+}
+
 // Checked against the plain byte-by-byte translation, with whole blocks and
 // one piece, and with pieces cut anywhere, a word or a CR split between them;
 // on each scanner.
@@ -313,15 +327,7 @@ TEST(TranslateText, AKeysStartIsNotTheKey) {
   std::mt19937 rng(8);
   std::string text;
   while (text.size() < 100000) text += words[rng() % words.size()] + (rng() % 9 == 0 ? "\r\n" : " ");
-  for (const TextModes& modes : AllModes()) {
-    Translated want = ReferenceTranslate(dict, kEnglish, kDutch, text, modes);
-    for (ScanPath path : kPaths) {
-      TextSetup setup;
-      setup.Modes = modes;
-      setup.Path = path;
-      ExpectSame(TranslateInMemory(dict, kEnglish, kDutch, text, setup), want, Describe(modes) + ", " + Describe(path));
-    }
-  }
+  ExpectEveryModeAndScannerAsThePlain(dict, text);
 }
 
 TEST(TranslateText, TermsAreRaisedTheSameOnEveryScanner) {
@@ -347,15 +353,7 @@ TEST(TranslateText, TermsAreRaisedTheSameOnEveryScanner) {
   std::mt19937 rng(28);
   std::string text;
   while (text.size() < 20000) text += words[rng() % std::size(words)] + (rng() % 9 == 0 ? "\r\n" : " ");
-  for (const TextModes& modes : AllModes()) {
-    Translated want = ReferenceTranslate(dict, kEnglish, kDutch, text, modes);
-    for (ScanPath path : kPaths) {
-      TextSetup setup;
-      setup.Modes = modes;
-      setup.Path = path;
-      ExpectSame(TranslateInMemory(dict, kEnglish, kDutch, text, setup), want, Describe(modes) + ", " + Describe(path));
-    }
-  }
+  ExpectEveryModeAndScannerAsThePlain(dict, text);
 }
 
 // The unknown list accounts for every word not found: its counts and the long
