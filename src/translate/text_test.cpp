@@ -481,3 +481,18 @@ TEST(TranslateText, AFaultStopsAtTheSamePlaceWithAnyPlan) {
   }
 }
 }  // namespace
+
+// A source term of more than 16 bytes in UTF-8 columns, its "/" past byte 16:
+// both alternatives are keys, with a short term.
+TEST(TranslateText, ALongTermsSecondAlternativeIsAKey) {
+  std::string long_word;
+  for (int i = 0; i < 9; ++i) long_word += "\xC3\xA9";
+  const Dictionary dict = DictFrom(DictRowChars("x", "", long_word + "/abc"), true);
+  for (ScanPath path : kPaths) {
+    TextSetup setup;
+    setup.Modes.Text = TextMode::kUtf8;
+    setup.Path = path;
+    EXPECT_EQ(TranslateInMemory(dict, kEnglish, kDutch, "abc " + long_word + "\r\n", setup).Output, "x x\r\n")
+        << Describe(path);
+  }
+}
