@@ -496,3 +496,21 @@ TEST(TranslateText, ALongTermsSecondAlternativeIsAKey) {
         << Describe(path);
   }
 }
+
+// A character of plane 16 (lead byte F4, the last that can start one) is well
+// formed and no letter: a delimiter between two words.
+TEST(TranslateText, ThePlaneSixteenCharacterIsADelimiter) {
+  const Dictionary dict = DictFrom(DictRowChars("x", "", "a") + DictRowChars("y", "", "b"), true);
+  for (ScanPath path : kPaths) {
+    TextSetup setup;
+    setup.Modes.Text = TextMode::kUtf8;
+    setup.Path = path;
+    EXPECT_EQ(TranslateInMemory(dict, kEnglish, kDutch,
+                                "a\xF4\x80\x80\x80"
+                                "b\r\n",
+                                setup)
+                  .Output,
+              "x\xF4\x80\x80\x80y\r\n")
+        << Describe(path);
+  }
+}
