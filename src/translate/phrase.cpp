@@ -238,6 +238,30 @@ bool NoPhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& cla
   return f.Dest == nullptr && !f.More;
 }
 
+bool NoUtf8PhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& classes, const unsigned char* p,
+                       uint64_t a, uint64_t b, size_t length, const unsigned char* last) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  if (((a | b) & kHigh) != 0) return false;  // a word of wider letters
+  const unsigned char d = p[length];
+  if (d >= 0x80) return false;  // a wide delimiter, which a phrase may hold
+  if (classes[d] != kDelimiter || !InPhrases(index, d)) return true;
+  const unsigned char* q = p + length + 1;
+  if (q > last || classes[*q] != kWordChar || *q >= 0x80) return false;
+  ShortWord next;
+  if (!ReadShortWord(q, next)) return false;
+  if (((next.A | next.B) & kHigh) != 0 || classes[q[next.Length]] == kWordChar) return false;
+  // The two words and the delimiter between them as one key: in UTF-8 text
+  // a key may be longer than 16 bytes.
+  char key[2 * kTermCapacity + 1];
+  std::memcpy(key, &a, 8);
+  std::memcpy(key + 8, &b, 8);
+  key[length] = static_cast<char>(d);
+  std::memcpy(key + length + 1, &next.A, 8);
+  std::memcpy(key + length + 9, &next.B, 8);
+  const Utf8KeyFound f = FindUtf8PhraseKey(index, std::string_view(key, length + 1 + next.Length));
+  return !f.Found && !f.More;
+}
+
 void TranslatePhraseBytes(Translation& t, const unsigned char* p, const unsigned char* end, PhraseFastRun fast) {
   // What waits is joined with the first new bytes and matched from there;
   // once the held bytes are all taken, the new ones are read where they are.

@@ -22,6 +22,13 @@ __attribute__((noinline)) bool NoPhraseAfter(const WordIndex& index, const std::
                                              const unsigned char* p, uint64_t a, uint64_t b, size_t length,
                                              const unsigned char* last);
 
+// NoPhraseAfter for UTF-8 text: the same for a word of ASCII letters whose
+// next delimiter and word are ASCII; false for any other, which the UTF-8
+// path's matcher decides.
+__attribute__((noinline)) bool NoUtf8PhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& classes,
+                                                 const unsigned char* p, uint64_t a, uint64_t b, size_t length,
+                                                 const unsigned char* last);
+
 // TranslateBytes for an index with phrases, FAST taking the stretches of
 // words that begin no phrase. A run of words whose match needs bytes past
 // END waits in T's Hold for the next bytes.
