@@ -440,7 +440,7 @@ Utf8RunMatch LongestRun(const Translation& t, const unsigned char* p, const unsi
   while (found.More && chars < kTermCapacity) {
     // The delimiters, as they stand, up to a word's start.
     const unsigned char* j = pos;
-    bool line_end = false;
+    bool ends_run = false;
     while (chars < kTermCapacity) {
       if (j == end) {
         if (at_end) return m;
@@ -451,8 +451,10 @@ Utf8RunMatch LongestRun(const Translation& t, const unsigned char* p, const unsi
       if (*j < 0x80) {
         const ByteClass k = classes[*j];
         if (k == kWordChar) break;
-        line_end = k == kLineEnd;
-        if (line_end) break;  // a term never spans a line end
+        // A term never spans a line end, nor a delimiter no phrase holds,
+        // after which a piece may be cut: there the run is decided.
+        ends_run = k == kLineEnd || !InPhrases(index, *j);
+        if (ends_run) break;
       } else {
         const Utf8Char c = ReadUtf8(j, static_cast<size_t>(end - j));
         if (c.Length == 0) {
@@ -471,7 +473,7 @@ Utf8RunMatch LongestRun(const Translation& t, const unsigned char* p, const unsi
       ++chars;
       j += n;
     }
-    if (line_end || j == pos || chars >= kTermCapacity) return m;
+    if (ends_run || j == pos || chars >= kTermCapacity) return m;
     Utf8Word w;
     const unsigned char* k = nullptr;
     const RunWordEnd e = ReadRunWord(j, end, at_end, kTermCapacity - chars, classes, w, &k);
@@ -548,14 +550,16 @@ void NoteBareLf(Translation& t, const unsigned char* p, size_t n) {
 // Takes the run of words at P (a word's start, before END, no word pending):
 // a phrase, or an elision and what its rest begins, written; or the first
 // word's bytes handed to the path, which goes on with the word. Gives where
-// the path goes on; nullptr when the bytes at hand do not tell.
+// the path goes on; with *UNDECIDED set, where a run begins that the bytes at
+// hand do not tell (after an elision written, its rest).
 const unsigned char* TakeRun(Translation& t, const unsigned char* p, const unsigned char* end, bool at_end,
-                             const std::array<ByteClass, 256>& classes) {
+                             const std::array<ByteClass, 256>& classes, bool* undecided) {
   for (;;) {
     const Utf8RunMatch m = MatchUtf8Run(t, p, end, at_end, classes);
     switch (m.What) {
       case Utf8RunMatch::kUndecided:
-        return nullptr;
+        *undecided = true;
+        return p;
       case Utf8RunMatch::kPhrase: {
         NoteBareLf(t, p, m.Length);
         t.Counts.WordsProcessed += m.Words;
@@ -616,8 +620,9 @@ const unsigned char* Utf8Run(Translation& t, const unsigned char* p, const unsig
         if (p == end) break;
       }
       if (phrases && MayStartWord(p, end, classes)) {
-        const unsigned char* q = TakeRun(t, p, end, at_end, classes);
-        if (q == nullptr) return p;
+        bool undecided = false;
+        const unsigned char* q = TakeRun(t, p, end, at_end, classes, &undecided);
+        if (undecided) return q;
         if (q != p) {
           p = q;
           continue;
