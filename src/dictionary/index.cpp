@@ -223,7 +223,8 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
     return index;
   }
   index.SlotCount = count;
-  const unsigned filter_bits = FilterBitsFor(keys);
+  // With phrases the filter holds the long keys too (FindUtf8PhraseKey).
+  const unsigned filter_bits = FilterBitsFor(keys + (index.Phrases ? index.WideKeys.size() : 0));
   if (!index.Filter.assign(size_t{1} << (filter_bits - 6), 0)) {
     index.NoMemory = true;
     return index;
@@ -287,6 +288,14 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   }
   index.Entries.Shrink(kept);
   index.Rows.Shrink(kept);
+  // The long keys' bits, for FindUtf8PhraseKey's runs of words.
+  for (size_t i = 0; index.Phrases && i < index.WideKeys.size(); ++i) {
+    const WideKey& w = index.WideKeys[i];
+    uint64_t a, b;
+    std::memcpy(&a, w.Bytes, 8);
+    std::memcpy(&b, w.Bytes + 8, 8);
+    AddToFilter(index.Filter.data(), index.FilterShift, WordHash(a, b, w.Length));
+  }
   // The lane run reads bytes text only.
   if (!index.Letters.Utf8) BuildLaneTable(index);
   return index;

@@ -399,6 +399,12 @@ struct Utf8KeyFound {
 inline Utf8KeyFound FindUtf8PhraseKey(const WordIndex& index, std::string_view key) {
   Utf8KeyFound f;
   if (key.size() > kTermCapacity) {
+    // With phrases the filter has the long keys too, by their first 16
+    // bytes and length: most runs that are no key end here, without a search.
+    uint64_t a, b;
+    std::memcpy(&a, key.data(), 8);
+    std::memcpy(&b, key.data() + 8, 8);
+    if (!MayHold(index.Filter.data(), index.FilterShift, WordHash(a, b, key.size()))) return f;
     const WideKey* w = FindWideKey(index, key);
     if (w == nullptr) return f;
     f.More = w->More;

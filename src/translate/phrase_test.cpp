@@ -131,7 +131,8 @@ const std::string kUtf8DictText =
     DictRowChars("brandewijn", "eau de vie", "brandy") + DictRowChars("vandaag", "aujourd'hui", "today") +
     DictRowChars("ochtend", "matin", "morning") + DictRowChars("draad", "fil de fer", "wire") +
     DictRowChars("het weer", "", "the weather") + DictRowChars("ijzeren draad", "fil d'acier", "steel wire") +
-    DictRowChars("de eerste keer", "fois", "time");
+    DictRowChars("de eerste keer", "fois", "time") + DictRowChars("wakker", "élève éveillée", "bright pupil") +
+    DictRowChars("ex", "élève éveillée x", "ex");
 const Dictionary kUtf8Dict = DictFrom(kUtf8DictText);
 
 Translated TranslateUtf8(const std::string& input, LangId source = kFrench, LangId dest = kEnglish,
@@ -188,6 +189,7 @@ TEST(Phrases, Utf8LongestRunOfWordsFirst) {
       {"fil d’acier", "steel wire", 2, 2},
       {"fil de fer", "wire", 3, 3},
       {"« pomme de terre »", "« potato »", 3, 3},
+      {"Élève éveillée, élève éveillée x", "Bright pupil, ex", 5, 5},  // a key of 18 bytes, and a longer one
   };
   for (const Case& c : cases) {
     Translated t = TranslateUtf8(c.In, kFrench, kEnglish, c.Case);
@@ -220,7 +222,8 @@ TEST(Phrases, Utf8AnyPlanGivesThePlainTranslation) {
       "aujourd'hui", "matin", "fil", "fer", "d'acier", "d’acier", "x", "\xC3", std::string(17, 'w'), "the", "weather",
       "ijzeren", "draad",
       // Whole phrases, so that the longer runs come often.
-      "l'eau de vie", "L’eau de", "crème brûlée", "œufs à la neige", "pomme de terre", "ééééééééé é"};
+      "l'eau de vie", "L’eau de", "crème brûlée", "œufs à la neige", "pomme de terre", "ééééééééé é", "Élève éveillée",
+      "élève", "éveillée"};
   static const std::vector<std::string> gaps = {" ",    " ",  " ",  " ", "  ",  "\xC2\xA0", ". ", ", ",
                                                 "\r\n", "\r", "\n", "«", " » ", "’",        "-"};
   std::mt19937 rng(2725);

@@ -404,9 +404,28 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
         if (__builtin_expect((slot & kSlotMore) != 0, 0)) {
           // A phrase may begin here: the matcher takes it, unless the next
           // word already says none does.
-          if (M::kUtf8 ? !NoUtf8PhraseAfter(index, classes, p, word.A, word.B, word.Length, last)
-                       : !NoPhraseAfter(index, classes, p, word.A, word.B, word.Length, last))
+          if (M::kUtf8) {
+            const Utf8PhraseAhead ahead = LookUtf8PhraseAfter(index, classes, p, word.A, word.B, word.Length, last);
+            if (ahead.What == Utf8PhraseAhead::kMatcher || (M::kKeep && ahead.What == Utf8PhraseAhead::kPair))
+              return false;
+            if (ahead.What == Utf8PhraseAhead::kPair) {
+              // Two words that are a phrase, and the longest there: its term,
+              // raised by the first word's capital, and the delimiter after it.
+              out = EmitTranslation(out, ahead.Dest, ahead.DestLength, FoldedStyle(word.Capital));
+              words += 2;
+              found += 2;
+              p += ahead.Length;
+              if (classes[*p] == kDelimiter) {
+                *out++ = static_cast<char>(*p++);
+              } else if (M::kLfText && classes[*p] == kLineEnd) {
+                *out++ = static_cast<char>(*p++);
+                ++lines;
+              }
+              return true;
+            }
+          } else if (!NoPhraseAfter(index, classes, p, word.A, word.B, word.Length, last)) {
             return false;
+          }
           if ((slot >> kSlotDestShift & 31) == kPrefixOnly) e = nullptr;
         }
         dest = DestOf(e, slot, &dest_length);

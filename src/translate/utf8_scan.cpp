@@ -503,12 +503,12 @@ Utf8RunMatch LongestRun(const Translation& t, const unsigned char* p, const unsi
   return m;
 }
 
-// What the run of words at P (a word's start, before END) gives.
+// What the run of words at P (a word's start, before END) gives; with kWord,
+// FIRST holds the word as the path would have gathered it.
 Utf8RunMatch MatchUtf8Run(const Translation& t, const unsigned char* p, const unsigned char* end, bool at_end,
-                          const std::array<ByteClass, 256>& classes) {
+                          const std::array<ByteClass, 256>& classes, Utf8Word& first) {
   const WordIndex& index = *t.Config->Index;
   Utf8RunMatch m;
-  Utf8Word first;
   const unsigned char* q = nullptr;
   const RunWordEnd e = ReadRunWord(p, end, at_end, kTermCapacity, classes, first, &q);
   if (e == RunWordEnd::kMore) return m;
@@ -555,7 +555,8 @@ void NoteBareLf(Translation& t, const unsigned char* p, size_t n) {
 const unsigned char* TakeRun(Translation& t, const unsigned char* p, const unsigned char* end, bool at_end,
                              const std::array<ByteClass, 256>& classes, bool* undecided) {
   for (;;) {
-    const Utf8RunMatch m = MatchUtf8Run(t, p, end, at_end, classes);
+    Utf8Word first;
+    const Utf8RunMatch m = MatchUtf8Run(t, p, end, at_end, classes, first);
     switch (m.What) {
       case Utf8RunMatch::kUndecided:
         *undecided = true;
@@ -581,20 +582,13 @@ const unsigned char* TakeRun(Translation& t, const unsigned char* p, const unsig
         p += m.Length;
         continue;  // the rest begins a word, and perhaps a phrase
       }
-      case Utf8RunMatch::kWord: {
-        // The word's bytes, as the path takes them; it ends the word where it ends.
-        const unsigned char* const stop = p + m.Length;
+      case Utf8RunMatch::kWord:
+        // The word's characters, gathered as the path gathers them (AddChar,
+        // none past the 16th): the path goes on with it, and ends it where
+        // it ends.
         NoteBareLf(t, p, m.Length);
-        while (p < stop) {
-          if (*p < 0x80) {
-            AppendChar(t, p, 1, *p, false);
-            ++p;
-          } else {
-            p += StepWide(t, p, static_cast<size_t>(end - p), at_end, classes);
-          }
-        }
-        return p;
-      }
+        t.U8 = first;
+        return p + m.Length;
     }
   }
 }
