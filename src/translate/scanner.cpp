@@ -355,7 +355,8 @@ __attribute__((noinline)) bool TakeElided(WideRun& r, const WordIndex& index, co
 // the block's end or a full output buffer. No word may be pending. Gives
 // where it stopped. Always inlined: it is built once for each kind of
 // processor (FastRunFor). With kPhrases it also stops at a word that a
-// phrase begins with, for the phrase matcher to take.
+// phrase begins with, for the phrase matcher to take (in UTF-8 text it
+// writes itself a phrase of two words that is the longest key there).
 template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText, bool kPhrases>
 LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   using M = Mode<kEol, kCase, kCollect, kText, kPhrases>;
