@@ -288,12 +288,18 @@ TEST(CheckDictionary, Phrases) {
             "y               œufs à la neige a  b\r\n"
             "z               crème\xC2\xA0"
             "brûlée    c\xC2\xA0\r\n"
-            "onafhankelijkhéid\r\n"),
+            "onafhankelijkhéid\r\n"
+            "w               «pomme de terre qr\xC2\x80\r\n"),
       "d:4:17: " + w + "French term \"œufs à la neige\" is shadowed by line 3\n" + "d:4:34: " + w +
           "English term \"a  b\" has two blanks in a row, so only a text with both matches it\n" + "d:5:34: " + w +
           "English term \"c\xC2\xA0\" has \"\xC2\xA0\", which UTF-8 text never holds in a word, and can never match\n" +
           "d:6:1: " + w + "Dutch term \"onafhankelijkhéi\" runs on past character 16 into the French column\n" +
-          "d: 5 rows, 4 warnings\n");
+          "d:7:17: " + w +
+          "French term \"«pomme de terre\" has \"«\", which UTF-8 text never holds in a word, and can never match\n" +
+          "d:7:35: " + w +
+          "English term \"qr\xC2\x80\" has \"\xC2\x80\", which UTF-8 text never holds in a word, and can never "
+          "match\n" +
+          "d: 6 rows, 6 warnings\n");
 }
 
 TEST(CheckDictionary, WordBytesAreTheScannersWordCharacters) {

@@ -121,8 +121,8 @@ void FinishWide(WordIndex& index) {
 // A character of a key as UTF-8 text reads it: where it starts and whether
 // it is a word's.
 struct KeyChar {
-  size_t At = 0;
-  bool Word = false;
+  size_t At;
+  bool Word;
 };
 
 // AddPhrasePrefixes for an index for UTF-8 text: a word is what the UTF-8

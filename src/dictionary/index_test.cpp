@@ -134,6 +134,30 @@ TEST(WordIndex, Utf8PhrasesAndTheirPrefixes) {
   EXPECT_TRUE(index.Phrases);
   EXPECT_TRUE(InPhrases(index, ' '));
   EXPECT_FALSE(InPhrases(index, ','));
+  // A right quote between letters is a word's, so "l’a b" begins with the
+  // word "l’a", not "l"; a term of one word is no phrase; a malformed byte is
+  // a word's, even first.
+  auto index_of = [](std::initializer_list<const char*> terms) {
+    Dictionary one;
+    one.Directive.phrases = true;
+    for (const char* t : terms) {
+      DictEntry e;
+      SetTerm(e.Terms[kEnglish - 1], t, kWideTermBytes);
+      SetTerm(e.Terms[kDutch - 1], "t");
+      one.Rows.push_back(e);
+    }
+    return BuildWordIndex(one, kEnglish, kDutch, IndexLetters{true, true, false});
+  };
+  const WordIndex quotes = index_of({"l’a b",
+                                     "\xFF"
+                                     "ab cd"});
+  EXPECT_FALSE(FindUtf8PhraseKey(quotes, "l").More);
+  EXPECT_TRUE(FindUtf8PhraseKey(quotes, "l’a").More);
+  EXPECT_TRUE(FindUtf8PhraseKey(quotes,
+                                "\xFF"
+                                "ab")
+                  .More);
+  EXPECT_FALSE(index_of({"aujourd’hui"}).Phrases);
 }
 
 // Keys that all start their probes in the last slots run past them, and past

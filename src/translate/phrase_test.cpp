@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -132,7 +133,11 @@ const std::string kUtf8DictText =
     DictRowChars("ochtend", "matin", "morning") + DictRowChars("draad", "fil de fer", "wire") +
     DictRowChars("het weer", "", "the weather") + DictRowChars("ijzeren draad", "fil d'acier", "steel wire") +
     DictRowChars("de eerste keer", "fois", "time") + DictRowChars("wakker", "élève éveillée", "bright pupil") +
-    DictRowChars("ex", "élève éveillée x", "ex");
+    DictRowChars("ex", "élève éveillée x", "ex") +
+    DictRowChars("appelmoes",
+                 "pomme\xC2\xA0"
+                 "cuite",
+                 "baked apple");
 const Dictionary kUtf8Dict = DictFrom(kUtf8DictText);
 
 Translated TranslateUtf8(const std::string& input, LangId source = kFrench, LangId dest = kEnglish,
@@ -189,6 +194,10 @@ TEST(Phrases, Utf8LongestRunOfWordsFirst) {
       {"fil d’acier", "steel wire", 2, 2},
       {"fil de fer", "wire", 3, 3},
       {"« pomme de terre »", "« potato »", 3, 3},
+      {"pomme\xC2\xA0"
+       "cuite",
+       "baked apple", 2, 2},  // a term's no-break space matches one in the text
+      {"pomme cuite", "apple cuite", 2, 1},
       {"Élève éveillée, élève éveillée x", "Bright pupil, ex", 5, 5},  // a key of 18 bytes, and a longer one
   };
   for (const Case& c : cases) {
@@ -222,8 +231,10 @@ TEST(Phrases, Utf8AnyPlanGivesThePlainTranslation) {
       "aujourd'hui", "matin", "fil", "fer", "d'acier", "d’acier", "x", "\xC3", std::string(17, 'w'), "the", "weather",
       "ijzeren", "draad",
       // Whole phrases, so that the longer runs come often.
-      "l'eau de vie", "L’eau de", "crème brûlée", "œufs à la neige", "pomme de terre", "ééééééééé é", "Élève éveillée",
-      "élève", "éveillée"};
+      "l'eau de vie", "L’eau de", "crème brûlée", "œufs à la neige", "pomme de terre", "ééééééééé é",
+      "pomme\xC2\xA0"
+      "cuite",
+      "lang", "room", "schuimpjes", "vandaag", "Ochtend", "Élève éveillée", "élève", "éveillée"};
   static const std::vector<std::string> gaps = {" ",    " ",  " ",  " ", "  ",  "\xC2\xA0", ". ", ", ",
                                                 "\r\n", "\r", "\n", "«", " » ", "’",        "-"};
   std::mt19937 rng(2725);
@@ -296,6 +307,78 @@ TEST(Phrases, Utf8PhrasesAtThePiecesCuts) {
       EXPECT_EQ(got.Output, want.Output) << "pieces of " << piece << ", window " << window;
       EXPECT_EQ(got.Words, want.Words) << "pieces of " << piece << ", window " << window;
     }
+}
+
+// What the fast run of UTF-8 text asks at a word that may begin a phrase:
+// a pair of words that is the longest key there is written by the run
+// itself, a word no phrase goes on from is translated there, and the rest
+// is the matcher's.
+TEST(Phrases, Utf8FastRunLooksPastAMarkedWord) {
+  const WordIndex index = BuildWordIndex(kUtf8Dict, kFrench, kEnglish, IndexLetters{true, false, false});
+  struct Case {
+    std::string Text;
+    size_t WordLength;
+    Utf8PhraseAhead::Kind What;
+    std::string Term;
+  } cases[] = {
+      {"ne pas, et puis rien", 2, Utf8PhraseAhead::kPair, "not"},
+      {"crème brûlée et puis rien", 6, Utf8PhraseAhead::kPair, "custard"},
+      {"ne x, et puis rien du tout", 2, Utf8PhraseAhead::kNone, ""},
+      {"ne, et puis rien du tout", 2, Utf8PhraseAhead::kNone, ""},       // a delimiter no phrase holds
+      {"de terre et puis rien", 2, Utf8PhraseAhead::kMatcher, ""},       // "de terre cuite" may follow
+      {"ne\xC2\xA0pas et puis rien", 2, Utf8PhraseAhead::kMatcher, ""},  // a wide delimiter
+      {"ne  pas et puis rien du tout", 2, Utf8PhraseAhead::kMatcher, ""},
+      {"ne pas'x et puis rien du tout", 2, Utf8PhraseAhead::kMatcher, ""},  // the next word goes on
+  };
+  for (const Case& c : cases) {
+    std::string text = c.Text + std::string(32, ' ');
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::string key = c.Text.substr(0, c.WordLength);
+    key.resize(kTermCapacity, '\0');
+    uint64_t a, b;
+    std::memcpy(&a, key.data(), 8);
+    std::memcpy(&b, key.data() + 8, 8);
+    const Utf8PhraseAhead got =
+        LookUtf8PhraseAfter(index, ByteClasses(EolMode::kCrLf), p, a, b, c.WordLength, p + text.size() - 16);
+    EXPECT_EQ(got.What, c.What) << c.Text;
+    if (c.What == Utf8PhraseAhead::kPair) {
+      EXPECT_EQ(std::string(got.Dest, got.DestLength), c.Term) << c.Text;
+      EXPECT_EQ(got.Length, c.Text.find_first_of(" ,", c.WordLength + 1)) << c.Text;
+    }
+  }
+}
+
+// The most a run of UTF-8 words waits with: a phrase of 16 characters of
+// four bytes each (mathematical letters), whose last word a ’ and a letter
+// after it may still lengthen, in pieces of every size that cannot be cut
+// inside it, so that it waits from piece to piece.
+TEST(Phrases, Utf8TheLongestWaitingRunFitsTheHold) {
+  std::string a = "\xF0\x9D\x90\x9A";  // U+1D41A, a small letter with no capital
+  auto times = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  const std::string phrase = times(a, 7) + " " + times(a, 8);
+  const Dictionary dict = DictFrom(";lexivert: utf-8 phrases\r\n" + DictRowChars("x", phrase, "long run") +
+                                   DictRowChars("y", times(a, 7), "seven"));
+  const std::string text = phrase + " " + phrase + "\xE2\x80\x99" + a + " " + phrase + "\xE2\x80\x99 " + phrase + " " +
+                           times(a, 7) + " " + times(a, 9) + " " + phrase;
+  const TextModes modes{EolMode::kCrLf, CaseMode::kFold, true, TextMode::kUtf8};
+  const Translated want = ReferenceTranslate(dict, kFrench, kEnglish, text, modes);
+  ASSERT_EQ(want.Output.substr(0, 9), "long run ");
+  for (size_t piece = 1; piece <= 90; ++piece) {
+    TextSetup s;
+    s.ReadChunk = 1 + piece % 7;
+    s.Plan.PieceBytes = piece;
+    s.Plan.CutWindow = 1;
+    s.Plan.Workers = piece % 3;
+    s.Modes = modes;
+    const Translated got = TranslateInMemory(dict, kFrench, kEnglish, text, s);
+    EXPECT_EQ(got.Output, want.Output) << "pieces of " << piece;
+    EXPECT_EQ(got.Words, want.Words) << "pieces of " << piece;
+    EXPECT_EQ(got.Unknown, want.Unknown) << "pieces of " << piece;
+  }
 }
 
 // "ne pas" from the sample dictionary, which holds it in its French column.
