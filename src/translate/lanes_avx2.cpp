@@ -34,6 +34,7 @@ constexpr unsigned kGroup = 8;
 constexpr size_t kQueue = kGroup + kBlockWords + kGroup;  // 7 left, a block's, and a last group's whole-vector loads
 struct WordQueue {
   alignas(32) uint64_t A[kQueue], B[kQueue], Length[kQueue];  // bytes as they came, zero padded
+  alignas(32) uint64_t First[kQueue], Second[kQueue];         // the two slots of each word's key
   alignas(32) const unsigned char* At[kQueue];
   unsigned Count = 0;
 };
@@ -92,13 +93,6 @@ LEXIVERT_AVX2_LANES inline __attribute__((always_inline)) void LookUpAndWrite(co
                                                                               unsigned first, unsigned count,
                                                                               LaneCursor& c) {
   const __m256i zero = _mm256_setzero_si256(), k32 = _mm256_set1_epi8(32);
-  const __m256i mul_b_low = _mm256_set1_epi64x(static_cast<long long>(kLaneMulB & 0xFFFFFFFF));
-  const __m256i mul_b_high = _mm256_set1_epi64x(static_cast<long long>(kLaneMulB >> 32));
-  const __m256i mul_low = _mm256_set1_epi64x(static_cast<long long>(ix.Mul & 0xFFFFFFFF));
-  const __m256i mul_high = _mm256_set1_epi64x(static_cast<long long>(ix.Mul >> 32));
-  const __m256i second_low = _mm256_set1_epi64x(static_cast<long long>(kLaneSecond & 0xFFFFFFFF));
-  const __m256i second_high = _mm256_set1_epi64x(static_cast<long long>(kLaneSecond >> 32));
-  const __m256i slot_count = _mm256_set1_epi64x(static_cast<long long>(ix.Count));
   const __m256i seven = _mm256_set1_epi64x(7), low_five = _mm256_set1_epi64x(31);
 
   // What each word writes: its term in the index's entry, or the word
@@ -119,12 +113,11 @@ LEXIVERT_AVX2_LANES inline __attribute__((always_inline)) void LookUpAndWrite(co
     const __m256i fa = _mm256_add_epi8(a, _mm256_and_si256(caps_a, k32));
     const __m256i fb = _mm256_add_epi8(b, _mm256_and_si256(caps_b, k32));
 
-    // The two slots of each word; the term from the one whose key's first
-    // 8 bytes are the word's. Every slot a hash gives is in the table, so
-    // the lanes past COUNT read it too, and are not taken.
-    const __m256i h = MulLo64(_mm256_add_epi64(fa, MulLo64(fb, mul_b_low, mul_b_high)), mul_low, mul_high);
-    const __m256i at1 = SlotOf(h, slot_count);
-    const __m256i at2 = SlotOf(MulLo64(h, second_low, second_high), slot_count);
+    // The two slots of each word, worked out as it joined the queue; the
+    // term from the one whose key's first 8 bytes are the word's. The lanes
+    // past COUNT look in slot 0, and are not taken.
+    const __m256i at1 = _mm256_and_si256(valid, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.First + at)));
+    const __m256i at2 = _mm256_and_si256(valid, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.Second + at)));
     const __m256i k1 = _mm256_i64gather_epi64(ix.KeyA, at1, 8);
     const __m256i k2 = _mm256_i64gather_epi64(ix.KeyA, at2, 8);
     const __m256i in1 = _mm256_and_si256(valid, _mm256_cmpeq_epi64(k1, fa));
@@ -283,6 +276,18 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
     uint32_t gap0, line0, gap1, line1;
     Classify(tables, x0, &gap0, &line0);
     Classify(tables, x1, &gap1, &line1);
+    // The block folded, and the 16 bytes past it that its last words may reach.
+    alignas(32) uint8_t folded[kBlockIn];
+    {
+      const __m256i x2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kBlockIn - 32));
+      const __m256i k32 = _mm256_set1_epi8(32);
+      _mm256_store_si256(reinterpret_cast<__m256i*>(folded),
+                         _mm256_add_epi8(x0, _mm256_and_si256(Letters(x0, 'A'), k32)));
+      _mm256_store_si256(reinterpret_cast<__m256i*>(folded + 32),
+                         _mm256_add_epi8(x1, _mm256_and_si256(Letters(x1, 'A'), k32)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(folded + kBlockIn - 32),
+                          _mm256_add_epi8(x2, _mm256_and_si256(Letters(x2, 'A'), k32)));
+    }
     const uint64_t delims = gap0 | static_cast<uint64_t>(gap1) << 32;
     const uint64_t line_ends = line0 | static_cast<uint64_t>(line1) << 32;
     // The word characters the byte path must see: NUL, which a zero-padded
@@ -331,14 +336,19 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
         stopped = too_long = true;
         break;
       }
-      uint64_t a, b;
+      uint64_t a, b, fa, fb;
       std::memcpy(&a, p + from, 8);
       std::memcpy(&b, p + from + 8, 8);
+      std::memcpy(&fa, folded + from, 8);
+      std::memcpy(&fb, folded + from + 8, 8);
       const unsigned to = q.Count + n;
-      q.A[to] = _bzhi_u64(a, length * 8);
-      q.B[to] = _bzhi_u64(b, length > 8 ? (length - 8) * 8 : 0);
+      const unsigned a_bits = length * 8, b_bits = length > 8 ? (length - 8) * 8 : 0;
+      q.A[to] = _bzhi_u64(a, a_bits);
+      q.B[to] = _bzhi_u64(b, b_bits);
       q.Length[to] = length;
       q.At[to] = p + from;
+      // Its slots, by scalar multiplies, long before its group needs them.
+      LaneSlots(LaneHash(_bzhi_u64(fa, a_bits), _bzhi_u64(fb, b_bits), ix.Mul), ix.Count, &q.First[to], &q.Second[to]);
     }
     // Else the start of the first word not whole here is the next block's place.
     if (!too_long && s != 0 && static_cast<unsigned>(_tzcnt_u64(s)) < limit)
@@ -356,6 +366,8 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
       std::memcpy(q.B, q.B + first, kGroup * sizeof q.B[0]);
       std::memcpy(q.Length, q.Length + first, kGroup * sizeof q.Length[0]);
       std::memcpy(q.At, q.At + first, kGroup * sizeof q.At[0]);
+      std::memcpy(q.First, q.First + first, kGroup * sizeof q.First[0]);
+      std::memcpy(q.Second, q.Second + first, kGroup * sizeof q.Second[0]);
       q.Count -= first;
     }
     if (stopped || stop == 0) break;
