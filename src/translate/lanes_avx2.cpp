@@ -34,7 +34,7 @@ constexpr unsigned kGroup = 8;
 constexpr size_t kQueue = kGroup + kBlockWords + kGroup;  // 7 left, a block's, and a last group's whole-vector loads
 struct WordQueue {
   alignas(32) uint64_t A[kQueue], B[kQueue], Length[kQueue];  // bytes as they came, zero padded
-  alignas(32) uint64_t First[kQueue], Second[kQueue];         // the two slots of each word's key
+  alignas(32) uint64_t Slot[kQueue], Found[kQueue];  // the slot of a key with the word's first 8 bytes, if one (~0)
   alignas(32) const unsigned char* At[kQueue];
   unsigned Count = 0;
 };
@@ -116,18 +116,8 @@ LEXIVERT_AVX2_LANES inline __attribute__((always_inline)) void LookUpAndWrite(co
     // The two slots of each word, worked out as it joined the queue; the
     // term from the one whose key's first 8 bytes are the word's. The lanes
     // past COUNT look in slot 0, and are not taken.
-    const __m256i at1 = _mm256_and_si256(valid, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.First + at)));
-    const __m256i at2 = _mm256_and_si256(valid, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.Second + at)));
-    const __m256i k1 = _mm256_i64gather_epi64(ix.KeyA, at1, 8);
-    const __m256i k2 = _mm256_i64gather_epi64(ix.KeyA, at2, 8);
-    const __m256i in1 = _mm256_and_si256(valid, _mm256_cmpeq_epi64(k1, fa));
-    const __m256i in2 = _mm256_and_si256(valid, _mm256_cmpeq_epi64(k2, fa));
-    // A word under 8 bytes whose first 8 match a key is that key: keys hold
-    // no NUL, so the key ends where the word does. Only longer ones need the
-    // rest, tested in the first slot that matched alone: a key in its second
-    // slot never finds its first 8 bytes in its first (LaneTable).
-    const __m256i slot = _mm256_blendv_epi8(at2, at1, in1);
-    __m256i found = _mm256_or_si256(in1, in2);
+    const __m256i slot = _mm256_and_si256(valid, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.Slot + at)));
+    __m256i found = _mm256_and_si256(valid, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.Found + at)));
     const __m256i long_found = _mm256_and_si256(found, _mm256_cmpgt_epi64(length, seven));
     if (!_mm256_testz_si256(long_found, long_found)) {
       const __m256i kb = _mm256_i64gather_epi64(ix.KeyB, slot, 8);
@@ -348,7 +338,13 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
       q.Length[to] = length;
       q.At[to] = p + from;
       // Its slots, by scalar multiplies, long before its group needs them.
-      LaneSlots(LaneHash(_bzhi_u64(fa, a_bits), _bzhi_u64(fb, b_bits), ix.Mul), ix.Count, &q.First[to], &q.Second[to]);
+      fa = _bzhi_u64(fa, a_bits);
+      uint64_t at1, at2;
+      LaneSlots(LaneHash(fa, _bzhi_u64(fb, b_bits), ix.Mul), ix.Count, &at1, &at2);
+      const bool in1 = static_cast<uint64_t>(ix.KeyA[at1]) == fa;
+      const bool in2 = static_cast<uint64_t>(ix.KeyA[at2]) == fa;
+      q.Slot[to] = in1 ? at1 : at2;
+      q.Found[to] = 0 - static_cast<uint64_t>(in1 | in2);
     }
     // Else the start of the first word not whole here is the next block's place.
     if (!too_long && s != 0 && static_cast<unsigned>(_tzcnt_u64(s)) < limit)
@@ -366,8 +362,8 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
       std::memcpy(q.B, q.B + first, kGroup * sizeof q.B[0]);
       std::memcpy(q.Length, q.Length + first, kGroup * sizeof q.Length[0]);
       std::memcpy(q.At, q.At + first, kGroup * sizeof q.At[0]);
-      std::memcpy(q.First, q.First + first, kGroup * sizeof q.First[0]);
-      std::memcpy(q.Second, q.Second + first, kGroup * sizeof q.Second[0]);
+      std::memcpy(q.Slot, q.Slot + first, kGroup * sizeof q.Slot[0]);
+      std::memcpy(q.Found, q.Found + first, kGroup * sizeof q.Found[0]);
       q.Count -= first;
     }
     if (stopped || stop == 0) break;
