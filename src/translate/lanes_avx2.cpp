@@ -315,6 +315,7 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
     bool stopped = (odd >> (limit & 63) & 1) != 0 && limit < 64, too_long = false;
     uint64_t s = starts, e = ends;
     unsigned n = 0;
+#pragma GCC unroll 4
     for (; n < whole; ++n) {
       const unsigned from = static_cast<unsigned>(_tzcnt_u64(s)), after = static_cast<unsigned>(_tzcnt_u64(e));
       s = _blsr_u64(s);
