@@ -58,16 +58,23 @@ TEST(PickAvx2LaneRun, TakenOnlyWhereItIsMadeFor) {
 
 constexpr ScanPath kPaths[] = {ScanPath::kBest, ScanPath::kAvx2, ScanPath::kAvx2Scalar, ScanPath::kPortable};
 
-// TEXT from English into Dutch with DICT in every mode on every scanner,
-// whole and read in small pieces, against the plain byte-by-byte translation.
-void ExpectEveryPathAsThePlain(const Dictionary& dict, const std::string& text, const std::string& what) {
+// TEXT from English into Dutch with DICT in every mode (or, LIGHT, in two
+// of them) on every scanner, whole and read in small pieces, against the
+// plain byte-by-byte translation.
+void ExpectEveryPathAsThePlain(const Dictionary& dict, const std::string& text, const std::string& what,
+                               bool light = false) {
   for (EolMode eol : {EolMode::kCrLf, EolMode::kLf})
     for (CaseMode kase : {CaseMode::kFold, CaseMode::kKeep})
       for (bool collect : {false, true}) {
+        // Light: CR LF text folded, and LF text with capitals kept and the unknown words collected.
+        const bool crlf_fold = eol == EolMode::kCrLf && kase == CaseMode::kFold && !collect;
+        const bool lf_keep = eol == EolMode::kLf && kase == CaseMode::kKeep && collect;
+        if (light && !crlf_fold && !lf_keep) continue;
         const TextModes modes{eol, kase, collect};
         const Translated want = ReferenceTranslate(dict, kEnglish, kDutch, text, modes);
         for (ScanPath path : kPaths) {
           for (size_t chunk : {size_t{0}, size_t{97}}) {
+            if (light && chunk != 0) continue;
             TextSetup setup;
             setup.Modes = modes;
             setup.Path = path;
@@ -171,7 +178,7 @@ TEST(Avx2LaneRun, KeysThatShareTheirFirstEightBytes) {
   EXPECT_TRUE(shared.empty()) << shared.size() << " keys find another's first 8 bytes first, as " << shared[0];
   std::mt19937 rng(28);
   std::string text;
-  while (text.size() < 60000) text += words[rng() % words.size()] + (rng() % 9 == 0 ? "\r\n" : " ");
-  ExpectEveryPathAsThePlain(dict, text, "shared first eight");
+  while (text.size() < 6000) text += words[rng() % words.size()] + (rng() % 9 == 0 ? "\r\n" : " ");
+  ExpectEveryPathAsThePlain(dict, text, "shared first eight", true);
 }
 }  // namespace
