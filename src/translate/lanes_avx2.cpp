@@ -9,7 +9,7 @@
 #include <immintrin.h>
 
 // Every function below runs only where PickAvx2LaneRun found these features.
-#define LEXIVERT_AVX2_LANES __attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt")))
+#define LEXIVERT_AVX2_LANES __attribute__((target("avx2,bmi,bmi2,popcnt")))
 
 namespace {
 // A block: 64 bytes classified at once, as two vectors of 32. Its words are
@@ -71,19 +71,6 @@ LEXIVERT_AVX2_LANES inline unsigned AnyLane(__m256i v) {
 
 LEXIVERT_AVX2_LANES inline unsigned LaneBits(__m256i mask) {
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(mask)));
-}
-
-// X times K, the low 64 bits of each lane: AVX2 multiplies 32 bits by 32.
-LEXIVERT_AVX2_LANES inline __m256i MulLo64(__m256i x, __m256i k_low, __m256i k_high) {
-  const __m256i cross =
-      _mm256_add_epi64(_mm256_mul_epu32(_mm256_srli_epi64(x, 32), k_low), _mm256_mul_epu32(x, k_high));
-  return _mm256_add_epi64(_mm256_mul_epu32(x, k_low), _mm256_slli_epi64(cross, 32));
-}
-
-// Each lane's slot among COUNT for the hash H: the top half of H's top 32
-// bits times COUNT (LaneSlots).
-LEXIVERT_AVX2_LANES inline __m256i SlotOf(__m256i h, __m256i count) {
-  return _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(h, 32), count), 32);
 }
 
 // Looks up the COUNT (1 to 8) words at Q's FIRST, and writes each one's
@@ -397,11 +384,9 @@ LaneRunFn PickAvx2LaneRun(const Translation& t) {
       c.Text == TextMode::kUtf8 || !c.Index->Lanes.Ready)
     return nullptr;
   static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("lzcnt") &&
-                           __builtin_cpu_supports("popcnt");
+                           __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
   if (!have) return nullptr;
-  // Made for classes where every byte from 64 up is a word character, and
-  // NUL and LF are never delimiters.
+  // Made for classes where every byte from 64 up is a word character.
   const std::array<ByteClass, 256>& classes = ByteClasses(c.Eol);
   for (unsigned b = 64; b < 256; ++b)
     if (classes[b] != kWordChar) return nullptr;

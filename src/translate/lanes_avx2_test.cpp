@@ -13,7 +13,7 @@ namespace {
 bool HasAvx2Features() {
 #if defined(__x86_64__) && !defined(LEXIVERT_SCALAR)
   return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-         __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("popcnt");
+         __builtin_cpu_supports("popcnt");
 #else
   return false;
 #endif
