@@ -237,4 +237,5 @@ TEST(TermProblemOf, MultiByteTermsInCharacterColumns) {
   EXPECT_EQ(FoldTerm("\xC3\x89\xC3\x89N", true, true), "\xC3\xA9\xC3\x89N");  // the first character only
   EXPECT_EQ(FoldTerm("\xC3\x89\xC3\x89N", true), "\xC3\xA9\xC3\xA9n");
   EXPECT_EQ(FoldTerm("\xC3\x89N", false), "\xC3\x89n");  // byte columns fold A..Z alone
+  EXPECT_EQ(FoldTerm("\xF0\x90\x90\x80x", true), "\xF0\x90\x90\xA8x");  // four bytes: Deseret's long I
 }
