@@ -122,3 +122,31 @@ TEST(AddToDictionary, LinesThatCannotBeAddedAndMultiByteLeftOut) {
   EXPECT_FALSE(AddToDictionary("de le\nhuis\n", "a\tb\n", kDutch, kFrench).Problems.empty());  // LF line ends only
   EXPECT_FALSE(AddToDictionary(kDict, "zebra\tzebra\n", 0, 0).Problems.empty());               // no languages
 }
+
+TEST(AddToDictionary, AFileOfCharacterColumnsTakesAccentedTerms) {
+  const std::string dict = ";lexivert: utf-8\r\n\xC3\xA9\xC3\xA9n             un              one\r\n";
+  AddResult r = AddToDictionary(dict, "caf\xC3\xA9\tKoffie\nUn\tbis\nB\xC3\x8Ate\tdier\n", kFrench, kDutch);
+  ASSERT_TRUE(r.Problems.empty()) << r.Problems[0].Message;
+  EXPECT_EQ(r.MultiByte, 0u);
+  // Un is there already, folded; BÊte is folded as the text is.
+  EXPECT_EQ(r.Added, 2u);
+  ASSERT_EQ(r.LeftAlone.size(), 1u);
+  EXPECT_EQ(r.Dict, dict +
+                        "koffie          caf\xC3\xA9\r\n"
+                        "dier            b\xC3\xAAte\r\n");
+  // A term the text could never match is a problem there, as in byte columns.
+  AddResult bad = AddToDictionary(dict, "caf\xC3\xA9\tko\xE2\x80\xA6\n", kFrench, kDutch);
+  ASSERT_FALSE(bad.Problems.empty());
+  EXPECT_EQ(bad.Problems[0].Message.rfind("the Dutch term \"ko", 0), 0u) << bad.Problems[0].Message;
+}
+
+TEST(AddToDictionary, DirectivesReadAsTheLoaderReadsThem) {
+  // After "utf-8" the loader reads a line's 256 bytes: "phrases" there makes
+  // the Dutch term "de kat", so "de" is not in the dictionary.
+  const std::string dict = ";lexivert: utf-8\r\n;lexivert:" + std::string(60, ' ') +
+                           "phrases\r\nde kat          le chat         the cat\r\n";
+  AddResult r = AddToDictionary(dict, "de\tthe\n", kDutch, kEnglish);
+  ASSERT_TRUE(r.Problems.empty()) << r.Problems[0].Message;
+  EXPECT_EQ(r.Added, 1u);
+  EXPECT_TRUE(r.LeftAlone.empty());
+}
