@@ -348,6 +348,22 @@ TEST(Phrases, Utf8FastRunLooksPastAMarkedWord) {
   }
 }
 
+// A dictionary of UTF-8 columns read as bytes text (--text=bytes): a phrase
+// whose term is longer than 16 bytes still begins where its first word is,
+// its term cut to 16 bytes, as bytes text cuts it; the Dutch column is read
+// whole.
+TEST(Phrases, Utf8ColumnsInBytesText) {
+  const std::string e = "\xC3\xA9";  // é
+  const Dictionary dict =
+      DictFrom(";lexivert: utf-8 phrases\r\n" + DictRowChars("aardappel", "pomme de terre", "potato") +
+               DictRowChars("de eerste keer", "fois", "time") +
+               DictRowChars("lang", "fil de fer", e + e + e + e + e + e + e + e + e + "x"));
+  EXPECT_EQ(dict.Rows[1].Term(kDutch).View(), "de eerste keer");
+  EXPECT_EQ(TranslateInMemory(dict, kFrench, kEnglish, "Pomme de terre, fil de fer.").Output,
+            "Potato, " + e + e + e + e + e + e + e + e + ".");
+  EXPECT_EQ(TranslateInMemory(dict, kDutch, kEnglish, "De eerste keer.").Output, "Time.");
+}
+
 // The most a run of UTF-8 words waits with: a phrase of 16 characters of
 // four bytes each (mathematical letters), whose last word a ’ and a letter
 // after it may still lengthen, in pieces of every size that cannot be cut
