@@ -89,12 +89,26 @@ struct LaneIndex {
   uint64_t Count, Mul;
 };
 
-// Looks up the COUNT (1 to 8) words at Q's FIRST, and writes each one's
-// delimiters and line ends before it, then its term or the word itself.
+// A group of up to eight words looked up and not yet written: what each
+// writes (its term in the index's entry, or the word itself, staged here 16
+// bytes a lane), where it starts in the input and how long it is there.
+// Written one group later, so that the next group's gathers are on their
+// way while this one's bytes are copied.
+struct LaneGroup {
+  alignas(64) char Stage[8][kTermCapacity];
+  alignas(64) const char* Source[8];
+  alignas(64) uint64_t OutputLength[8];
+  alignas(64) const unsigned char* At[8];
+  alignas(64) uint64_t Length[8];
+  unsigned Count = 0;  // none: nothing waits
+  unsigned FirstRaised = 0, AllRaised = 0;
+};
+
+// Looks up the COUNT (1 to 8) words at Q's FIRST into G.
 template <bool kKeep, bool kCollect>
-LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const LaneIndex& ix, const WordQueue& q,
-                                                                         unsigned first, unsigned count,
-                                                                         LaneCursor& c) {
+LEXIVERT_LANES inline __attribute__((always_inline)) void LookUp(const LaneIndex& ix, const WordQueue& q,
+                                                                 unsigned first, unsigned count, LaneGroup& g,
+                                                                 LaneCursor& c) {
   const __mmask8 m = static_cast<__mmask8>((1u << count) - 1);
   const __m512i zero = _mm512_setzero_si512(), k32 = _mm512_set1_epi8(32);
   const __m512i a = _mm512_loadu_si512(q.A + first), b = _mm512_loadu_si512(q.B + first);
@@ -127,20 +141,18 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
     hit |= _mm512_mask_cmpeq_epi64_mask(longer, kb, fb);
   }
 
-  // What each word writes: its term in the index's entry, or the word
-  // itself, staged here 16 bytes a lane.
-  alignas(64) char stage[8][kTermCapacity];
-  alignas(64) const char* source[8];
-  alignas(64) uint64_t output_length[8];
   const __m512i wa = kKeep ? a : fa, wb = kKeep ? b : fb;
-  _mm512_store_si512(stage[0], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
-  _mm512_store_si512(stage[4], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), wb));
-  const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(stage[0])),
+  _mm512_store_si512(g.Stage[0], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
+  _mm512_store_si512(g.Stage[4], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), wb));
+  _mm512_store_si512(g.At, _mm512_loadu_si512(q.At + first));
+  _mm512_store_si512(g.Length, length);
+  g.Count = count;
+  const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(g.Stage[0])),
                                           _mm512_set_epi64(112, 96, 80, 64, 48, 32, 16, 0));
   const __m512i term = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(ix.Terms)),
                                         _mm512_andnot_si512(_mm512_set1_epi64(31), value));
-  _mm512_store_si512(source, _mm512_mask_blend_epi64(hit, staged, term));
-  _mm512_store_si512(output_length,
+  _mm512_store_si512(g.Source, _mm512_mask_blend_epi64(hit, staged, term));
+  _mm512_store_si512(g.OutputLength,
                      _mm512_mask_blend_epi64(hit, length, _mm512_and_si512(value, _mm512_set1_epi64(31))));
   // The words whose term has its first letter raised, or all of them.
   unsigned first_raised, all_raised = 0;
@@ -178,16 +190,26 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
     _mm512_storeu_si512(reinterpret_cast<char*>(c.Pending) + 128, out2);
     c.Pending += __builtin_popcount(miss);
   }
-  // Each word's delimiters and line ends, then its term or the word.
+  g.FirstRaised = first_raised;
+  g.AllRaised = all_raised;
+}
+
+// Writes each of the COUNT words of G (its Count) their delimiters and line
+// ends before it, then its term or the word itself.
+template <bool kKeep>
+LEXIVERT_LANES inline __attribute__((always_inline)) void WriteGroup(const LaneGroup& g, unsigned count,
+                                                                     LaneCursor& c) {
+  assert(count == g.Count);
+  const unsigned first_raised = g.FirstRaised, all_raised = g.AllRaised;
   char* out = c.Out;
   const unsigned char* from = c.Written;
   for (unsigned i = 0; i < count; ++i) {
-    const unsigned char* const at = q.At[first + i];
+    const unsigned char* const at = g.At[i];
     const size_t gap_length = static_cast<size_t>(at - from);
     std::memcpy(out, from, kTermCapacity);
     if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, from, gap_length);
     out += gap_length;
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[i]));
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.Source[i]));
     const unsigned first_byte = static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFF;
     const unsigned raise = (first_raised >> i & 1) & (first_byte - 'a' < 26u);
     v = _mm_sub_epi8(v, _mm_cvtsi32_si128(static_cast<int>(raise << 5)));
@@ -196,8 +218,8 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
       v = _mm_mask_sub_epi8(v, small, v, _mm_set1_epi8(32));
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    out += output_length[i];
-    from = at + q.Length[first + i];
+    out += g.OutputLength[i];
+    from = at + g.Length[i];
   }
   c.Out = out;
   c.Written = from;
@@ -235,6 +257,11 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   PendingWord* const pending_end = noted + kPendingRoom;
   LaneCursor c{buffer + w.Length, p, noted};
   WordQueue q;
+  // Groups looked up and not yet written: one waits while the next is looked
+  // up (two or three waiting were no faster).
+  constexpr unsigned kLag = 1, kGroups = kLag + 1;
+  LaneGroup groups[kGroups];
+  unsigned looked = 0, written = 0;
   uint64_t words = 0, lines = 0;
 
   // Room for what the input from the last word written on may give, a
@@ -320,7 +347,10 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     p += stop;
     // Each full group is looked up and written; the rest wait for more.
     unsigned first = 0;
-    for (; q.Count - first >= 8; first += 8) LookUpAndWrite<kKeep, kCollect>(ix, q, first, 8, c);
+    for (; q.Count - first >= 8; first += 8) {
+      LookUp<kKeep, kCollect>(ix, q, first, 8, groups[looked++ % kGroups], c);
+      if (looked - written > kLag) WriteGroup<kKeep>(groups[written++ % kGroups], 8, c);
+    }
     if (first != 0) {
       _mm512_store_si512(q.A, _mm512_loadu_si512(q.A + first));
       _mm512_store_si512(q.B, _mm512_loadu_si512(q.B + first));
@@ -331,7 +361,11 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     if (stopped || stop == 0) break;
   }
   // The words left, then the delimiters and line ends up to where the run stops.
-  if (q.Count != 0) LookUpAndWrite<kKeep, kCollect>(ix, q, 0, q.Count, c);
+  while (written < looked) WriteGroup<kKeep>(groups[written++ % kGroups], 8, c);
+  if (q.Count != 0) {
+    LookUp<kKeep, kCollect>(ix, q, 0, q.Count, groups[0], c);
+    WriteGroup<kKeep>(groups[0], q.Count, c);
+  }
   const size_t tail = static_cast<size_t>(p - c.Written);
   std::memcpy(c.Out, c.Written, tail);
   c.Out += tail;
