@@ -100,8 +100,8 @@ struct LaneGroup {
   alignas(64) uint64_t OutputLength[8];
   alignas(64) const unsigned char* At[8];
   alignas(64) uint64_t Length[8];
-  unsigned Count = 0;  // none: nothing waits
-  unsigned FirstRaised = 0, AllRaised = 0;
+  unsigned Count = 0;              // none: nothing waits
+  alignas(16) __mmask16 Raise[8];  // the term's bytes raised where they are small letters
 };
 
 // Looks up the COUNT (1 to 8) words at Q's FIRST into G.
@@ -190,17 +190,17 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUp(const LaneIndex
     _mm512_storeu_si512(reinterpret_cast<char*>(c.Pending) + 128, out2);
     c.Pending += __builtin_popcount(miss);
   }
-  g.FirstRaised = first_raised;
-  g.AllRaised = all_raised;
+  // The bytes of each term that may be raised: its first, all, or none.
+  const __m512i raise = _mm512_mask_mov_epi64(_mm512_maskz_mov_epi64(first_raised, _mm512_set1_epi64(1)),
+                                              static_cast<__mmask8>(all_raised), _mm512_set1_epi64(0xFFFF));
+  _mm_store_si128(reinterpret_cast<__m128i*>(g.Raise), _mm512_cvtepi64_epi16(raise));
 }
 
 // Writes each of the COUNT words of G (its Count) their delimiters and line
 // ends before it, then its term or the word itself.
-template <bool kKeep>
 LEXIVERT_LANES inline __attribute__((always_inline)) void WriteGroup(const LaneGroup& g, unsigned count,
                                                                      LaneCursor& c) {
   assert(count == g.Count);
-  const unsigned first_raised = g.FirstRaised, all_raised = g.AllRaised;
   char* out = c.Out;
   const unsigned char* from = c.Written;
   for (unsigned i = 0; i < count; ++i) {
@@ -210,13 +210,9 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void WriteGroup(const LaneG
     if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, from, gap_length);
     out += gap_length;
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.Source[i]));
-    const unsigned first_byte = static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFF;
-    const unsigned raise = (first_raised >> i & 1) & (first_byte - 'a' < 26u);
-    v = _mm_sub_epi8(v, _mm_cvtsi32_si128(static_cast<int>(raise << 5)));
-    if (kKeep && __builtin_expect(all_raised >> i & 1, 0)) {
-      const __mmask16 small = _mm_cmplt_epu8_mask(_mm_sub_epi8(v, _mm_set1_epi8('a')), _mm_set1_epi8(26));
-      v = _mm_mask_sub_epi8(v, small, v, _mm_set1_epi8(32));
-    }
+    const __mmask16 raise =
+        _mm_mask_cmplt_epu8_mask(g.Raise[i], _mm_sub_epi8(v, _mm_set1_epi8('a')), _mm_set1_epi8(26));
+    v = _mm_mask_sub_epi8(v, raise, v, _mm_set1_epi8(32));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
     out += g.OutputLength[i];
     from = at + g.Length[i];
@@ -349,7 +345,7 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     unsigned first = 0;
     for (; q.Count - first >= 8; first += 8) {
       LookUp<kKeep, kCollect>(ix, q, first, 8, groups[looked++ % kGroups], c);
-      if (looked - written > kLag) WriteGroup<kKeep>(groups[written++ % kGroups], 8, c);
+      if (looked - written > kLag) WriteGroup(groups[written++ % kGroups], 8, c);
     }
     if (first != 0) {
       _mm512_store_si512(q.A, _mm512_loadu_si512(q.A + first));
@@ -361,10 +357,10 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     if (stopped || stop == 0) break;
   }
   // The words left, then the delimiters and line ends up to where the run stops.
-  while (written < looked) WriteGroup<kKeep>(groups[written++ % kGroups], 8, c);
+  while (written < looked) WriteGroup(groups[written++ % kGroups], 8, c);
   if (q.Count != 0) {
     LookUp<kKeep, kCollect>(ix, q, 0, q.Count, groups[0], c);
-    WriteGroup<kKeep>(groups[0], q.Count, c);
+    WriteGroup(groups[0], q.Count, c);
   }
   const size_t tail = static_cast<size_t>(p - c.Written);
   std::memcpy(c.Out, c.Written, tail);
