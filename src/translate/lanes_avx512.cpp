@@ -221,6 +221,30 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void WriteGroup(const LaneG
   c.Written = from;
 }
 
+// Groups looked up and not yet written: one waits while the next is looked
+// up (two or three waiting were no faster).
+constexpr unsigned kLag = 1, kGroups = kLag + 1;
+
+// Looks up each full group of Q, and writes each but the last; moves the
+// words left to Q's start. LOOKED and WRITTEN count the groups of GROUPS.
+template <bool kKeep, bool kCollect>
+LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpGroups(const LaneIndex& ix, WordQueue& q,
+                                                                       LaneGroup* groups, unsigned& looked,
+                                                                       unsigned& written, LaneCursor& c) {
+  unsigned first = 0;
+  for (; q.Count - first >= 8; first += 8) {
+    LookUp<kKeep, kCollect>(ix, q, first, 8, groups[looked++ % kGroups], c);
+    if (looked - written > kLag) WriteGroup(groups[written++ % kGroups], 8, c);
+  }
+  if (first != 0) {
+    _mm512_store_si512(q.A, _mm512_loadu_si512(q.A + first));
+    _mm512_store_si512(q.B, _mm512_loadu_si512(q.B + first));
+    _mm512_store_si512(q.Length, _mm512_loadu_si512(q.Length + first));
+    _mm512_store_si512(q.At, _mm512_loadu_si512(q.At + first));
+    q.Count -= first;
+  }
+}
+
 template <EolMode kEol, CaseMode kCase, bool kCollect>
 LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   constexpr bool kLfText = kEol == EolMode::kLf, kKeep = kCase == CaseMode::kKeep;
@@ -253,9 +277,6 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   PendingWord* const pending_end = noted + kPendingRoom;
   LaneCursor c{buffer + w.Length, p, noted};
   WordQueue q;
-  // Groups looked up and not yet written: one waits while the next is looked
-  // up (two or three waiting were no faster).
-  constexpr unsigned kLag = 1, kGroups = kLag + 1;
   LaneGroup groups[kGroups];
   unsigned looked = 0, written = 0;
   uint64_t words = 0, lines = 0;
@@ -265,7 +286,11 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   while (static_cast<size_t>(end - p) >= kBlockIn &&
          kMostOutPerInByte * static_cast<size_t>(p + kBlock - c.Written) + 2 * kTermCapacity <=
              static_cast<size_t>(buffer_end - c.Out) &&
-         (!kCollect || static_cast<size_t>(pending_end - c.Pending) >= kQueue)) {
+         (!kCollect || static_cast<size_t>(pending_end - c.Pending) >= 2 * kQueue)) {
+    // The full groups of the blocks before are looked up and written, the
+    // rest wait for more: a group's words were stored a block ago, and are
+    // read back whole, not from stores still on their way.
+    LookUpGroups<kKeep, kCollect>(ix, q, groups, looked, written, c);
     __builtin_prefetch(p + kAhead);
     const __m512i x = _mm512_loadu_si512(p);
     const __mmask64 low = _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(64));
@@ -341,22 +366,10 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     const uint64_t before = stop == 64 ? ~uint64_t{0} : (uint64_t{1} << stop) - 1;
     lines += static_cast<unsigned>(__builtin_popcountll((kLfText ? line_ends : pair_crs) & before));
     p += stop;
-    // Each full group is looked up and written; the rest wait for more.
-    unsigned first = 0;
-    for (; q.Count - first >= 8; first += 8) {
-      LookUp<kKeep, kCollect>(ix, q, first, 8, groups[looked++ % kGroups], c);
-      if (looked - written > kLag) WriteGroup(groups[written++ % kGroups], 8, c);
-    }
-    if (first != 0) {
-      _mm512_store_si512(q.A, _mm512_loadu_si512(q.A + first));
-      _mm512_store_si512(q.B, _mm512_loadu_si512(q.B + first));
-      _mm512_store_si512(q.Length, _mm512_loadu_si512(q.Length + first));
-      _mm512_store_si512(q.At, _mm512_loadu_si512(q.At + first));
-      q.Count -= first;
-    }
     if (stopped || stop == 0) break;
   }
   // The words left, then the delimiters and line ends up to where the run stops.
+  LookUpGroups<kKeep, kCollect>(ix, q, groups, looked, written, c);
   while (written < looked) WriteGroup(groups[written++ % kGroups], 8, c);
   if (q.Count != 0) {
     LookUp<kKeep, kCollect>(ix, q, 0, q.Count, groups[0], c);
