@@ -84,7 +84,7 @@ struct LaneCursor {
 struct LaneIndex {
   const long long* KeyA;
   const long long* KeyB;
-  const int* Values;
+  const uint32_t* Values;
   const char* Terms;  // a value less its length is its entry's offset; its term is 16 bytes on
   uint64_t Count, Mul;
 };
@@ -123,15 +123,26 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUp(const LaneIndex
       _mm512_add_epi64(fa, _mm512_mullo_epi64(fb, _mm512_set1_epi64(static_cast<long long>(kLaneMulB)))),
       _mm512_set1_epi64(static_cast<long long>(ix.Mul)));
   const __m512i h2 = _mm512_mullo_epi64(h, _mm512_set1_epi64(static_cast<long long>(kLaneSecond)));
-  const __m512i at1 = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(h, 32), slot_count), 32);
-  const __m512i at2 = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(h2, 32), slot_count), 32);
-  const __m512i k1 = _mm512_mask_i64gather_epi64(zero, m, at1, ix.KeyA, 8);
-  const __m512i k2 = _mm512_mask_i64gather_epi64(zero, m, at2, ix.KeyA, 8);
-  const __mmask8 in1 = _mm512_mask_cmpeq_epi64_mask(m, k1, fa);
-  const __mmask8 in2 = _mm512_mask_cmpeq_epi64_mask(m & ~in1, k2, fa);
+  // The lanes past COUNT look at slot 0.
+  const __m512i at1 = _mm512_maskz_srli_epi64(m, _mm512_mul_epu32(_mm512_srli_epi64(h, 32), slot_count), 32);
+  const __m512i at2 = _mm512_maskz_srli_epi64(m, _mm512_mul_epu32(_mm512_srli_epi64(h2, 32), slot_count), 32);
+  // Loaded a lane at a time, not gathered: on Zen 5 eight loads and a
+  // vector's store and load cost less than a gather (0.95 to 0.97 times the
+  // time of the run).
+  alignas(64) uint64_t at[2][8];
+  _mm512_store_si512(at[0], at1);
+  _mm512_store_si512(at[1], at2);
+  alignas(64) long long keys[2][8];
+  for (unsigned i = 0; i < 8; ++i) keys[0][i] = ix.KeyA[at[0][i]], keys[1][i] = ix.KeyA[at[1][i]];
+  const __mmask8 in1 = _mm512_mask_cmpeq_epi64_mask(m, _mm512_load_si512(keys[0]), fa);
+  const __mmask8 in2 = _mm512_mask_cmpeq_epi64_mask(m & ~in1, _mm512_load_si512(keys[1]), fa);
   const __m512i slot = _mm512_mask_blend_epi64(in1, at2, at1);
-  const __m512i value =
-      _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), in1 | in2, slot, ix.Values, 4));
+  alignas(64) uint64_t slots[8];
+  _mm512_store_si512(slots, slot);
+  alignas(32) uint32_t values[8];
+  for (unsigned i = 0; i < 8; ++i) values[i] = ix.Values[slots[i]];
+  const __m512i value = _mm512_maskz_mov_epi64(
+      in1 | in2, _mm512_cvtepu32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(values))));
   // A word under 8 bytes whose first 8 match a key is that key: keys hold no
   // NUL, so the key ends where the word does. Only longer ones need the rest.
   const __mmask8 longer = _mm512_mask_cmpge_epu64_mask(in1 | in2, length, _mm512_set1_epi64(8));
@@ -256,7 +267,7 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   const LaneTable& lanes = index.Lanes;
   const LaneIndex ix{reinterpret_cast<const long long*>(lanes.KeyA.data()),
                      reinterpret_cast<const long long*>(lanes.KeyB.data()),
-                     reinterpret_cast<const int*>(lanes.Value.data()),
+                     lanes.Value.data(),
                      reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest),
                      lanes.Count,
                      lanes.Mul};
