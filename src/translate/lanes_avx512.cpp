@@ -92,7 +92,7 @@ struct LaneIndex {
 // A group of up to eight words looked up and not yet written: what each
 // writes (its term in the index's entry, or the word itself, staged here 16
 // bytes a lane), where it starts in the input and how long it is there.
-// Written one group later, so that the next group's gathers are on their
+// Written one group later, so that the next group's loads are on their
 // way while this one's bytes are copied.
 struct LaneGroup {
   alignas(64) char Stage[8][kTermCapacity];
