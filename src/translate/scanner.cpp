@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "translate/lanes_avx2.h"
 #include "translate/lanes_avx512.h"
 #include "translate/phrase.h"
 #include "translate/swar.h"
@@ -558,6 +559,7 @@ FastRunFn PickFastRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
   if (LaneRunFn lanes = PickLaneRun(t)) return lanes;
+  if (LaneRunFn lanes = PickAvx2LaneRun(t)) return lanes;
   if (kHaveX86Bmi && c.Path != ScanPath::kPortable && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
     return PickText<Build::kX86Bmi>(c, collect);
   return PickText<Build::kAny>(c, collect);
