@@ -1,12 +1,19 @@
 #include "platform/workers.h"
 
+#include <linux/futex.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 
 namespace {
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free,
+              "a sleep word is a plain 32-bit word to the kernel");
+
 uint64_t Nanos() {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -30,67 +37,119 @@ bool SpinFor(const WorkerPool& pool, Ready ready) {
   }
 }
 
+uint32_t* WordOf(SleepWord& w) { return reinterpret_cast<uint32_t*>(&w.Value); }
+
+// Sleeps on W until READY holds (at once when it does).
+template <typename Ready>
+void SleepUntil(SleepWord& w, Ready ready) {
+  for (;;) {
+    w.Sleepers.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    uint32_t seen = w.Value.load();
+    if (ready()) {
+      w.Sleepers.fetch_sub(1);
+      return;
+    }
+    // Returns at once when the word has moved since SEEN; a signal or a
+    // spurious wake only looks again.
+    syscall(SYS_futex, WordOf(w), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+    w.Sleepers.fetch_sub(1);
+  }
+}
+
+// Wakes those asleep on W, up to N of them.
+void WakeUp(SleepWord& w, int n) {
+  // What the sleepers wait for was made true just before, maybe by a store
+  // that is only a release: it must be seen before they are looked for.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (w.Sleepers.load(std::memory_order_relaxed) == 0) return;
+  w.Value.fetch_add(1);
+  syscall(SYS_futex, WordOf(w), FUTEX_WAKE_PRIVATE, n, nullptr, nullptr, 0);
+}
+
+// True when the queue holds a job posted (or about to be).
+bool HasJob(const WorkerPool& pool) { return pool.Posted.load() != pool.Taken.load(); }
+
+// Takes the oldest job into JOB; false when there is none yet.
+bool TakeJob(WorkerPool& pool, WorkerJob& job) {
+  uint64_t at = pool.Taken.load(std::memory_order_relaxed);
+  for (;;) {
+    JobSlot& slot = pool.Queue[at % kJobQueueSize];
+    uint64_t turn = slot.Turn.load(std::memory_order_acquire);
+    if (turn == at + 1) {
+      if (pool.Taken.compare_exchange_weak(at, at + 1)) {
+        job = slot.Job;
+        slot.Turn.store(at + kJobQueueSize, std::memory_order_release);  // free for the post a lap on
+        WakeUp(pool.Room, INT_MAX);
+        return true;
+      }
+    } else if (turn < at + 1) {
+      return false;  // not posted yet
+    } else {
+      at = pool.Taken.load(std::memory_order_relaxed);  // taken by another
+    }
+  }
+}
+
+// Puts JOB in the queue; false when the queue is full.
+bool PutJob(WorkerPool& pool, const WorkerJob& job) {
+  uint64_t at = pool.Posted.load(std::memory_order_relaxed);
+  for (;;) {
+    JobSlot& slot = pool.Queue[at % kJobQueueSize];
+    uint64_t turn = slot.Turn.load(std::memory_order_acquire);
+    if (turn == at) {
+      if (pool.Posted.compare_exchange_weak(at, at + 1)) {
+        slot.Job = job;
+        slot.Turn.store(at + 1, std::memory_order_release);
+        return true;
+      }
+    } else if (turn < at) {
+      return false;  // its job of a lap before is not taken yet
+    } else {
+      at = pool.Posted.load(std::memory_order_relaxed);
+    }
+  }
+}
+
+bool QueueFull(const WorkerPool& pool) { return pool.Posted.load() - pool.Taken.load() >= kJobQueueSize; }
+
 // Helpers only translate pieces, whose frames are small; a small stack keeps
 // the address space of eight of them low when memory is limited.
 constexpr size_t kHelperStack = 512 * 1024;
 
 void* WorkerMain(void* arg) {
   WorkerPool& pool = *static_cast<WorkerPool*>(arg);
-  pthread_mutex_lock(&pool.Lock);
   for (;;) {
-    if (pool.Count == 0 && !pool.Stopping) {
-      pthread_mutex_unlock(&pool.Lock);
-      SpinFor(pool, [&] {
-        return __atomic_load_n(&pool.Count, __ATOMIC_RELAXED) != 0 || __atomic_load_n(&pool.Stopping, __ATOMIC_RELAXED);
-      });
-      pthread_mutex_lock(&pool.Lock);
+    WorkerJob job;
+    if (TakeJob(pool, job)) {
+      job.Run(job.Arg);
+      __atomic_store_n(job.Done, true, __ATOMIC_RELEASE);
+      WakeUp(pool.Finished, INT_MAX);
+      continue;
     }
-    while (pool.Count == 0 && !pool.Stopping) pthread_cond_wait(&pool.HasWork, &pool.Lock);
-    if (pool.Count == 0) break;
-    WorkerJob job = pool.Queue[pool.Head];
-    pool.Head = (pool.Head + 1) % kJobQueueSize;
-    __atomic_store_n(&pool.Count, pool.Count - 1, __ATOMIC_RELAXED);  // looked at by spinning threads
-    pthread_cond_signal(&pool.HasRoom);
-    pthread_mutex_unlock(&pool.Lock);
-    job.Run(job.Arg);
-    pthread_mutex_lock(&pool.Lock);
-    __atomic_store_n(job.Done, true, __ATOMIC_RELEASE);
-    if (pool.JobWaiters > 0 && (pool.AwaitAny || pool.Awaited == job.Done)) pthread_cond_broadcast(&pool.WorkDone);
+    // Queued jobs are run before a stop ends the thread.
+    if (pool.Stopping.load() && !HasJob(pool)) break;
+    auto work = [&] { return HasJob(pool) || pool.Stopping.load(); };
+    if (!SpinFor(pool, work)) SleepUntil(pool.Work, work);
   }
-  pthread_mutex_unlock(&pool.Lock);
   return nullptr;
-}
-
-// Sets up the lock and conditions; false when the system refuses one.
-bool SetUp(WorkerPool& pool) {
-  if (pthread_mutex_init(&pool.Lock, nullptr) != 0) return false;
-  pthread_cond_t* conds[] = {&pool.HasWork, &pool.HasRoom, &pool.WorkDone, &pool.Moved};
-  for (size_t i = 0; i < 4; ++i) {
-    if (pthread_cond_init(conds[i], nullptr) != 0) {
-      while (i > 0) pthread_cond_destroy(conds[--i]);
-      pthread_mutex_destroy(&pool.Lock);
-      return false;
-    }
-  }
-  return true;
 }
 }  // namespace
 
 size_t StartWorkers(WorkerPool& pool, size_t n, uint64_t spin_nanos) {
   if (pool.Ready) std::abort();  // a pool is started once until it is stopped
   if (n > kMostHelpers) n = kMostHelpers;
-  if (n == 0 || !SetUp(pool)) return 0;
+  if (n == 0) return 0;
   pool.Ready = true;
-  pool.Head = pool.Count = 0;
-  pool.Stopping = false;
+  pool.Posted.store(0);
+  pool.Taken.store(0);
+  for (size_t i = 0; i < kJobQueueSize; ++i) pool.Queue[i].Turn.store(i);
+  pool.Stopping.store(false);
   // Waits spin only while every thread, and the caller's, has a processor of
   // its own: else a spinning thread takes the time of one with work.
   cpu_set_t set;
   size_t cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? static_cast<size_t>(CPU_COUNT(&set)) : 1;
   pool.SpinNanos = cpus >= n + 2 ? spin_nanos : 0;
-  pool.JobWaiters = 0;
-  pool.Awaited = nullptr;
-  pool.AwaitAny = false;
   pthread_attr_t attr;
   bool sized = pthread_attr_init(&attr) == 0;
   if (sized) pthread_attr_setstacksize(&attr, kHelperStack);
@@ -108,84 +167,51 @@ size_t StartWorkers(WorkerPool& pool, size_t n, uint64_t spin_nanos) {
 
 void PostJob(WorkerPool& pool, void (*run)(void*), void* arg, bool* done) {
   if (pool.ThreadCount == 0) std::abort();  // nobody would ever run it
-  pthread_mutex_lock(&pool.Lock);
-  while (pool.Count == kJobQueueSize) pthread_cond_wait(&pool.HasRoom, &pool.Lock);
   __atomic_store_n(done, false, __ATOMIC_RELAXED);  // read by waiters only once the job is posted
-  pool.Queue[(pool.Head + pool.Count) % kJobQueueSize] = WorkerJob{run, arg, done};
-  __atomic_store_n(&pool.Count, pool.Count + 1, __ATOMIC_RELAXED);
-  pthread_cond_signal(&pool.HasWork);
-  pthread_mutex_unlock(&pool.Lock);
+  WorkerJob job{run, arg, done};
+  while (!PutJob(pool, job)) {
+    auto room = [&] { return !QueueFull(pool); };
+    if (!SpinFor(pool, room)) SleepUntil(pool.Room, room);
+  }
+  WakeUp(pool.Work, 1);
 }
 
 void WaitJob(WorkerPool& pool, const bool* done) {
   if (!pool.Ready) return;  // nothing was ever posted
-  if (SpinFor(pool, [&] { return __atomic_load_n(done, __ATOMIC_ACQUIRE); })) return;
-  pthread_mutex_lock(&pool.Lock);
-  if (pool.JobWaiters++ == 0)
-    pool.Awaited = done;
-  else
-    pool.AwaitAny = true;
-  while (!__atomic_load_n(done, __ATOMIC_ACQUIRE)) pthread_cond_wait(&pool.WorkDone, &pool.Lock);
-  if (--pool.JobWaiters == 0) {
-    pool.Awaited = nullptr;
-    pool.AwaitAny = false;
-  }
-  pthread_mutex_unlock(&pool.Lock);
+  auto ran = [&] { return __atomic_load_n(done, __ATOMIC_ACQUIRE); };
+  if (ran() || SpinFor(pool, ran)) return;
+  SleepUntil(pool.Finished, ran);
 }
 
 void StopWorkers(WorkerPool& pool) {
   if (!pool.Ready) return;
-  pthread_mutex_lock(&pool.Lock);
-  __atomic_store_n(&pool.Stopping, true, __ATOMIC_RELAXED);
-  pthread_cond_broadcast(&pool.HasWork);
-  pthread_mutex_unlock(&pool.Lock);
+  pool.Stopping.store(true);
+  WakeUp(pool.Work, INT_MAX);
   for (size_t i = 0; i < pool.ThreadCount; ++i) pthread_join(pool.Threads[i], nullptr);
   pool.ThreadCount = 0;
-  pthread_cond_destroy(&pool.HasWork);
-  pthread_cond_destroy(&pool.HasRoom);
-  pthread_cond_destroy(&pool.WorkDone);
-  pthread_cond_destroy(&pool.Moved);
-  pthread_mutex_destroy(&pool.Lock);
   pool.Ready = false;
 }
 
-namespace {
-// A waiter counts itself in under the lock before it looks at the count, and
-// a mover looks for waiters after it has moved the count (both in one order,
-// seq_cst): so either the mover sees the waiter and wakes it under the lock,
-// or the waiter sees the new count.
-void WakeWaiters(WorkerPool& pool, Progress& p) {
-  if (p.Waiters.load() == 0) return;
-  pthread_mutex_lock(&pool.Lock);
-  pthread_cond_broadcast(&pool.Moved);
-  pthread_mutex_unlock(&pool.Lock);
-}
-}  // namespace
-
-void Advance(WorkerPool& pool, Progress& p, uint64_t count) {
+void Advance(WorkerPool&, Progress& p, uint64_t count) {
   p.Count.store(count);
-  WakeWaiters(pool, p);
+  WakeUp(p.Moved, INT_MAX);
 }
 
-void Bump(WorkerPool& pool, Progress& p) {
+void Bump(WorkerPool&, Progress& p) {
   p.Count.fetch_add(1);
-  WakeWaiters(pool, p);
+  WakeUp(p.Moved, INT_MAX);
 }
 
-void StopProgress(WorkerPool& pool, Progress& p) {
+void StopProgress(WorkerPool&, Progress& p) {
   p.Stopped.store(true);
-  WakeWaiters(pool, p);
+  WakeUp(p.Moved, INT_MAX);
 }
 
 uint64_t WaitProgress(WorkerPool& pool, Progress& p, uint64_t count) {
   if (!pool.Ready) std::abort();  // nobody could ever move it on
   uint64_t reached = p.Count.load();
   if (reached >= count || p.Stopped.load()) return reached;
-  if (SpinFor(pool, [&] { return p.Count.load() >= count || p.Stopped.load(); })) return p.Count.load();
-  pthread_mutex_lock(&pool.Lock);
-  p.Waiters.fetch_add(1);
-  while ((reached = p.Count.load()) < count && !p.Stopped.load()) pthread_cond_wait(&pool.Moved, &pool.Lock);
-  p.Waiters.fetch_sub(1);
-  pthread_mutex_unlock(&pool.Lock);
-  return reached;
+  auto moved = [&] { return p.Count.load() >= count || p.Stopped.load(); };
+  if (!SpinFor(pool, moved)) SleepUntil(p.Moved, moved);
+  return p.Count.load();
 }

@@ -18,28 +18,41 @@ constexpr size_t kJobQueueSize = kMostHelpers + 2;
 struct WorkerJob {
   void (*Run)(void* arg) = nullptr;
   void* Arg = nullptr;
-  bool* Done = nullptr;  // set, atomically and under the lock, when Run has returned
+  bool* Done = nullptr;  // set, atomically, when Run has returned
 };
 
-// Helper threads that take jobs from one queue.
+// A place in the queue: its turn says whether it holds a job posted (one past
+// the place's count) or waits for one (the count itself).
+struct JobSlot {
+  std::atomic<uint64_t> Turn{0};
+  WorkerJob Job;
+};
+
+// A word that threads sleep on: who waits counts itself in, then takes the
+// word's value and looks again at what it waits for before it sleeps; who
+// makes that true bumps the word and wakes them only when someone is counted
+// in (both in one order, seq_cst), so that no wake is lost and none is paid
+// for while nobody sleeps.
+struct SleepWord {
+  std::atomic<uint32_t> Value{0};
+  std::atomic<uint32_t> Sleepers{0};
+};
+
+// Helper threads that take jobs from one queue. Jobs are handed over without
+// a lock: a job posted or taken costs one atomic step on the queue's counts,
+// and a thread sleeps only when it has nothing to do, so that a thread
+// that loses its processor never holds up the others.
 struct WorkerPool {
-  bool Ready = false;  // the lock and conditions are set up
-  pthread_mutex_t Lock;
-  pthread_cond_t HasWork;
-  pthread_cond_t HasRoom;
-  pthread_cond_t WorkDone;
-  pthread_cond_t Moved;  // a Progress moved on or stopped
+  bool Ready = false;  // threads may be started, and waits may sleep
   pthread_t Threads[kMostHelpers];
   size_t ThreadCount = 0;
-  WorkerJob Queue[kJobQueueSize];  // a ring
-  size_t Head = 0, Count = 0;
-  bool Stopping = false;
+  JobSlot Queue[kJobQueueSize];  // a ring
+  std::atomic<uint64_t> Posted{0}, Taken{0};
+  std::atomic<bool> Stopping{false};
   uint64_t SpinNanos = 0;  // how long waits look again before they sleep (0: they sleep at once)
-  // Who waits for a job: a finished job wakes them only when its flag is
-  // the one awaited, or when several wait.
-  size_t JobWaiters = 0;
-  const bool* Awaited = nullptr;
-  bool AwaitAny = false;
+  SleepWord Work;          // a job was posted, or the pool stops
+  SleepWord Room;          // a job was taken from the queue
+  SleepWord Finished;      // a job has run
 };
 
 // How long a thread that waits looks again before it sleeps: waking a thread
@@ -79,11 +92,11 @@ void StopWorkers(WorkerPool& pool);
 
 // A count that one thread moves on and others wait for, through a pool: how
 // far work handed from thread to thread in order has come. Moving it on
-// costs no lock while nobody waits.
+// costs no system call while nobody sleeps on it.
 struct Progress {
   std::atomic<uint64_t> Count{0};
   std::atomic<bool> Stopped{false};  // no more will come: every wait ends
-  std::atomic<size_t> Waiters{0};
+  SleepWord Moved;
 };
 
 // Moves P on to COUNT and wakes whoever waits on it.
