@@ -44,7 +44,6 @@ template <typename Ready>
 void SleepUntil(SleepWord& w, Ready ready) {
   for (;;) {
     w.Sleepers.fetch_add(1);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     uint32_t seen = w.Value.load();
     if (ready()) {
       w.Sleepers.fetch_sub(1);
@@ -60,9 +59,9 @@ void SleepUntil(SleepWord& w, Ready ready) {
 // Wakes those asleep on W, up to N of them.
 void WakeUp(SleepWord& w, int n) {
   // What the sleepers wait for was made true just before, maybe by a store
-  // that is only a release: it must be seen before they are looked for.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  if (w.Sleepers.load(std::memory_order_relaxed) == 0) return;
+  // that is only a release: a read-modify-write of the count, ordered with
+  // the sleepers' own, makes it seen by any sleeper it does not find.
+  if (w.Sleepers.fetch_add(0) == 0) return;
   w.Value.fetch_add(1);
   syscall(SYS_futex, WordOf(w), FUTEX_WAKE_PRIVATE, n, nullptr, nullptr, 0);
 }
@@ -166,7 +165,7 @@ size_t StartWorkers(WorkerPool& pool, size_t n, uint64_t spin_nanos) {
 }
 
 void PostJob(WorkerPool& pool, void (*run)(void*), void* arg, bool* done) {
-  if (pool.ThreadCount == 0) std::abort();  // nobody would ever run it
+  if (pool.ThreadCount == 0) std::abort();          // nobody would ever run it
   __atomic_store_n(done, false, __ATOMIC_RELAXED);  // read by waiters only once the job is posted
   WorkerJob job{run, arg, done};
   while (!PutJob(pool, job)) {

@@ -118,6 +118,28 @@ void TranslatePiece(void* arg) {
   assert(p.Out.Length <= OutputBound(p.Cut, IndexGrowth(*p.T.Config->Index)) && p.Out.Length <= p.Out.Capacity);
 }
 
+// A helper's job: translates the piece unless the writer has taken it first.
+void TranslateJob(void* arg) {
+  TextPiece& p = *static_cast<TextPiece*>(arg);
+  if (!p.Claimed.exchange(true, std::memory_order_acq_rel)) TranslatePiece(&p);
+}
+
+// Waits until piece NEXT of PIECES (DEPTH of them), handed to the helpers,
+// is translated. Rather than wait while the helpers work, the writer
+// translates those of the pieces up to FILLED that no helper has taken yet,
+// from NEXT on, until NEXT is ready.
+void AwaitPiece(WorkerPool& pool, TextPiece* pieces, size_t depth, uint64_t next, uint64_t filled) {
+  TextPiece& p = pieces[next % depth];
+  for (uint64_t k = next; k < filled && p.Ready.Count.load(std::memory_order_acquire) == 0; ++k) {
+    TextPiece& q = pieces[k % depth];
+    // One that starts in a word is not a helper's: it is translated in turn.
+    if (q.StartsClean && !q.Claimed.load(std::memory_order_relaxed) &&
+        !q.Claimed.exchange(true, std::memory_order_acq_rel))
+      TranslatePiece(&q);
+  }
+  WaitProgress(pool, p.Ready, 1);
+}
+
 // The end of a piece that leaves the scanner between words: just after a
 // delimiter that is no CR's next byte (in LF text, after any delimiter or
 // LF). 0 when the last WINDOW bytes have none.
@@ -183,6 +205,7 @@ bool FillPiece(TextPiece& p, const TextPiece* prev, TextInput& buffer, InputRead
     if (cut != 0) p.Cut = cut, p.EndsClean = true;
   }
   p.Ready.Count.store(0);
+  p.Claimed.store(false, std::memory_order_relaxed);  // published by the job's posting
   p.T.Counts = TextCounts{};
   p.T.BareLf = false;
   p.Out.Length = 0;
@@ -369,7 +392,7 @@ void ReadPieces(void* arg) {
                            work.Plan, a.Config);
     p.Number = k;
     p.Ends = ended;
-    if (p.StartsClean) PostJob(a.Pool, TranslatePiece, &p, &p.Done);
+    if (p.StartsClean) PostJob(a.Pool, TranslateJob, &p, &p.Done);
     Advance(a.Pool, a.Filled, k + 1);
     if (ended) return;
   }
@@ -481,7 +504,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
     while (fault.Code == 0) {
       if (w.Merged == filled) filled = WaitProgress(*pool, a.Filled, w.Merged + 1);
       TextPiece& p = pieces[w.Merged % depth];
-      if (p.StartsClean) WaitProgress(*pool, p.Ready, 1);
+      if (p.StartsClean) AwaitPiece(*pool, pieces, depth, w.Merged, filled);
       WriteInTurn(w, p, fault);
       bool last = p.Ends;  // once let go of, its place may be filled again
       Advance(*pool, a.Released, w.Released);
@@ -504,7 +527,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
         p.Number = filled;
         if (p.StartsClean) {
           if (workers != 0)
-            PostJob(*pool, TranslatePiece, &p, &p.Done);
+            PostJob(*pool, TranslateJob, &p, &p.Done);
           else
             TranslatePiece(&p);
         }
@@ -512,7 +535,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
       }
       if (w.Merged == filled) break;
       TextPiece& p = pieces[w.Merged % depth];
-      if (p.StartsClean && workers != 0) WaitProgress(*pool, p.Ready, 1);
+      if (p.StartsClean && workers != 0) AwaitPiece(*pool, pieces, depth, w.Merged, filled);
       WriteInTurn(w, p, fault);
     }
   }

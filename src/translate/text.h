@@ -157,6 +157,9 @@ struct TextPiece {
   // shared after that, so that the writer does not wait for them.
   Progress Ready;
   bool Done = true;  // its job has run, sharing and all; only then may it be filled again
+  // Taken by the thread that translates it: a helper, or the writer when its
+  // turn to be written has come before any helper took it.
+  std::atomic<bool> Claimed{false};
 };
 
 // The memory a translation works in, had before it starts.
