@@ -46,7 +46,8 @@ TextPlan PiecesFor(const RunPlan& plan, int64_t input_size) {
   TextPlan pieces;
   bool unknown_size = input_size == kUnknownInputSize;
   if (unknown_size || static_cast<uint64_t>(input_size) > 2 * pieces.PieceBytes)
-    pieces.Workers = HelpersFor(plan.Processors);
+    // The review page counts the unknown words too.
+    pieces.Workers = HelpersFor(plan.Processors, plan.HasList || plan.HasReview);
   // A thread that reads ahead pays when it has a processor of its own,
   // beside the helpers' and the writer's; else the writer reads between its
   // writes: on two processors 0.93 to 0.97 times the time, on three 0.92,

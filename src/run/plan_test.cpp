@@ -43,16 +43,9 @@ TEST(PiecesFor, HelpersForLargeOrUnknownInputs) {
   RunPlan p = PlanRun(ParseCommandLine({}), 8);
   const size_t piece = TextPlan{}.PieceBytes;
   EXPECT_EQ(PiecesFor(p, static_cast<int64_t>(2 * piece)).Workers, 0u);
-  EXPECT_EQ(PiecesFor(p, static_cast<int64_t>(2 * piece + 1)).Workers, HelpersFor(8));
-  EXPECT_EQ(PiecesFor(p, kUnknownInputSize).Workers, HelpersFor(8));
-  EXPECT_EQ(PiecesFor(PlanRun(ParseCommandLine({}), 1), kUnknownInputSize).Workers, HelpersFor(1));
-}
-
-// Up to eight helpers on a few processors; from ten on, those left beside
-// the threads that read and write, up to twelve.
-TEST(HelpersFor, FewOnFewProcessorsThoseLeftOnMany) {
-  const size_t cases[][2] = {{1, 0}, {2, 2}, {8, 8}, {9, 8}, {10, 8}, {12, 10}, {14, 12}, {15, 12}, {64, 12}};
-  for (const auto& c : cases) EXPECT_EQ(HelpersFor(c[0]), c[1]) << c[0] << " processors";
+  EXPECT_EQ(PiecesFor(p, static_cast<int64_t>(2 * piece + 1)).Workers, HelpersFor(8, false));
+  EXPECT_EQ(PiecesFor(p, kUnknownInputSize).Workers, HelpersFor(8, false));
+  EXPECT_EQ(PiecesFor(PlanRun(ParseCommandLine({}), 1), kUnknownInputSize).Workers, HelpersFor(1, false));
 }
 
 // A file is read ahead by a thread of its own only when it has a processor

@@ -54,23 +54,20 @@ constexpr size_t kManyHelpers = 4;
 constexpr size_t kLargePieceBytes = 16 * InputBlockSize;
 
 // Helpers for a run on CPUS processors: one for each (none on one), but no
-// more than eight on up to nine, and from ten on those left beside the
-// threads that read and write, up to twelve. Each helper holds pieces in
-// memory: 8.3 MB at the peak with the real text on 15 processors, 6.9 MB
-// with eight. Handed over without a lock, twelve took 0.89 to 0.92 times the
-// time of eight there (paired runs: the real text, the text and the prose;
-// with the pool's one lock they had taken 1.17 times); fourteen 1.0. A run
-// that counts its unknown words took as much, since its helpers have more
-// to do: with 100,000 rows on 15 processors, 0.93 times the time of ten
-// helpers, and thirteen were no faster.
+// more than eight, since each helper holds pieces in memory (7.3 MB at the
+// peak with 10,000 rows on 15 processors; 8.3 MB with twelve helpers). A run
+// that counts its unknown words gives its helpers more to do, so it takes up
+// to twelve, of the processors left beside the threads that read and write:
+// with 100,000 rows on 15 processors, paired runs took 0.93 times the time of
+// ten helpers, and thirteen were no faster.
 constexpr size_t kFewHelpers = 8;
-constexpr size_t kLeftHelpers = 12;
-static_assert(kLeftHelpers <= kMostHelpers, "a pool holds them");
-inline size_t HelpersFor(size_t cpus) {
+constexpr size_t kUnknownHelpers = 12;
+static_assert(kUnknownHelpers <= kMostHelpers, "a pool holds them");
+inline size_t HelpersFor(size_t cpus, bool collect_unknown) {
   if (cpus < 2) return 0;
-  size_t few = cpus < kFewHelpers ? cpus : kFewHelpers;
-  size_t left = cpus - 2 < kLeftHelpers ? cpus - 2 : kLeftHelpers;
-  return left > few ? left : few;
+  size_t plain = cpus < kFewHelpers ? cpus : kFewHelpers;
+  size_t more = cpus - 2 < kUnknownHelpers ? cpus - 2 : kUnknownHelpers;
+  return collect_unknown && more > plain ? more : plain;
 }
 
 // How a translation is cut into pieces and shared among helpers.
