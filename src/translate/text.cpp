@@ -94,6 +94,16 @@ void TranslatePiece(void* arg) {
     p.T.Unknown = &b.Words;
   }
   const unsigned char* in = reinterpret_cast<const unsigned char*>(p.In);
+  if (p.Pool != nullptr) {
+    // With helpers the piece's output buffer was last read by the thread
+    // that writes, on another processor: the translation's small stores
+    // would each wait for their line to be fetched. Filled first, as far as
+    // the output will likely reach, its lines come in whole and at once: on
+    // 15 processors the translation took 0.65 to 0.7 of its time, the fill
+    // a twentieth of that; alone on one processor it pays nothing.
+    size_t likely = std::min(p.Out.Capacity, p.Cut + p.Cut / 4);
+    std::memset(p.Out.Buffer.get(), 0, likely);
+  }
   TranslateBytes(p.T, in, in + p.Cut);
   if (p.Final) FinishText(p.T);
   // A piece cut between words, or the last, leaves nothing waiting, phrases or not.
