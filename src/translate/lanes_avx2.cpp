@@ -31,12 +31,18 @@ constexpr unsigned kGroup = 8;
 
 // The words read and not yet looked up, in their order: groups of eight are
 // looked up as they fill, whichever blocks their words came from.
-constexpr size_t kQueue = kGroup + kBlockWords + kGroup;  // 7 left, a block's, and a last group's whole-vector loads
+// A ring, so that a block's looked-up words are not moved down: groups are
+// taken from a multiple of eight, so a group's whole-vector loads never wrap.
+constexpr size_t kQueue = 64;
+static_assert((kQueue & (kQueue - 1)) == 0 && kQueue % kGroup == 0, "groups lie whole in the ring");
+static_assert(kQueue >= kGroup - 1 + kBlockWords, "7 left and a block's words fit");
+// The unknown words a block may note: 7 left, a block's, and a last group's stores.
+constexpr size_t kMostNoted = kGroup + kBlockWords + kGroup;
 struct WordQueue {
   alignas(32) uint64_t A[kQueue], B[kQueue], Length[kQueue];  // bytes as they came, zero padded
   alignas(32) uint64_t Slot[kQueue], Found[kQueue];  // the slot of a key with the word's first 8 bytes, if one (~0)
   alignas(32) const unsigned char* At[kQueue];
-  unsigned Count = 0;
+  unsigned Head = 0, Tail = 0;  // counted from the start, taken modulo kQueue
 };
 
 // Where a lane run writes, and what it has counted.
@@ -246,7 +252,7 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
   while (static_cast<size_t>(end - p) >= kBlockIn &&
          kMostOutPerInByte * static_cast<size_t>(p + kBlock - c.Written) + 2 * kTermCapacity <=
              static_cast<size_t>(buffer_end - c.Out) &&
-         (!kCollect || static_cast<size_t>(pending_end - c.Pending) >= kQueue)) {
+         (!kCollect || static_cast<size_t>(pending_end - c.Pending) >= kMostNoted)) {
     __builtin_prefetch(p + kAhead);
     const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -319,8 +325,11 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
       std::memcpy(&b, p + from + 8, 8);
       std::memcpy(&fa, folded + from, 8);
       std::memcpy(&fb, folded + from + 8, 8);
-      const unsigned to = q.Count + n;
-      const unsigned a_bits = length * 8, b_bits = length > 8 ? (length - 8) * 8 : 0;
+      const unsigned to = (q.Tail + n) & (kQueue - 1);
+      // The bits of each half that are the word's, without a branch on its
+      // length (which of the two sides of 8 a word falls is not foreseeable).
+      const int past_eight = static_cast<int>(length * 8) - 64;
+      const unsigned a_bits = length * 8, b_bits = static_cast<unsigned>(past_eight & ~(past_eight >> 31));
       q.A[to] = _bzhi_u64(a, a_bits);
       q.B[to] = _bzhi_u64(b, b_bits);
       q.Length[to] = length;
@@ -337,27 +346,18 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
     // Else the start of the first word not whole here is the next block's place.
     if (!too_long && s != 0 && static_cast<unsigned>(_tzcnt_u64(s)) < limit)
       stop = static_cast<unsigned>(_tzcnt_u64(s));
-    q.Count += n;
+    q.Tail += n;
     words += n;
     const uint64_t before = stop == 64 ? ~uint64_t{0} : (uint64_t{1} << stop) - 1;
     lines += static_cast<unsigned>(__builtin_popcountll((kLfText ? line_ends : pair_crs) & before));
     p += stop;
     // Each full group is looked up and written; the rest wait for more.
-    unsigned first = 0;
-    for (; q.Count - first >= kGroup; first += kGroup) LookUpAndWrite<kKeep, kCollect>(ix, q, first, kGroup, c);
-    if (first != 0) {
-      std::memcpy(q.A, q.A + first, kGroup * sizeof q.A[0]);
-      std::memcpy(q.B, q.B + first, kGroup * sizeof q.B[0]);
-      std::memcpy(q.Length, q.Length + first, kGroup * sizeof q.Length[0]);
-      std::memcpy(q.At, q.At + first, kGroup * sizeof q.At[0]);
-      std::memcpy(q.Slot, q.Slot + first, kGroup * sizeof q.Slot[0]);
-      std::memcpy(q.Found, q.Found + first, kGroup * sizeof q.Found[0]);
-      q.Count -= first;
-    }
+    for (; q.Tail - q.Head >= kGroup; q.Head += kGroup)
+      LookUpAndWrite<kKeep, kCollect>(ix, q, q.Head & (kQueue - 1), kGroup, c);
     if (stopped || stop == 0) break;
   }
   // The words left, then the delimiters and line ends up to where the run stops.
-  if (q.Count != 0) LookUpAndWrite<kKeep, kCollect>(ix, q, 0, q.Count, c);
+  if (q.Tail != q.Head) LookUpAndWrite<kKeep, kCollect>(ix, q, q.Head & (kQueue - 1), q.Tail - q.Head, c);
   const size_t tail = static_cast<size_t>(p - c.Written);
   std::memcpy(c.Out, c.Written, tail);
   c.Out += tail;
