@@ -79,6 +79,9 @@ LEXIVERT_AVX2_LANES inline unsigned LaneBits(__m256i mask) {
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(mask)));
 }
 
+// What a word's first byte loses to be raised: nothing, or 32.
+alignas(16) constexpr uint8_t kRaiseFirst[2][16] = {{0}, {32}};
+
 // Looks up the COUNT (1 to 8) words at Q's FIRST, and writes each one's
 // delimiters and line ends before it, then its term or the word itself.
 template <bool kKeep, bool kCollect>
@@ -173,10 +176,12 @@ LEXIVERT_AVX2_LANES inline __attribute__((always_inline)) void LookUpAndWrite(co
     std::memcpy(out, from, kTermCapacity);
     if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, from, gap_length);
     out += gap_length;
+    // The first letter raised in the lanes, where the word's mask says so
+    // and the term's first byte is small: no move out of the vector and back.
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[i]));
-    const unsigned first_byte = static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFF;
-    const unsigned raise = (first_raised >> i & 1) & (first_byte - 'a' < 26u);
-    v = _mm_sub_epi8(v, _mm_cvtsi32_si128(static_cast<int>(raise << 5)));
+    const __m128i raise = _mm_load_si128(reinterpret_cast<const __m128i*>(kRaiseFirst[first_raised >> i & 1]));
+    const __m128i small_v = _mm_cmpgt_epi8(_mm_set1_epi8(-128 + 26), _mm_sub_epi8(v, _mm_set1_epi8('a' - 128)));
+    v = _mm_sub_epi8(v, _mm_and_si128(small_v, raise));
     if (kKeep && __builtin_expect(all_raised >> i & 1, 0)) {
       const __m128i small = _mm_cmpgt_epi8(_mm_set1_epi8(-128 + 26), _mm_sub_epi8(v, _mm_set1_epi8('a' - 128)));
       v = _mm_sub_epi8(v, _mm_and_si128(small, _mm_set1_epi8(32)));
