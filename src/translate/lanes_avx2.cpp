@@ -60,6 +60,7 @@ struct LaneIndex {
   const int* Values;
   const char* Terms;  // a value less its length is its entry's offset; its term is 16 bytes on
   uint64_t Count, Mul;
+  uint64_t MulB;  // kLaneMulB * Mul
 };
 
 // The bytes of X that are FROM..FROM+25 (A..Z or a..z), as 0xFF: moved so
@@ -231,7 +232,8 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
                      reinterpret_cast<const int*>(lanes.Value.data()),
                      reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest),
                      lanes.Count,
-                     lanes.Mul};
+                     lanes.Mul,
+                     kLaneMulB * lanes.Mul};
   const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
   alignas(32) uint8_t low_table[32] = {}, high_table[32] = {};
   for (unsigned c = 0; c < 64; ++c) {
@@ -313,7 +315,7 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
     bool stopped = (odd >> (limit & 63) & 1) != 0 && limit < 64, too_long = false;
     uint64_t s = starts, e = ends;
     unsigned n = 0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (; n < whole; ++n) {
       const unsigned from = static_cast<unsigned>(_tzcnt_u64(s)), after = static_cast<unsigned>(_tzcnt_u64(e));
       s = _blsr_u64(s);
@@ -342,7 +344,8 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
       // Its slots, by scalar multiplies, long before its group needs them.
       fa = _bzhi_u64(fa, a_bits);
       uint64_t at1, at2;
-      LaneSlots(LaneHash(fa, _bzhi_u64(fb, b_bits), ix.Mul), ix.Count, &at1, &at2);
+      // LaneHash's product spread over both halves, so that neither waits on the other.
+      LaneSlots(fa * ix.Mul + _bzhi_u64(fb, b_bits) * ix.MulB, ix.Count, &at1, &at2);
       const bool in1 = static_cast<uint64_t>(ix.KeyA[at1]) == fa;
       const bool in2 = static_cast<uint64_t>(ix.KeyA[at2]) == fa;
       q.Slot[to] = in1 ? at1 : at2;
