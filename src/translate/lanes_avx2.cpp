@@ -227,10 +227,14 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
   char* const buffer_end = buffer + w.Capacity;
   const WordIndex& index = *t.Config->Index;
   const LaneTable& lanes = index.Lanes;
+  // An index without keys has no entries (and no word is found): no pointer past null.
+  const char* const terms = index.Entries.empty()
+                                ? nullptr
+                                : reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest);
   const LaneIndex ix{reinterpret_cast<const long long*>(lanes.KeyA.data()),
                      reinterpret_cast<const long long*>(lanes.KeyB.data()),
                      reinterpret_cast<const int*>(lanes.Value.data()),
-                     reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest),
+                     terms,
                      lanes.Count,
                      lanes.Mul,
                      kLaneMulB * lanes.Mul};
