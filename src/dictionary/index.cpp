@@ -225,8 +225,7 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   }
   index.Entries.Shrink(kept);
   index.Rows.Shrink(kept);
-  // The lane run reads bytes text only.
-  if (!index.Letters.Utf8) BuildLaneTable(index);
+  BuildLaneTable(index);
   return index;
 }
 

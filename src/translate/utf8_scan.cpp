@@ -354,7 +354,33 @@ void FlushUtf8(Translation& t) {
   w.Clear();
 }
 
-void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn fast_run) {
+namespace {
+// Once the lanes stop before a word of more bytes, the word run takes the
+// words that start in the next few bytes (that word, mostly) and hands the
+// text back: on French text (19% of its words hold such a byte), 24 bytes
+// took 0.77 of the time of leaving the word run to go on until it stops,
+// and 0.81 to 0.90 with 48 to 400 bytes.
+constexpr size_t kWordRunWindow = 24;
+
+// In keep mode the lanes stop at every byte from 0x80 up, and pay only on a
+// stretch of ASCII (Dutch text: 0.79 of the time without them).
+constexpr size_t kAsciiAhead = 128;
+
+// True when the kAsciiAhead bytes from P on (before END) are ASCII.
+bool AsciiAhead(const unsigned char* p, const unsigned char* end) {
+  if (static_cast<size_t>(end - p) < kAsciiAhead) return false;
+  uint64_t high = 0;
+  for (size_t i = 0; i < kAsciiAhead; i += 8) {
+    uint64_t x;
+    std::memcpy(&x, p + i, 8);
+    high |= x;
+  }
+  return (high & 0x8080808080808080ull) == 0;
+}
+}  // namespace
+
+void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn lanes,
+                   FastRunFn fast_run) {
   const bool lf_text = t.Config->Eol == EolMode::kLf;
   const std::array<ByteClass, 256>& classes = ByteClasses(t.Config->Eol);
   if (p < end && t.Word.PendingCr) {
@@ -362,10 +388,23 @@ void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* 
     p = CrLineEnd(t, p);
   }
   if (t.U8.Held > 0) p = TakeHeld(t, p, end, false, classes);
+  const bool lanes_take_latin = t.Config->Case == CaseMode::kFold;
   while (p < end) {
     if (t.U8.Empty()) {
-      p = fast_run(t, p, end);
-      if (p == end) break;
+      if (lanes != nullptr && (lanes_take_latin || AsciiAhead(p, end))) {
+        p = lanes(t, p, end);
+        if (p == end) break;
+        const unsigned char* const window_end =
+            static_cast<size_t>(end - p) > kWordRunWindow ? p + kWordRunWindow : end;
+        const unsigned char* const q = fast_run(t, p, window_end);
+        if (q == end) break;
+        const bool moved = q != p;
+        p = q;
+        if (moved && window_end != end) continue;
+      } else {
+        p = fast_run(t, p, end);
+        if (p == end) break;
+      }
     }
     const unsigned char c = *p;
     if (c >= 0x80) {
