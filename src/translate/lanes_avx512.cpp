@@ -74,11 +74,10 @@ LEXIVERT_LANES inline __mmask64 Letters(__m512i x, char from) {
 }
 
 // The bytes of X that are the second byte of a Latin-1 capital's UTF-8
-// pair, C3 80 to C3 9E but for C3 97 (the sign x), where each byte from
-// 0x80 up is such a second byte.
+// pair (C3 80 to C3 9E), where each byte from 0x80 up is the second byte of
+// a Latin-1 letter: C3 97, the sign x, never reaches the lanes' words.
 LEXIVERT_LANES inline __mmask64 LatinCapitals(__m512i x) {
-  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8(static_cast<char>(0x80))), _mm512_set1_epi8(0x1F)) &
-         ~_mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0x97)));
+  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8(static_cast<char>(0x80))), _mm512_set1_epi8(0x1F));
 }
 
 // The lanes of which some byte is in K.
@@ -155,8 +154,7 @@ LEXIVERT_LANES inline __attribute__((always_inline)) unsigned LookUpAndWrite(con
   __mmask64 caps_a = Letters(a, 'A'), caps_b = Letters(b, 'A');
   if (kLatin) {
     // A word's bytes from 0x80 up are the second bytes of Latin-1 letters
-    // (LaneRun): 80 to 9E but for 97 (the sign x) are capitals, folded as
-    // A..Z are.
+    // (LaneRun): those of capitals are folded as A..Z are.
     caps_a |= LatinCapitals(a);
     caps_b |= LatinCapitals(b);
   }
