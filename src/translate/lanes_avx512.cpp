@@ -342,7 +342,8 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     const uint64_t line_ends = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kLineBit));
     uint64_t odd = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kOddBit));
     uint64_t delims_wide = 0, pair_edge = 0;
-    if (kLatin) {
+    const uint64_t high = kUtf8 ? _mm512_movepi8_mask(x) : 0;
+    if (kLatin && high != 0) {
       // Each byte's next, 16 of which are readable past the block.
       const __m512i y = _mm512_loadu_si512(p + 1);
       const uint64_t letter = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC3))) &
@@ -355,11 +356,11 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
                               _mm512_cmpeq_epi8_mask(y, _mm512_set1_epi8(static_cast<char>(0xAB))) |
                               _mm512_cmpeq_epi8_mask(y, _mm512_set1_epi8(static_cast<char>(0xBB))));
       delims_wide = space | space << 1;
-      odd |= _mm512_movepi8_mask(x) & ~(letter | letter << 1 | delims_wide);
+      odd |= high & ~(letter | letter << 1 | delims_wide);
       // A pair the block's end cuts waits for the next block, as a lone CR there does.
       pair_edge = (letter | space) & (uint64_t{1} << 63);
-    } else if (kUtf8) {
-      odd |= _mm512_movepi8_mask(x);
+    } else if (kUtf8 && !kLatin) {
+      odd |= high;
     }
     uint64_t gap, pair_crs = 0, edge = pair_edge;
     if (kLfText) {
