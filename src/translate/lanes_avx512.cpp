@@ -284,10 +284,10 @@ uint64_t LinesIn(const unsigned char* from, const unsigned char* to) {
   return n;
 }
 
-// UTF-8 text (kUtf8): every byte from 0x80 up stops the run before the
-// word it is in, and so does an apostrophe when the index has elisions;
-// those words are the UTF-8 path's. With kStops, a word whose value is
-// marked kLaneSpecial may stop it too (LookUpAndWrite).
+// UTF-8 text (kUtf8): a byte from 0x80 up stops the run before the word it
+// is in, but for the pairs kLatin takes, and so does an apostrophe when the
+// index has elisions; those words are the UTF-8 path's. With kStops, a word
+// whose value is marked kLaneSpecial may stop it too (LookUpAndWrite).
 template <EolMode kEol, CaseMode kCase, bool kCollect, bool kUtf8, bool kStops>
 LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   constexpr bool kLfText = kEol == EolMode::kLf, kKeep = kCase == CaseMode::kKeep;
@@ -311,7 +311,8 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
                      &index,
                      &classes,
                      end - kTermCapacity};
-  // Made once: UTF-8 text stops at every word it finds often in a run.
+  // Made once, not at each start: in UTF-8 text the run starts again after
+  // each word it stops before, which French text has every 30 words or so.
   static const LowClasses tables[2] = {MakeLowClasses(classes, kLfText, false),
                                        MakeLowClasses(classes, kLfText, kUtf8)};
   const __m512i class_table = _mm512_load_si512(tables[lanes.Elisions].Bytes);
