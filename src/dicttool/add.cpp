@@ -34,7 +34,8 @@ bool IsNew(AddResult& r, const std::string& word, size_t number, const SourceWor
 // A line of a list with the header of tab-separated text: a term in each
 // column, KEY's telling whether the dictionary has the row already.
 void AddRowOfColumns(AddResult& r, std::string_view line, size_t number, const LangId columns[kLangCount], LangId key,
-                     const SourceWords& have, std::map<std::string, size_t, std::less<>>& given, std::string& rows) {
+                     const SourceWords& have, std::map<std::string, size_t, std::less<>>& given, std::string& rows,
+                     bool utf8) {
   RowTerms row;
   size_t at[kLangCount] = {};
   size_t start = 0;
@@ -46,7 +47,7 @@ void AddRowOfColumns(AddResult& r, std::string_view line, size_t number, const L
       return;
     }
     at[columns[k] - 1] = start;
-    row.Of(columns[k]) = FoldAscii(Trimmed(line.substr(start, tab == std::string_view::npos ? tab : tab - start)));
+    row.Of(columns[k]) = FoldTerm(Trimmed(line.substr(start, tab == std::string_view::npos ? tab : tab - start)), utf8);
     start = tab + 1;
   }
   if (row.Of(key).empty()) {
@@ -55,7 +56,7 @@ void AddRowOfColumns(AddResult& r, std::string_view line, size_t number, const L
   }
   for (LangId lang = 1; lang <= kLangCount; ++lang) {
     const std::string& term = row.Of(lang);
-    TermProblem p = term.empty() ? TermProblem::kUsable : TermProblemOf(lang, term);
+    TermProblem p = term.empty() ? TermProblem::kUsable : TermProblemOf(lang, term, utf8);
     if (p == TermProblem::kMultiByte) {
       ++r.MultiByte;
       return;
@@ -68,7 +69,7 @@ void AddRowOfColumns(AddResult& r, std::string_view line, size_t number, const L
     }
   }
   if (!IsNew(r, row.Of(key), number, have, given)) return;
-  rows += FormatRow(row);
+  rows += FormatRow(row, utf8);
   rows += "\r\n";
   ++r.Added;
 }
@@ -96,6 +97,9 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
         {0, 0, "has LF line ends and no CR, so lexivert reads it as one line; convert it to CR LF first"});
     return r;
   }
+  // A file of character columns takes accented terms; one of byte columns
+  // leaves them out.
+  const bool utf8 = DeclaresUtf8(file);
   std::string rows;
   std::map<std::string, size_t, std::less<>> given;  // word -> the list's line that added it
   SourceWords have;
@@ -139,7 +143,7 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
       have_ready = true;
     }
     if (r.AllColumns) {
-      AddRowOfColumns(r, line, number, columns, from, have, given, rows);
+      AddRowOfColumns(r, line, number, columns, from, have, given, rows, utf8);
       continue;
     }
     size_t tab = line.find('\t');
@@ -180,9 +184,9 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
       ++r.NoTerm;  // a line of the list not filled in yet
       continue;
     }
-    word = FoldAscii(word);
-    term = FoldAscii(term);
-    TermProblem wp = TermProblemOf(from, word), tp = TermProblemOf(to, term);
+    word = FoldTerm(word, utf8);
+    term = FoldTerm(term, utf8);
+    TermProblem wp = TermProblemOf(from, word, utf8), tp = TermProblemOf(to, term, utf8);
     if (wp == TermProblem::kMultiByte || tp == TermProblem::kMultiByte) {
       ++r.MultiByte;
       continue;
@@ -199,7 +203,7 @@ AddResult AddToDictionary(std::string_view dict, std::string_view list, LangId f
     RowTerms row;
     row.Of(from) = word;
     row.Of(to) = term;
-    rows += FormatRow(row);
+    rows += FormatRow(row, utf8);
     rows += "\r\n";
     ++r.Added;
   }

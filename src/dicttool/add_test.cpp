@@ -122,3 +122,20 @@ TEST(AddToDictionary, LinesThatCannotBeAddedAndMultiByteLeftOut) {
   EXPECT_FALSE(AddToDictionary("de le\nhuis\n", "a\tb\n", kDutch, kFrench).Problems.empty());  // LF line ends only
   EXPECT_FALSE(AddToDictionary(kDict, "zebra\tzebra\n", 0, 0).Problems.empty());               // no languages
 }
+
+TEST(AddToDictionary, AFileOfCharacterColumnsTakesAccentedTerms) {
+  const std::string dict = ";lexivert: utf-8\r\n\xC3\xA9\xC3\xA9n             un              one\r\n";
+  AddResult r = AddToDictionary(dict, "caf\xC3\xA9\tKoffie\nUn\tbis\nB\xC3\x8Ate\tdier\n", kFrench, kDutch);
+  ASSERT_TRUE(r.Problems.empty()) << r.Problems[0].Message;
+  EXPECT_EQ(r.MultiByte, 0u);
+  // Un is there already, folded; BÊte is folded as the text is.
+  EXPECT_EQ(r.Added, 2u);
+  ASSERT_EQ(r.LeftAlone.size(), 1u);
+  EXPECT_EQ(r.Dict, dict +
+                        "koffie          caf\xC3\xA9\r\n"
+                        "dier            b\xC3\xAAte\r\n");
+  // A term the text could never match is a problem there, as in byte columns.
+  AddResult bad = AddToDictionary(dict, "caf\xC3\xA9\tko\xE2\x80\xA6\n", kFrench, kDutch);
+  ASSERT_FALSE(bad.Problems.empty());
+  EXPECT_EQ(bad.Problems[0].Message.rfind("the Dutch term \"ko", 0), 0u) << bad.Problems[0].Message;
+}

@@ -6,34 +6,44 @@
 #include "dictionary/directives.h"
 #include "dictionary/loader.h"
 #include "dictionary/table.h"
+#include "dictionary/utf8_letters.h"
 
 namespace {
 constexpr char kCr = '\r', kLf = '\n', kEndOfText = 26;
 constexpr size_t kWrittenWidth[kLangCount] = {15, 15, 16};  // by LangId - 1
 }  // namespace
 
-std::string FormatRow(const RowTerms& row) {
-  std::string line = row.Of(kDutch);
-  line.resize(kTermCapacity, ' ');
-  const std::string& fr = row.Of(kFrench);
+namespace {
+// The positions TERM takes in a column: bytes, or characters.
+size_t WidthOf(std::string_view term, bool chars) { return chars ? CountChars(term) : term.size(); }
+
+// TERM and the blanks that pad it to WIDTH positions.
+void AppendPadded(std::string& line, std::string_view term, size_t width, bool chars) {
+  line += term;
+  const size_t used = WidthOf(term, chars);
+  if (used < width) line.append(width - used, ' ');
+}
+}  // namespace
+
+std::string FormatRow(const RowTerms& row, bool chars) {
+  std::string line;
+  AppendPadded(line, row.Of(kDutch), kTermCapacity, chars);
   const std::string& en = row.Of(kEnglish);
-  line += fr;
-  if (!en.empty()) {
-    line.resize(2 * kTermCapacity, ' ');
-    line += en;
-  }
-  return line;
+  if (en.empty()) return line += row.Of(kFrench);
+  AppendPadded(line, row.Of(kFrench), kTermCapacity, chars);
+  return line += en;
 }
 
-bool TermFits(LangId lang, std::string_view term) {
+bool TermFits(LangId lang, std::string_view term, bool chars) {
   if (term.find_first_of(std::string_view("\r\x1a", 2)) != std::string_view::npos) return false;
-  if (lang == kDutch) return term.size() < kTermCapacity && term.find(' ') == std::string_view::npos;
+  const size_t width = WidthOf(term, chars);
+  if (lang == kDutch) return width < kTermCapacity && term.find(' ') == std::string_view::npos;
   // A French or English term keeps its blanks but for those at its end,
   // which the loader drops as padding.
-  return term.size() <= kTermCapacity && (term.empty() || term.back() != ' ');
+  return width <= kTermCapacity && (term.empty() || term.back() != ' ');
 }
 
-TermProblem TermProblemOf(LangId lang, std::string_view term) {
+TermProblem TermProblemOf(LangId lang, std::string_view term, bool utf8) {
   if (term.empty()) return TermProblem::kEmpty;
   bool high = false;
   for (size_t i = 0; i < term.size(); ++i) {
@@ -42,15 +52,24 @@ TermProblem TermProblemOf(LangId lang, std::string_view term) {
     if (c >= 'A' && c <= 'Z' && i > 0) return TermProblem::kNotOneWord;
     high |= c > 127;
   }
-  // The one place that keeps multi-byte characters out. Columns count bytes,
-  // so "é" takes two of a column's positions and a capital "É" is never
-  // folded; once a dictionary can declare ";lexivert: utf-8" (columns
-  // counted in characters), a writer that puts that line first lets these
-  // terms through, with their widths counted in characters.
-  if (high) return TermProblem::kMultiByte;
-  for (unsigned char c : term)
-    if (!IsWordByte(c) || c < 32 || c == 127) return TermProblem::kDelimiter;
-  if (term.size() > kWrittenWidth[lang - 1]) return TermProblem::kTooLong;
+  // Where columns count bytes, "é" takes two of a column's positions and a
+  // capital "É" is never folded: such terms are kept out. In a file that
+  // declares ";lexivert: utf-8" they are letters like the others.
+  if (high && !utf8) return TermProblem::kMultiByte;
+  // The text is read in the composed form; a term in another never matches it.
+  if (high && !IsComposed(term)) return TermProblem::kNotComposed;
+  const auto* p = reinterpret_cast<const unsigned char*>(term.data());
+  for (size_t i = 0; i < term.size();) {
+    const Utf8Char c = high ? ReadUtf8(p + i, term.size() - i) : Utf8Char{p[i], 1};
+    if (c.Length > 1) {
+      if (!IsLetterOrMark(c.Code)) return TermProblem::kDelimiter;
+      if (i > 0 && IsCapitalChar(c.Code)) return TermProblem::kNotOneWord;
+    } else if (!IsWordByte(p[i]) || p[i] < 32 || p[i] == 127) {
+      return TermProblem::kDelimiter;
+    }
+    i += c.Length;
+  }
+  if (WidthOf(term, utf8) > kWrittenWidth[lang - 1]) return TermProblem::kTooLong;
   return TermProblem::kUsable;
 }
 
@@ -68,6 +87,8 @@ const char* TermProblemText(TermProblem problem) {
       return "a delimiter, digit or control byte";
     case TermProblem::kTooLong:
       return "too long for its column";
+    case TermProblem::kNotComposed:
+      return "not in Unicode's composed form (NFC)";
   }
   return "";
 }
@@ -77,6 +98,28 @@ std::string FoldAscii(std::string_view term) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return s;
+}
+
+std::string FoldTerm(std::string_view term, bool utf8, bool first) {
+  if (!utf8)
+    return first ? FoldAscii(term.substr(0, 1)) + std::string(term.substr(std::min<size_t>(1, term.size())))
+                 : FoldAscii(term);
+  std::string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(term.data());
+  for (size_t i = 0; i < term.size();) {
+    const Utf8Char c = ReadUtf8(p + i, term.size() - i);
+    if (c.Code < 0 || c.Length == 0 || (first && i > 0)) {
+      // A malformed byte stays as it is, and so does all after the first character.
+      const size_t n = first && i > 0 ? term.size() - i : 1;
+      out.append(term.substr(i, n));
+      i += n;
+      continue;
+    }
+    char bytes[4];
+    out.append(bytes, WriteUtf8(FoldChar(c.Code), bytes));
+    i += c.Length;
+  }
+  return out;
 }
 
 DictFileLines SplitDictFile(std::string_view text) {
@@ -118,19 +161,30 @@ size_t SourceWords::LineOf(std::string_view word) const {
   return it != Sorted.end() && it->first == word ? it->second : 0;
 }
 
-SourceWords CollectSourceWords(const DictFileLines& file, LangId lang) {
-  SourceWords words;
-  // The terms as the translator reads them: under the phrases directive a
-  // Dutch term is its whole column, not what stands before its first blank.
+namespace {
+Directives DirectivesOf(const DictFileLines& file) {
   Directives said;
   for (const DictFileLines::Line& l : file.Lines) {
     if (IsRowLine(l.Text)) break;
     if (!l.Text.empty()) ReadDirectiveLine(l.Text.substr(0, kDictLineCapacity), &said);
   }
+  return said;
+}
+}  // namespace
+
+bool DeclaresUtf8(const DictFileLines& file) { return DirectivesOf(file).utf8; }
+
+SourceWords CollectSourceWords(const DictFileLines& file, LangId lang) {
+  SourceWords words;
+  // The terms as the translator reads them: under the phrases directive a
+  // Dutch term is its whole column, not what stands before its first blank;
+  // under utf-8 the columns count characters.
+  const Directives said = DirectivesOf(file);
   for (size_t i = 0; i < file.Lines.size(); ++i) {
     std::string_view line = file.Lines[i].Text;
     if (!IsRowLine(line)) continue;
-    DictEntry row = ParseDictLine(line.substr(0, kDictLineCapacity), said.phrases);
+    DictEntry row = said.utf8 ? ParseDictLineChars(line, said.phrases)
+                              : ParseDictLine(line.substr(0, kDictLineCapacity), said.phrases);
     std::string_view term = row.Term(lang).View();
     size_t slash = term.find('/');
     for (std::string_view alt :

@@ -18,14 +18,18 @@ struct RowTerms {
 };
 
 // The line of a row in fixed columns, without its line end: the Dutch term
-// padded to 16 bytes, the French term padded to 16 when an English term
-// follows, then the English term. Terms must fit (TermFits).
-std::string FormatRow(const RowTerms& row);
+// padded to 16 positions, the French term padded to 16 when an English term
+// follows, then the English term. A position is a byte, or a character in a
+// file that declares ";lexivert: utf-8" (CHARS). Terms must fit (TermFits).
+std::string FormatRow(const RowTerms& row, bool chars = false);
 
 // Whether TERM can stand in LANG's column so that the loader reads it back
-// as it is: at most 15 bytes and no blank for Dutch (its blank ends it), at
-// most 16 for the others, no CR and no Ctrl-Z anywhere.
-bool TermFits(LangId lang, std::string_view term);
+// as it is: at most 15 positions and no blank for Dutch (its blank ends it),
+// at most 16 for the others, no CR and no Ctrl-Z anywhere.
+bool TermFits(LangId lang, std::string_view term, bool chars = false);
+
+// The directive line a dictionary with character columns opens with.
+constexpr const char* kUtf8DirectiveLine = ";lexivert: utf-8";
 
 // Why a term that the tool makes itself (from FreeDict, or added) cannot go
 // into a row that matches as written; kUsable when it can.
@@ -33,22 +37,28 @@ enum class TermProblem {
   kUsable,
   kEmpty,
   kNotOneWord,  // a blank inside, or words run together (a capital inside)
-  kMultiByte,   // a byte above 127
+  kMultiByte,   // a byte above 127, in a file whose columns count bytes
   kDelimiter,   // a delimiter, a digit or a control byte: the word would be cut there
   kTooLong,
+  kNotComposed,  // not well-formed UTF-8 in Unicode's composed form, which text can never match
 };
 
-// The problem of TERM as a term of LANG that the tool writes, capitals A..Z
-// already folded (but for a capital inside, which tells words run together).
-// The widths keep every column clear of the next one: Dutch and French at
-// most 15 bytes, English 16.
-TermProblem TermProblemOf(LangId lang, std::string_view term);
+// The problem of TERM as a term of LANG that the tool writes, its first
+// letter already folded (a capital inside tells words run together). The
+// widths keep every column clear of the next one: Dutch and French at most
+// 15 positions, English 16. With UTF8 (character columns) a multi-byte
+// letter or mark is a letter, and any other multi-byte character a delimiter.
+TermProblem TermProblemOf(LangId lang, std::string_view term, bool utf8 = false);
 
 // A short text for a problem, after "with", "that is", e.g. "not one word".
 const char* TermProblemText(TermProblem problem);
 
 // TERM with A..Z folded to a..z, as words are looked up.
 std::string FoldAscii(std::string_view term);
+
+// TERM with its capitals folded as the text of a dictionary in UTF8 (or
+// bytes) is; with FIRST only its first character.
+std::string FoldTerm(std::string_view term, bool utf8, bool first = false);
 
 // A dictionary file cut where the loader cuts it: the lines of its text (to
 // the first Ctrl-Z) and whatever follows.
@@ -62,6 +72,10 @@ struct DictFileLines {
   bool LfOnly = false;    // LFs and no CR: the loader reads it as one line
 };
 DictFileLines SplitDictFile(std::string_view text);
+
+// Whether the lines of FILE before its first row declare ";lexivert: utf-8":
+// its columns count characters.
+bool DeclaresUtf8(const DictFileLines& file);
 
 // The line of TEXT that starts at POS, without its LF, and POS moved past
 // that LF (to the end of TEXT after a last line without one).

@@ -148,7 +148,8 @@ const char* LangWord(LangId lang) { return lang == kDutch ? "Dutch" : lang == kF
 
 void Tell(Platform& host, const std::string& text) { ErrorText(host, "lexivert-dict: " + text + "\n"); }
 
-int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, const std::vector<std::string>& pairs) {
+int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, const std::vector<std::string>& pairs,
+                    bool utf8) {
   Platform& host = io.Host;
   std::vector<FreedictPair> loaded(pairs.size());
   std::vector<std::string> texts(pairs.size()), indexes(pairs.size());
@@ -222,14 +223,19 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
         return kExitFailure;
       }
   }
-  FreedictResult built = BuildFreedictRows(pivot, loaded, base.empty() ? nullptr : &base_words);
+  // Terms with accented letters need character columns: a new file declares
+  // them when a row holds one; a base keeps the columns it has.
+  const bool base_bytes = !base.empty() && !DeclaresUtf8(base_lines);
+  const bool chars = utf8 && !base_bytes;
+  FreedictResult built = BuildFreedictRows(pivot, loaded, base.empty() ? nullptr : &base_words, chars);
   std::string rows;
+  if (built.MultiByte && base.empty()) rows = std::string(kUtf8DirectiveLine) + "\r\n";
   if (!built.Rows.empty()) {
-    rows = "; From FreeDict:";
+    rows += "; From FreeDict:";
     for (const std::string& pair : pairs) rows += " " + pair.substr(pair.find_last_of('/') + 1);
     rows += " (lexivert-dict from-freedict)\r\n";
   }
-  for (const RowTerms& row : built.Rows) rows += FormatRow(row) + "\r\n";
+  for (const RowTerms& row : built.Rows) rows += FormatRow(row, chars) + "\r\n";
   std::string out = base.empty() ? rows : AppendLines(base_text, rows);
   uint64_t base_rows = 0;
   for (const DictFileLines::Line& line : base_lines.Lines) base_rows += IsRowLine(line.Text);
@@ -249,9 +255,10 @@ int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, co
     if (built.Skipped[k] != 0)
       summary += "  " + std::to_string(built.Skipped[k]) + "\t" + SkipReasonText(static_cast<SkipReason>(k)) + "\n";
   if (built.Skipped[kSkipHeadMultiByte] + built.Skipped[kSkipNoTermMultiByte] != 0)
-    summary +=
-        "lexivert-dict: terms with a multi-byte character (such as \xC3\xA9) are left out while the dictionary's "
-        "columns count bytes\n";
+    summary += std::string(
+                   "lexivert-dict: terms with a multi-byte character (such as \xC3\xA9) are left out while the "
+                   "dictionary's columns count bytes") +
+               (base_bytes && utf8 ? " (" + PrintableName(base) + " has no ';lexivert: utf-8' line)" : "") + "\n";
   int status = WriteOutput(io, out);
   if (status == kExitOk) ErrorText(host, summary);
   return status;

@@ -24,7 +24,8 @@ struct DictToolFiles {
 // The dictd folder FreeDict's Debian packages install into.
 constexpr const char* kDictdFolder = "/usr/share/dictd";
 
-int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, const std::vector<std::string>& pairs);
+int RunFromFreedict(DictToolFiles& io, LangId pivot, const std::string& base, const std::vector<std::string>& pairs,
+                    bool utf8 = true);
 int RunToTsv(DictToolFiles& io, const std::string& dict);
 int RunFromTsv(DictToolFiles& io, const std::string& tsv);
 int RunAdd(DictToolFiles& io, LangId from, LangId to, const std::string& dict, const std::string& list);

@@ -124,7 +124,8 @@ int Weight(TermProblem p) {
 }
 }  // namespace
 
-FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& pairs, const SourceWords* base) {
+FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& pairs, const SourceWords* base,
+                                 bool utf8) {
   FreedictResult result;
   std::map<std::string, size_t, std::less<>> seen;  // folded headword -> its place in heads
   std::vector<Pending> heads;
@@ -134,7 +135,7 @@ FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& 
       // The database's own entries: its name, its source, its format.
       if (hw.substr(0, 10) == "00database" || hw.substr(0, 11) == "00-database") continue;
       if (hw.empty()) continue;
-      std::string key = FoldAscii(hw.substr(0, 1)) + std::string(hw.substr(1));
+      std::string key = FoldTerm(hw, utf8, true);
       auto it = seen.find(key);
       if (it == seen.end()) {
         it = seen.emplace(key, heads.size()).first;
@@ -146,7 +147,7 @@ FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& 
   result.Headwords = heads.size();
   std::vector<Ranked> ranked;
   for (const Pending& head : heads) {
-    TermProblem hp = TermProblemOf(pivot, head.Headword);
+    TermProblem hp = TermProblemOf(pivot, head.Headword, utf8);
     SkipReason reason = kSkipReasons;
     if (base != nullptr && base->LineOf(head.Headword) != 0)
       reason = kSkipInBase;
@@ -154,7 +155,7 @@ FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& 
       reason = kSkipHeadNotOneWord;
     else if (hp == TermProblem::kMultiByte)
       reason = kSkipHeadMultiByte;
-    else if (hp == TermProblem::kDelimiter || hp == TermProblem::kEmpty)
+    else if (hp == TermProblem::kDelimiter || hp == TermProblem::kEmpty || hp == TermProblem::kNotComposed)
       reason = kSkipHeadDelimiter;
     else if (hp == TermProblem::kTooLong)
       reason = kSkipHeadTooLong;
@@ -172,8 +173,8 @@ FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& 
         std::string_view entry = pair->Text.substr(e->Offset, e->Length);
         if (entry.size() > kMostEntryBytes) entry = entry.substr(0, entry.rfind('\n', kMostEntryBytes - 1) + 1);
         for (const Translation& t : ParseFreedictEntry(entry)) {
-          std::string term = FoldAscii(t.Text.substr(0, 1)) + t.Text.substr(1);
-          TermProblem p = TermProblemOf(lang, term);
+          std::string term = FoldTerm(t.Text, utf8, true);
+          TermProblem p = TermProblemOf(lang, term, utf8);
           if (p == TermProblem::kUsable) {
             r.Row.Of(lang) = term;
             r.Sense += t.Sense;
@@ -199,6 +200,10 @@ FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& 
   std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
     return a.Sense != b.Sense ? a.Sense < b.Sense : a.Place < b.Place;
   });
-  for (Ranked& r : ranked) result.Rows.push_back(std::move(r.Row));
+  for (Ranked& r : ranked) {
+    for (const std::string& term : r.Row.Term)
+      for (char c : term) result.MultiByte |= static_cast<unsigned char>(c) > 127;
+    result.Rows.push_back(std::move(r.Row));
+  }
   return result;
 }

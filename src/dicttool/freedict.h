@@ -58,6 +58,7 @@ struct FreedictResult {
   std::vector<RowTerms> Rows;  // in the order to write them
   uint64_t Headwords = 0;      // distinct pivot headwords read
   uint64_t Skipped[kSkipReasons] = {};
+  bool MultiByte = false;  // a row holds a multi-byte character: its file needs character columns
 };
 
 // The rows for the pivot PIVOT of PAIRS (each From PIVOT; two at least, the
@@ -65,8 +66,11 @@ struct FreedictResult {
 // the pivot language. Rows are ordered so that the first row to give a word
 // is the one where it was its headword's most common reading: by the senses
 // of the chosen translations (first senses first), then by their places in
-// them, then in the order of the pivot's index.
-FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& pairs, const SourceWords* base);
+// them, then in the order of the pivot's index. With UTF8 the rows are for a
+// file of character columns, and terms with multi-byte letters are kept in;
+// else they are left out (counted as such).
+FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& pairs, const SourceWords* base,
+                                 bool utf8 = false);
 
 // The language of a FreeDict code ("nld", "fra", "eng", or "nl", "fr",
 // "en"), 0 for another.

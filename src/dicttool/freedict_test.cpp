@@ -136,3 +136,80 @@ TEST(BuildFreedictRows, AnEntryIsReadToItsLastLineWithinTheMostBytes) {
   EXPECT_EQ(Rows(r), "huis,maison,house;");
   EXPECT_EQ(r.Skipped[kSkipNoEntry], 2u);
 }
+
+TEST(BuildFreedictRows, CharacterColumnsKeepAccentedLettersAndLineThemUp) {
+  FakePair eng(kDutch, kEnglish,
+               {{"Café", "pub"},
+                {"\xC3\x89\xC3\xA9n", "one"},  // Één: its capital folded
+                {"zee\xC3\xABn", "seas"},      // zeeën
+                {"ree\xCC\x81", "roe"},        // e and a combining acute: not composed
+                {"x\xC2\xABy", "quote"},       // a guillemet inside: a delimiter
+                {"co\xC3\xB6peratie", "cooperation"},
+                {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+                 "\xC3\xA9\xC3\xA9\xC3\xA9",
+                 "long"}});  // 15 characters, 30 bytes: fits
+  FakePair fra(kDutch, kFrench,
+               {{"caf\xC3\xA9", "bistrot"},
+                {"\xC3\xA9\xC3\xA9n", "un"},
+                {"zee\xC3\xABn", "mers"},
+                {"ree\xCC\x81", "chevreuil"},
+                {"x\xC2\xABy", "guillemet"},
+                {"co\xC3\xB6peratie", "coop\xC3\xA9ration"},
+                {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+                 "\xC3\xA9\xC3\xA9\xC3\xA9",
+                 "long"}});
+  FreedictResult r = BuildFreedictRows(kDutch, {eng.Pair, fra.Pair}, nullptr, true);
+  EXPECT_TRUE(r.MultiByte);
+  EXPECT_EQ(r.Rows.size(), 5u) << Rows(r);
+  EXPECT_EQ(r.Skipped[kSkipHeadDelimiter], 2u);  // not composed; a guillemet
+  EXPECT_EQ(r.Skipped[kSkipHeadMultiByte] + r.Skipped[kSkipNoTermMultiByte], 0u);
+  std::string text = std::string(kUtf8DirectiveLine) + "\r\n";
+  for (const RowTerms& row : r.Rows) text += FormatRow(row, true) + "\r\n";
+  // Each row's French term starts at character 17 and its English at 33.
+  EXPECT_NE(text.find("\xC3\xA9\xC3\xA9n             un              one\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("co\xC3\xB6peratie      coop\xC3\xA9ration     cooperation\r\n"), std::string::npos) << text;
+  std::string report;
+  CheckSummary s = CheckDictionary(text, "d", &report);
+  EXPECT_EQ(s.Rows, 5u);
+  EXPECT_EQ(s.Warnings, 0u) << report;
+  // In byte columns every one of them is left out.
+  FreedictResult bytes = BuildFreedictRows(kDutch, {eng.Pair, fra.Pair}, nullptr, false);
+  EXPECT_FALSE(bytes.MultiByte);
+  EXPECT_EQ(bytes.Rows.size(), 0u) << Rows(bytes);
+}
+
+TEST(TermProblemOf, MultiByteTermsInCharacterColumns) {
+  struct Case {
+    const char* Term;
+    LangId Lang;
+    TermProblem Bytes, Chars;
+  } cases[] = {
+      {"huis", kDutch, TermProblem::kUsable, TermProblem::kUsable},
+      {"caf\xC3\xA9", kFrench, TermProblem::kMultiByte, TermProblem::kUsable},
+      {"\xC3\xA9t\xC3\xA9", kFrench, TermProblem::kMultiByte, TermProblem::kUsable},
+      {"x\xC3\x89", kFrench, TermProblem::kMultiByte, TermProblem::kNotOneWord},  // a capital inside
+      {"e\xCC\x81", kFrench, TermProblem::kMultiByte, TermProblem::kNotComposed},
+      {"\xC3", kFrench, TermProblem::kMultiByte, TermProblem::kNotComposed},          // cut short
+      {"a\xE2\x80\xA6", kEnglish, TermProblem::kMultiByte, TermProblem::kDelimiter},  // an ellipsis
+      {"a\xC2\xA0"
+       "b",
+       kEnglish, TermProblem::kMultiByte, TermProblem::kDelimiter},  // a no-break space
+      // 16 characters: too long for Dutch and French, not for English.
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+       "\xA9"
+       "\xC3\xA9\xC3\xA9",
+       kFrench, TermProblem::kMultiByte, TermProblem::kTooLong},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3"
+       "\xA9"
+       "\xC3\xA9\xC3\xA9",
+       kEnglish, TermProblem::kMultiByte, TermProblem::kUsable},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TermProblemOf(c.Lang, c.Term, false), c.Bytes) << c.Term;
+    EXPECT_EQ(TermProblemOf(c.Lang, c.Term, true), c.Chars) << c.Term;
+  }
+  EXPECT_EQ(FoldTerm("\xC3\x89\xC3\x89N", true, true), "\xC3\xA9\xC3\x89N");  // the first character only
+  EXPECT_EQ(FoldTerm("\xC3\x89\xC3\x89N", true), "\xC3\xA9\xC3\xA9n");
+  EXPECT_EQ(FoldTerm("\xC3\x89N", false), "\xC3\x89n");  // byte columns fold A..Z alone
+  EXPECT_EQ(FoldTerm("\xF0\x90\x90\x80x", true), "\xF0\x90\x90\xA8x");  // four bytes: Deseret's long I
+}

@@ -21,7 +21,7 @@ constexpr char kUsage[] =
     "Makes and edits lexivert's dictionaries of Dutch, French and English.\n"
     "\n"
     "Commands:\n"
-    "  from-freedict [-p LANG] [--base DICT] PAIR PAIR [PAIR]...\n"
+    "  from-freedict [-p LANG] [--base DICT] [--text=KIND] PAIR PAIR [PAIR]...\n"
     "                       a dictionary from FreeDict's dictd databases that share\n"
     "                       a pivot language, such as nld-eng nld-fra; a PAIR with a\n"
     "                       '/' is the path of its .index file\n"
@@ -38,6 +38,10 @@ constexpr char kUsage[] =
     "  -p, --pivot=LANG     the language the PAIRs translate from: nld, fra or eng\n"
     "                       (default: the first PAIR's)\n"
     "      --base=DICT      DICT's lines first, then rows for the headwords it lacks\n"
+    "      --text=KIND      from-freedict: utf-8 (the default) keeps terms with\n"
+    "                       accented letters, the file then declaring\n"
+    "                       ';lexivert: utf-8' (columns counted in characters);\n"
+    "                       bytes leaves them out, the columns counting bytes\n"
     "  -f, --from=CODE      add: the language of the words, NL, FR or EN\n"
     "  -t, --to=CODE        add: the language of the terms\n"
     "  -o, --output=FILE    write FILE, put in place once whole (default: standard\n"
@@ -47,17 +51,23 @@ constexpr char kUsage[] =
     "\n"
     "Examples:\n"
     "  lexivert-dict from-freedict --base dictiona.txt -o big.txt nld-eng nld-fra\n"
+    "  lexivert-dict from-freedict --text=bytes -o ascii.txt nld-eng nld-fra\n"
     "  lexivert-dict to-tsv dictiona.txt > words.tsv\n"
     "  lexivert-dict from-tsv -o dictiona.txt words.tsv\n"
     "  lexivert-dict add dictiona.txt missing.txt\n";
 
-enum LongOnly : int { kOptBase = 1000, kOptVersion };
+enum LongOnly : int { kOptBase = 1000, kOptVersion, kOptText };
 
 const struct option kLongOptions[] = {
-    {"pivot", required_argument, nullptr, 'p'},     {"base", required_argument, nullptr, kOptBase},
-    {"from", required_argument, nullptr, 'f'},      {"to", required_argument, nullptr, 't'},
-    {"output", required_argument, nullptr, 'o'},    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, kOptVersion}, {nullptr, 0, nullptr, 0},
+    {"pivot", required_argument, nullptr, 'p'},
+    {"base", required_argument, nullptr, kOptBase},
+    {"from", required_argument, nullptr, 'f'},
+    {"to", required_argument, nullptr, 't'},
+    {"output", required_argument, nullptr, 'o'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kOptVersion},
+    {"text", required_argument, nullptr, kOptText},
+    {nullptr, 0, nullptr, 0},
 };
 
 int UsageError(const std::string& message) {
@@ -87,6 +97,7 @@ struct Parsed {
   LangId Pivot = 0, From = 0, To = 0;
   std::string Base, Output;
   bool BaseGiven = false, Help = false, Version = false;
+  bool Bytes = false;  // --text=bytes
   std::vector<std::string> Operands;
 };
 
@@ -116,6 +127,12 @@ std::string ParseOptions(int argc, char** argv, const std::string& command, Pars
         p.Base = optarg;
         p.BaseGiven = true;
         if (refused.empty() && p.Base.empty()) refused = "--base needs a file name";
+        break;
+      case kOptText:
+        refused = only("from-freedict");
+        p.Bytes = std::strcmp(optarg, "bytes") == 0;
+        if (refused.empty() && !p.Bytes && std::strcmp(optarg, "utf-8") != 0)
+          refused = "invalid text '" + std::string(optarg) + "' for " + name + " (use utf-8 or bytes)";
         break;
       case 'f':
       case 't': {
@@ -198,7 +215,7 @@ int main(int argc, char** argv) {
   // with a message rather than in std::terminate. Nothing is in the output's
   // place then; a temporary file is removed before any string is made.
   try {
-    status = command == "from-freedict" ? RunFromFreedict(io, p.Pivot, p.Base, p.Operands)
+    status = command == "from-freedict" ? RunFromFreedict(io, p.Pivot, p.Base, p.Operands, !p.Bytes)
              : command == "to-tsv"      ? RunToTsv(io, first)
              : command == "from-tsv"    ? RunFromTsv(io, first)
                                         : RunAdd(io, p.From, p.To, p.Operands[0], p.Operands[1]);

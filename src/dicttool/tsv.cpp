@@ -1,7 +1,9 @@
 #include "dicttool/tsv.h"
 
+#include "dictionary/directives.h"
 #include "dictionary/loader.h"
 #include "dictionary/table.h"
+#include "dictionary/utf8_letters.h"
 #include "dicttool/columns.h"
 
 namespace {
@@ -10,15 +12,15 @@ constexpr std::string_view kCrLf = "\r\n";
 
 // The row that LINE (a CR LF line of the dictionary) gives as three fields,
 // when the fields give back LINE exactly; else false.
-bool RowFields(std::string_view line, RowTerms& row) {
-  if (!IsRowLine(line) || line.size() > kDictLineCapacity) return false;
-  DictEntry entry = ParseDictLine(line);
+bool RowFields(std::string_view line, RowTerms& row, bool chars) {
+  if (!IsRowLine(line) || (!chars && line.size() > kDictLineCapacity)) return false;
+  DictEntry entry = chars ? ParseDictLineChars(line) : ParseDictLine(line);
   for (LangId lang = 1; lang <= kLangCount; ++lang) {
     std::string_view t = entry.Term(lang).View();
     if (t.find_first_of("\t\n") != std::string_view::npos) return false;
     row.Of(lang) = std::string(t);
   }
-  return FormatRow(row) == line;
+  return FormatRow(row, chars) == line;
 }
 
 std::string_view LangTsvName(LangId lang) { return lang == kDutch ? "nl" : lang == kFrench ? "fr" : "en"; }
@@ -80,6 +82,7 @@ bool Unescape(std::string_view text, std::string& out, size_t& at) {
 
 std::string DictToTsv(std::string_view text) {
   DictFileLines file = SplitDictFile(text);
+  const bool chars = DeclaresUtf8(file);
   std::string out = "nl\tfr\ten\n";
   RowTerms row;
   for (const DictFileLines::Line& line : file.Lines) {
@@ -90,7 +93,7 @@ std::string DictToTsv(std::string_view text) {
     } else if (crlf && line.Text[0] == ';' && line.Text.find('\n') == std::string_view::npos &&
                line.Text.substr(0, kRawPrefix.size()) != kRawPrefix) {
       out.append(line.Text) += '\n';
-    } else if (crlf && plain && RowFields(line.Text, row)) {
+    } else if (crlf && plain && RowFields(line.Text, row, chars)) {
       out.append(row.Of(kDutch)) += '\t';
       out.append(row.Of(kFrench)) += '\t';
       out.append(row.Of(kEnglish)) += '\n';
@@ -131,6 +134,9 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
   dict.clear();
   problems.clear();
   LangId columns[kLangCount] = {kDutch, kFrench, kEnglish};
+  // The directives before the first row say how the rows' columns count.
+  Directives said;
+  bool rows_begun = false;
   size_t pos = 0, number = 0;
   while (pos < tsv.size()) {
     ++number;
@@ -160,6 +166,11 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
       size_t at = 0;
       if (!Unescape(line.substr(kRawPrefix.size()), bytes, at))
         fail(kRawPrefix.size() + at + 1, "a backslash that is none of \\\\, \\t, \\r, \\n or \\xHH");
+      if (!rows_begun && !bytes.empty() && bytes[0] == ';') {
+        const size_t end = bytes.find_first_of("\r\n");
+        ReadDirectiveLine(std::string_view(bytes).substr(0, end), &said);
+      }
+      rows_begun |= !bytes.empty() && bytes[0] != ';' && bytes[0] != '\r';
       dict += bytes;
       continue;
     }
@@ -168,9 +179,11 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
       if (bad != std::string_view::npos)
         fail(bad + 1, line[bad] == '\r' ? "a CR in a comment would end its line there"
                                         : "a Ctrl-Z in a comment would end the dictionary there");
+      if (!rows_begun) ReadDirectiveLine(line.substr(0, kDictLineCapacity), &said);
       dict.append(line) += kCrLf;
       continue;
     }
+    rows_begun = true;
     RowTerms row;
     size_t field_start = 0;
     bool ok = true;
@@ -203,18 +216,20 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
       } else if (lang == kDutch && !term.empty() && term[0] == ';') {
         fail(field_start + 1, "a Dutch term cannot start with ';': the line would be a comment");
         ok = false;
-      } else if (!TermFits(lang, term)) {
-        if (term.size() > 0 && term.back() == ' ' && term.size() <= 16)
+      } else if (!TermFits(lang, term, said.utf8)) {
+        const size_t width = said.utf8 ? CountChars(term) : term.size();
+        if (term.size() > 0 && term.back() == ' ' && width <= 16)
           fail(field_start + term.size(), std::string("the ") + name + " term ends in a blank, which the column drops");
         else
-          fail(field_start + 1, std::string("the ") + name + " term is " + std::to_string(term.size()) +
-                                    " bytes, more than its column holds (" + (lang == kDutch ? "15" : "16") + ")");
+          fail(field_start + 1, std::string("the ") + name + " term is " + std::to_string(width) +
+                                    (said.utf8 ? " characters" : " bytes") + ", more than its column holds (" +
+                                    (lang == kDutch ? "15" : "16") + ")");
         ok = false;
       }
       row.Of(lang) = std::string(term);
       field_start = tab + 1;
     }
-    if (ok) dict.append(FormatRow(row)) += kCrLf;
+    if (ok) dict.append(FormatRow(row, said.utf8)) += kCrLf;
   }
   if (number == 0) problems.push_back({1, 1, "the file is empty: the first line must name the columns nl, fr and en"});
   return problems.empty();

@@ -90,3 +90,34 @@ TEST(TsvToDict, EachLineThatCannotBeWrittenToldWithItsColumn) {
   EXPECT_FALSE(TsvToDict("nl\tfr\ten\nde\n\nhuis\tmaison\n", dict, p));
   EXPECT_EQ(p.size(), 2u);  // every bad line, not only the first
 }
+
+TEST(DictToTsv, CharacterColumnsUnderTheUtf8Directive) {
+  const std::string dict =
+      ";lexivert: utf-8\r\n"
+      "\xC3\xA9\xC3\xA9n             un              one\r\n"
+      "school          \xC3\xA9"
+      "cole           school\r\n";
+  const std::string tsv = DictToTsv(dict);
+  // Rows lined up in characters come out as fields, not as raw lines.
+  EXPECT_EQ(tsv,
+            "nl\tfr\ten\n;lexivert: utf-8\n\xC3\xA9\xC3\xA9n\tun\tone\nschool\t\xC3\xA9"
+            "cole\tschool\n");
+  std::string back;
+  std::vector<TextProblem> problems;
+  ASSERT_TRUE(TsvToDict(tsv, back, problems));
+  EXPECT_EQ(back, dict);
+  // A row added in a spreadsheet is lined up in characters too; in byte
+  // columns its accented term moves the next column by one.
+  ASSERT_TRUE(TsvToDict("nl\tfr\ten\n;lexivert: utf-8\nzee\xC3\xABn\tmers\tseas\n", back, problems));
+  EXPECT_EQ(back, ";lexivert: utf-8\r\nzee\xC3\xABn           mers            seas\r\n");
+  ASSERT_TRUE(TsvToDict("nl\tfr\ten\nzee\xC3\xABn\tmers\tseas\n", back, problems));
+  EXPECT_EQ(back, "zee\xC3\xABn          mers            seas\r\n");
+  // Sixteen accented characters fit a French column there, not in bytes.
+  const std::string e16 =
+      "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9"
+      "\xC3\xA9\xC3\xA9";
+  EXPECT_TRUE(TsvToDict("nl\tfr\ten\n;lexivert: utf-8\nx\t" + e16 + "\ty\n", back, problems));
+  EXPECT_FALSE(TsvToDict("nl\tfr\ten\nx\t" + e16 + "\ty\n", back, problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].Message.find("32 bytes"), std::string::npos) << problems[0].Message;
+}

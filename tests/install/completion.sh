@@ -94,7 +94,8 @@ dict_check() {  # dict_check EXPECTED WORD...
   [ "$got" = "$want" ] || { echo "FAIL: $* -> [$got], expected [$want]"; fail=1; }
 }
 dict_check "from-freedict from-tsv"                lexivert-dict fr
-dict_check "--pivot= --base= --output= --help"     lexivert-dict from-freedict --
+dict_check "--pivot= --base= --text= --output= --help" lexivert-dict from-freedict --
+dict_check "utf-8 bytes"                           lexivert-dict from-freedict --text = ""
 dict_check "--from="                               lexivert-dict add --f
 dict_check "nld fra eng"                           lexivert-dict from-freedict -p ""
 dict_check "fr"                                    lexivert-dict add --to = f
