@@ -169,6 +169,15 @@ TEST(LaneRun, Utf8TextAtEveryPlaceOfABlock) {
       ExpectEveryPlaceAsThePlain(dict, source, dest, TextMode::kUtf8, s);
 }
 
+// An elision row's key of more than 8 bytes, the only one: the lane run
+// still stops at the apostrophe, for the UTF-8 path to split the word.
+TEST(LaneRun, ALongElisionStopsTheLanes) {
+  const Dictionary dict = DictFrom(DictRowChars("vandaag", "aujourdhu'", "today") +
+                                       DictRowChars("water", "eau", "water") + DictRowChars("huis", "maison", "house"),
+                                   true);
+  ExpectEveryPlaceAsThePlain(dict, kFrench, kEnglish, TextMode::kUtf8, "aujourdhu'eau Aujourdhu'eau aujourdhu'");
+}
+
 // Phrases on the lane run: a word a phrase may go on from is taken as a
 // word where the next bytes say none does, and handed to the phrase matcher
 // where one may (before a block's end, across one, at the end of the text).
