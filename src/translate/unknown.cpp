@@ -59,6 +59,7 @@ bool GrowPieceUnknown(PieceUnknown& u) {
 }
 
 void CountPendingUnknown(PieceUnknown& u, const PendingWord* words, size_t n) {
+  if (n == 0) return;
   // Room for them all first, so that the loop takes the table's size and
   // its shift once: the words a piece holds come again and again, and most
   // are found at their first slot.
