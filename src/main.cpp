@@ -12,10 +12,12 @@
 
 namespace {
 // The fast run LEXIVERT_SCAN names: avx512 (the default, the fastest this
-// processor has), avx2 or portable. Every one gives the same bytes; the
-// variable is there so that tests and the benchmark can take each in turn.
+// processor has), avx2 (the lane run for AVX2), avx2-scalar (the fast run
+// built for AVX2) or portable. Every one gives the same bytes; the variable
+// is there so that tests and the benchmark can take each in turn.
 ScanPath ScanPathOf(const char* name) {
   if (name != nullptr && std::strcmp(name, "avx2") == 0) return ScanPath::kAvx2;
+  if (name != nullptr && std::strcmp(name, "avx2-scalar") == 0) return ScanPath::kAvx2Scalar;
   if (name != nullptr && std::strcmp(name, "portable") == 0) return ScanPath::kPortable;
   return ScanPath::kBest;
 }

@@ -312,15 +312,6 @@ bool CanMatch(std::string_view alt, bool phrases = false) {
   return !alt.empty() && (FlagsOf(alt) & (kCapital | kBlankByte | kNotInWord)) == 0;
 }
 
-// The column (from 1) of the word "phrases" in a directive LINE that names it.
-size_t PhrasesColumn(std::string_view line) {
-  size_t column = 1;
-  ForEachDirectiveWord(line, [&](std::string_view word, size_t at) {
-    if (word == "phrases" && column == 1) column = at;
-  });
-  return column;
-}
-
 // Where a byte is as editors and grep -n count: lines by LF, columns in
 // bytes from 1.
 struct Place {
@@ -384,8 +375,8 @@ struct Checker {
   // column: the loader's and the editor's.
   std::map<std::string, FirstKey, std::less<>> WideFirst[kLangCount];
   // The phrases directive came before the first row: PhraseColumns as the
-  // loader reads the Dutch column, Phrases for what can match, which only
-  // bytes text has.
+  // loader reads the Dutch column, Phrases for what can match (the same, in
+  // bytes text and UTF-8 text alike).
   bool PhraseColumns = false;
   bool Phrases = false;
   bool RowSeen = false;    // the first row was met: no directive counts after it
@@ -459,14 +450,37 @@ std::string& AppendTerm(std::string& s, int column, std::string_view term) {
 // besides what the byte model finds: a capital of more bytes, a character
 // UTF-8 text reads as a delimiter, a form other than the composed one (NFC).
 // True when ALT can never match, so that the rest of its checks are moot.
+// Whether ALT is a run of words of UTF-8 text, under the phrases directive:
+// it begins and ends with a character of a word and holds a delimiter (a
+// blank, an ASCII delimiter or a wide one) between.
+bool IsUtf8Phrase(std::string_view alt, bool phrases) {
+  if (!phrases || alt.size() < 3) return false;
+  auto word_char = [](const Utf8Char& ch, unsigned char first) {
+    return ch.Code < 0 ? true : ch.Code < 0x80 ? IsWordByte(first) : IsLetterOrMark(ch.Code);
+  };
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(alt.data());
+  bool first = true, last = false, delimiter = false;
+  for (size_t i = 0; i < alt.size();) {
+    Utf8Char ch = ReadUtf8(p + i, alt.size() - i);
+    if (ch.Length == 0) ch = Utf8Char{};
+    last = word_char(ch, p[i]);
+    if (i == 0) first = last;
+    delimiter |= i > 0 && !last;
+    i += ch.Length;
+  }
+  return first && last && delimiter;
+}
+
+// A phrase (PHRASE) may hold wide delimiters between its words, which match
+// the same characters in the text.
 template <typename Subject>
-bool CheckUtf8Alternative(Checker& c, std::string_view alt, size_t at, Subject&& subject) {
+bool CheckUtf8Alternative(Checker& c, std::string_view alt, size_t at, Subject&& subject, bool phrase = false) {
   (void)c;
   if ((FlagsOf(alt) & kHigh) == 0 || FirstInvalidUtf8(alt) != kNone) return false;
   bool never = false;
   for (size_t i = 0; i < alt.size();) {
     Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(alt.data()) + i, alt.size() - i);
-    if (ch.Code >= 0x80 && ch.Code != kRightQuote && IsWideDelimiter(ch.Code)) {
+    if (ch.Code >= 0x80 && ch.Code != kRightQuote && IsWideDelimiter(ch.Code) && !phrase) {
       AppendQuoted(subject(at + i) += " has ", alt.substr(i, ch.Length)) +=
           ", which UTF-8 text never holds in a word, and can never match";
       never = true;
@@ -486,13 +500,15 @@ bool CheckUtf8Alternative(Checker& c, std::string_view alt, size_t at, Subject&&
   return never;
 }
 
-// Whether ALT can match UTF-8 text (CheckUtf8Alternative finds nothing).
-bool CanMatchUtf8(std::string_view alt) {
-  if (!CanMatch(alt)) return false;
+// Whether ALT can match UTF-8 text (CheckUtf8Alternative finds nothing), a
+// run of words too under PHRASES.
+bool CanMatchUtf8(std::string_view alt, bool phrases = false) {
+  const bool phrase = IsUtf8Phrase(alt, phrases);
+  if (!CanMatch(alt, phrases)) return false;
   if ((FlagsOf(alt) & kHigh) == 0 || FirstInvalidUtf8(alt) != kNone) return true;
   for (size_t i = 0; i < alt.size();) {
     Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(alt.data()) + i, alt.size() - i);
-    if (ch.Code >= 0x80 && ((ch.Code != kRightQuote && IsWideDelimiter(ch.Code)) || IsCapitalChar(ch.Code)))
+    if (ch.Code >= 0x80 && ((ch.Code != kRightQuote && IsWideDelimiter(ch.Code) && !phrase) || IsCapitalChar(ch.Code)))
       return false;
     i += ch.Length;
   }
@@ -517,7 +533,7 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
       return alts.Split ? AppendQuoted(s += ": alternative ", alt) : s;
     };
     const size_t at = from + alts.At[k] + 1;
-    if (c.Utf8 && CheckUtf8Alternative(c, alt, at, subject)) continue;
+    if (c.Utf8 && CheckUtf8Alternative(c, alt, at, subject, IsUtf8Phrase(alt, c.Phrases))) continue;
     if (IsPhrase(alt, c.Phrases)) {
       // A phrase's blanks match as many blanks in the text, never fewer or more.
       size_t twice = alt.find("  ");
@@ -572,10 +588,17 @@ void CheckTerm(Checker& c, int column, std::string_view term, size_t from) {
   }
 }
 
-// A row under ";lexivert: utf-8": its terms, in columns of characters.
+// A row under ";lexivert: utf-8": its terms, in columns of characters; with
+// phrases, a Dutch word that runs on from character 16 into the French
+// column, which the whole column as the term invites.
 void CheckRowChars(Checker& c, std::string_view line) {
   std::string_view terms[kLangCount];
   RowTermsChars(line, terms, c.PhraseColumns);
+  if (c.Phrases) {
+    const size_t at16 = CharOffset(line, kTermCapacity - 1), at17 = CharOffset(line, kTermCapacity);
+    if (at17 < line.size() && line[at16] != kBlank && line[at17] != kBlank)
+      AppendTerm(Note(c, 1), 0, terms[0]) += " runs on past character 16 into the French column";
+  }
   for (int k = 0; k < kLangCount; ++k)
     if (!terms[k].empty()) CheckTerm(c, k, terms[k], kColumnFrom[k]);
 }
@@ -686,7 +709,7 @@ void CheckBatch(Checker& c) {
           ReadDirectiveLine(line.Text().substr(0, c.Utf8 ? kWideLineCapacity : kDictLineCapacity), &said)) {
         c.Utf8 |= said.utf8;
         c.PhraseColumns |= said.phrases;
-        c.Phrases = c.PhraseColumns && !c.Utf8;
+        c.Phrases = c.PhraseColumns;
       }
       continue;
     }
@@ -700,7 +723,7 @@ void CheckBatch(Checker& c) {
     for (int k = 0; k < kLangCount; ++k) {
       Alternatives alts = SplitTerm(terms[k]);
       for (std::string_view alt : alts.Part) {
-        if (c.Utf8 ? !CanMatchUtf8(alt) : !CanMatch(alt, c.Phrases)) continue;
+        if (c.Utf8 ? !CanMatchUtf8(alt, c.Phrases) : !CanMatch(alt, c.Phrases)) continue;
         if (alt.size() > kTermCapacity) {
           FirstKey first;
           first.Meta = line.Number;
@@ -746,10 +769,6 @@ void CheckBatch(Checker& c) {
         ForEachUnknownDirective(text, [&](std::string_view word, size_t column) {
           AppendQuoted(Note(c, column) += "directive ", word) += " is unknown and ignored";
         });
-        if (named.phrases && c.Utf8)
-          Note(c, PhrasesColumn(text)) +=
-              "directive \"phrases\" is taken in bytes text only: UTF-8 text, which \"utf-8\" asks for, is "
-              "translated word by word, so a term of several words never matches";
       }
     }
     EndLine(c);

@@ -42,8 +42,10 @@
 // with a word's byte may hold blanks and delimiters and can match, the Dutch
 // term is its whole column less its padding, and instead of the Dutch
 // column's blank rule it tells a Dutch term that runs on from byte 16 into
-// byte 17, a phrase with two blanks in a row, and a term of words that ends
-// with a delimiter.
+// byte 17 (under ";lexivert: utf-8", from character 16 into character 17),
+// a phrase with two blanks in a row, and a term of words that ends with a
+// delimiter; a phrase of UTF-8 columns may hold wide delimiters between its
+// words, which match the same characters in the text.
 // The same finding for every line is made once: LF-only files, the first bare
 // LF, the Ctrl-Z. Terms are shown in double quotes, with a control byte, a byte
 // that is not UTF-8 or a byte-order mark as \xHH and a quote as \".

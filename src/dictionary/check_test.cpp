@@ -277,16 +277,29 @@ TEST(CheckDictionary, Phrases) {
   const std::string plain = Check(rows), late = Check(rows + ";lexivert: phrases\r\n");
   EXPECT_NE(plain.find("French term \"pomme de terre\" has a blank inside and can never match"), std::string::npos);
   EXPECT_EQ(plain, late);
-  // With utf-8 too, the directive line says that phrases are not taken; the
-  // Dutch column is still read whole, and a term of words is a term that
-  // UTF-8 text never matches.
-  EXPECT_EQ(Check(";lexivert: utf-8 phrases\r\nin orde         en ordre        in order\r\n"),
-            "d:1:18: " + w +
-                "directive \"phrases\" is taken in bytes text only: UTF-8 text, which \"utf-8\" asks for, is "
-                "translated word by word, so a term of several words never matches\n" +
-                "d:2:3: " + w + "Dutch term \"in orde\" has a blank inside and can never match\n" + "d:2:19: " + w +
-                "French term \"en ordre\" has a blank inside and can never match\n" + "d:2:35: " + w +
-                "English term \"in order\" has a blank inside and can never match\n" + "d: 1 row, 4 warnings\n");
+  // With utf-8 too the phrase checks hold, in columns of characters: a term
+  // of words can match (and be shadowed, a key of more than 16 bytes too), a
+  // phrase may hold a no-break space between words but not end with one,
+  // and a Dutch word runs on past character 16.
+  EXPECT_EQ(
+      Check(";lexivert: utf-8 phrases\r\n"
+            "in orde         en ordre        in order\r\n"
+            "x               œufs à la neige floating island\r\n"
+            "y               œufs à la neige a  b\r\n"
+            "z               crème\xC2\xA0"
+            "brûlée    c\xC2\xA0\r\n"
+            "onafhankelijkhéid\r\n"
+            "w               «pomme de terre qr\xC2\x80\r\n"),
+      "d:4:17: " + w + "French term \"œufs à la neige\" is shadowed by line 3\n" + "d:4:34: " + w +
+          "English term \"a  b\" has two blanks in a row, so only a text with both matches it\n" + "d:5:34: " + w +
+          "English term \"c\xC2\xA0\" has \"\xC2\xA0\", which UTF-8 text never holds in a word, and can never match\n" +
+          "d:6:1: " + w + "Dutch term \"onafhankelijkhéi\" runs on past character 16 into the French column\n" +
+          "d:7:17: " + w +
+          "French term \"«pomme de terre\" has \"«\", which UTF-8 text never holds in a word, and can never match\n" +
+          "d:7:35: " + w +
+          "English term \"qr\xC2\x80\" has \"\xC2\x80\", which UTF-8 text never holds in a word, and can never "
+          "match\n" +
+          "d: 6 rows, 6 warnings\n");
 }
 
 TEST(CheckDictionary, WordBytesAreTheScannersWordCharacters) {

@@ -100,18 +100,79 @@ bool WideKeyBefore(const WideKey& x, const WideKey& y) {
   return a != b ? a < b : x.Row < y.Row;
 }
 
-// Sorts the long keys, keeping each one's first row.
+// Sorts the long keys, keeping each one's first row; a key that a phrase
+// begins with (a prefix's entry, whose row kNoRow sorts last) is marked, and
+// one that only phrases begin with stays a prefix.
 void FinishWide(WordIndex& index) {
   BlockArray<WideKey>& keys = index.WideKeys;
   std::sort(keys.data(), keys.data() + keys.size(), WideKeyBefore);
   size_t kept = 0;
   for (size_t i = 0; i < keys.size(); ++i) {
     if (kept > 0 && std::string_view(keys[kept - 1].Bytes, keys[kept - 1].Length) ==
-                        std::string_view(keys[i].Bytes, keys[i].Length))
+                        std::string_view(keys[i].Bytes, keys[i].Length)) {
+      keys[kept - 1].More |= keys[i].PrefixOnly;
       continue;
+    }
     keys[kept++] = keys[i];
   }
   keys.Shrink(kept);
+}
+
+// A character of a key as UTF-8 text reads it: where it starts and whether
+// it is a word's.
+struct KeyChar {
+  size_t At;
+  bool Word;
+};
+
+// AddPhrasePrefixes for an index for UTF-8 text: a word is what the UTF-8
+// path reads as one (ASCII word bytes, letters and marks, malformed bytes,
+// and a right quote between a word's character and a word's start).
+void AddUtf8PhrasePrefixes(WordIndexBuilder& builder, const char* key, size_t length) {
+  const unsigned char* k = reinterpret_cast<const unsigned char*>(key);
+  KeyChar chars[kWideTermBytes + 1];
+  bool quote[kWideTermBytes + 1] = {};
+  size_t n = 0;
+  for (size_t at = 0; at < length && n < kWideTermBytes;) {
+    Utf8Char c = ReadUtf8(k + at, length - at);
+    if (c.Length == 0) c = Utf8Char{};
+    quote[n] = c.Code == kRightQuote;
+    chars[n++] = {at, c.Code < 0 ? true : c.Code < 0x80 ? IsWordByte(k[at]) : IsLetterOrMark(c.Code)};
+    at += c.Length;
+  }
+  // A right quote is a word's when a word's character comes before it and a
+  // word's start after it, as the text is read from the left.
+  for (size_t i = 1; i + 1 < n; ++i)
+    if (quote[i]) chars[i].Word = chars[i - 1].Word && chars[i + 1].Word && !quote[i + 1];
+  if (n < 3 || !chars[0].Word || !chars[n - 1].Word) return;
+  bool phrase = false;
+  for (size_t i = 1; i + 1 < n; ++i) phrase |= !chars[i].Word;
+  if (!phrase) return;  // one word: matched as words are
+  builder.Index.Phrases = true;
+  for (size_t i = 1; i + 1 < n; ++i) {
+    if (chars[i].Word) continue;
+    const unsigned char d = k[chars[i].At];
+    if (d < 0x80) builder.Index.PhraseDelimiters[d >> 6] |= uint64_t{1} << (d & 63);
+    if (!chars[i - 1].Word) continue;
+    const size_t prefix = chars[i].At;
+    if (prefix > kTermCapacity) {
+      WideKey w;
+      std::memcpy(w.Bytes, key, prefix);
+      w.Length = static_cast<uint8_t>(prefix);
+      w.PrefixOnly = w.More = true;
+      w.Row = kNoRow;
+      if (!builder.Index.WideKeys.push_back(w)) builder.Index.NoMemory = true;
+      continue;
+    }
+    char padded[kTermCapacity] = {};
+    std::memcpy(padded, key, prefix);
+    IndexEntry e;
+    LoadBytes16(padded, prefix, &e.A, &e.B);
+    bool kept = builder.Index.Entries.push_back(e) &&
+                builder.Lengths.push_back(static_cast<uint16_t>(prefix | kPrefixOnly << 5)) &&
+                (!builder.KeepRows || builder.Index.Rows.push_back(kNoRow));
+    if (!kept) builder.Index.NoMemory = true;
+  }
 }
 }  // namespace
 
@@ -125,6 +186,7 @@ const WideKey* FindWideKey(const WordIndex& index, std::string_view key) {
 }
 
 void AddPhrasePrefixes(WordIndexBuilder& builder, const char* key, size_t length) {
+  if (builder.Index.Letters.Utf8) return AddUtf8PhrasePrefixes(builder, key, length);
   const unsigned char* k = reinterpret_cast<const unsigned char*>(key);
   if (length < 3 || !IsWordByte(k[0]) || !IsWordByte(k[length - 1])) return;
   bool phrase = false;
@@ -161,7 +223,8 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
     return index;
   }
   index.SlotCount = count;
-  const unsigned filter_bits = FilterBitsFor(keys);
+  // With phrases the filter holds the long keys too (FindUtf8PhraseKey).
+  const unsigned filter_bits = FilterBitsFor(keys + (index.Phrases ? index.WideKeys.size() : 0));
   if (!index.Filter.assign(size_t{1} << (filter_bits - 6), 0)) {
     index.NoMemory = true;
     return index;
@@ -225,6 +288,14 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
   }
   index.Entries.Shrink(kept);
   index.Rows.Shrink(kept);
+  // The long keys' bits, for FindUtf8PhraseKey's runs of words.
+  for (size_t i = 0; index.Phrases && i < index.WideKeys.size(); ++i) {
+    const WideKey& w = index.WideKeys[i];
+    uint64_t a, b;
+    std::memcpy(&a, w.Bytes, 8);
+    std::memcpy(&b, w.Bytes + 8, 8);
+    AddToFilter(index.Filter.data(), index.FilterShift, WordHash(a, b, w.Length));
+  }
   BuildLaneTable(index);
   return index;
 }
@@ -233,8 +304,7 @@ WordIndex BuildWordIndex(const Dictionary& dict, LangId source, LangId dest, con
   WordIndexBuilder builder;
   builder.KeepRows = true;
   builder.Index.Letters = letters;
-  // Phrases are matched in bytes text only: UTF-8 text goes word by word.
-  builder.Phrases = dict.Directive.phrases && !letters.Utf8;
+  builder.Phrases = dict.Directive.phrases;
   for (uint64_t row = 0; row < dict.Rows.size(); ++row)
     AddRowKeys(builder, dict.Rows[row].Term(source).View(), dict.Rows[row].Term(dest).View(), row);
   return FinishWordIndex(builder);

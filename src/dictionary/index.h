@@ -52,11 +52,15 @@ struct WideTerm {
   uint8_t Length = 0;
 };
 
-// A key of 17 to 64 bytes (a word of UTF-8 characters), the number of its
-// term among the WideTerms, and its row.
+// A key of 17 to 64 bytes (a word of UTF-8 characters, or a phrase), the
+// number of its term among the WideTerms, and its row; with phrases, a key
+// that only begins phrases (no term, Row kNoRow), and the mark that a longer
+// key may follow it.
 struct WideKey {
   char Bytes[kWideTermBytes] = {};
   uint8_t Length = 0;
+  bool PrefixOnly = false;
+  bool More = false;
   uint32_t Term = 0;
   uint64_t Row = 0;
 };
@@ -169,7 +173,10 @@ inline void AddKey(WordIndexBuilder& builder, const char* key, size_t length, st
 // Adds, for a key of LENGTH bytes at KEY (16 readable there) that is a
 // phrase (it begins and ends with a word's byte and holds a delimiter), an
 // entry for each run of its words up to a delimiter, marked as the start of a
-// longer key; notes its delimiters. Out of line: only phrases come here.
+// longer key; notes its delimiters. Out of line: only phrases come here. In
+// an index for UTF-8 text the words and delimiters are UTF-8 text's (a key
+// may be up to 64 bytes long, and a prefix of more than 16 bytes goes among
+// the WideKeys).
 void AddPhrasePrefixes(WordIndexBuilder& builder, const char* key, size_t length);
 
 // AddKey, and with phrases the prefixes of a phrase key.
@@ -192,10 +199,12 @@ inline void AddRowKeys(WordIndexBuilder& builder, std::string_view source, std::
     std::memcpy(term, source.data(), source.size());
     std::string_view d(dest_copy, dest.size());
     // A phrase key, with a term too long for bytes text, still marks its
-    // prefixes there; one of more than 16 bytes is no key of bytes text.
+    // prefixes there; one of more than 16 bytes is no key of bytes text, and
+    // in UTF-8 text a WideKey, as its longer prefixes are.
     auto add = [&](const char* key, size_t length) {
       AddKey(builder, key, length, d, row);
-      if (builder.Phrases && length <= kTermCapacity) AddPhrasePrefixes(builder, key, length);
+      if (builder.Phrases && (length <= kTermCapacity || builder.Index.Letters.Utf8))
+        AddPhrasePrefixes(builder, key, length);
     };
     size_t at = source.find('/');
     if (at == std::string_view::npos) {
@@ -327,7 +336,8 @@ inline std::string_view ResolveDest(const WordIndex& index, const char* dest, si
   return std::string_view(w.Bytes, w.Length);
 }
 
-// The WideKey of KEY (17 to 64 bytes), or nullptr.
+// The WideKey of KEY (17 to 64 bytes), or nullptr; with phrases it may be
+// one that only begins phrases.
 const WideKey* FindWideKey(const WordIndex& index, std::string_view key);
 
 // The term of the row KEY (1 to 64 bytes, folded) matches, or false: the
@@ -335,7 +345,7 @@ const WideKey* FindWideKey(const WordIndex& index, std::string_view key);
 inline bool FindTerm(const WordIndex& index, std::string_view key, std::string_view* term) {
   if (key.size() > kTermCapacity) {
     const WideKey* w = FindWideKey(index, key);
-    if (w == nullptr) return false;
+    if (w == nullptr || w->PrefixOnly) return false;
     const WideTerm& t = index.WideTerms[w->Term];
     *term = std::string_view(t.Bytes, t.Length);
     return true;
@@ -347,7 +357,7 @@ inline bool FindTerm(const WordIndex& index, std::string_view key, std::string_v
   std::memcpy(&b, padded + 8, 8);
   size_t dest_length = 0;
   const char* dest = FindDest(index, a, b, key.size(), &dest_length);
-  if (dest == nullptr) return false;
+  if (dest == nullptr || dest_length == kPrefixOnly) return false;
   *term = ResolveDest(index, dest, dest_length);
   return true;
 }
@@ -373,5 +383,48 @@ inline KeyFound FindPhraseKey(const WordIndex& index, uint64_t a, uint64_t b, si
   f.More = (slot & kSlotMore) != 0;
   const uint64_t dest_length = (slot >> kSlotDestShift) & 31;
   if (dest_length != kPrefixOnly) f.Dest = e->Dest, f.DestLength = static_cast<size_t>(dest_length);
+  return f;
+}
+
+// What a lookup of the UTF-8 path in an index with phrases tells: the key's
+// term, when a row offers it, and whether a longer key may begin with it.
+struct Utf8KeyFound {
+  std::string_view Term;
+  bool Found = false;
+  bool More = false;
+};
+
+// The lookup of KEY (1 to 64 bytes, folded) in an index for UTF-8 text that
+// may hold phrases, short keys and long alike.
+inline Utf8KeyFound FindUtf8PhraseKey(const WordIndex& index, std::string_view key) {
+  Utf8KeyFound f;
+  if (key.size() > kTermCapacity) {
+    // With phrases the filter has the long keys too, by their first 16
+    // bytes and length: most runs that are no key end here, without a search.
+    uint64_t a, b;
+    std::memcpy(&a, key.data(), 8);
+    std::memcpy(&b, key.data() + 8, 8);
+    if (!MayHold(index.Filter.data(), index.FilterShift, WordHash(a, b, key.size()))) return f;
+    const WideKey* w = FindWideKey(index, key);
+    if (w == nullptr) return f;
+    f.More = w->More;
+    if (!w->PrefixOnly) {
+      const WideTerm& t = index.WideTerms[w->Term];
+      f.Term = std::string_view(t.Bytes, t.Length);
+      f.Found = true;
+    }
+    return f;
+  }
+  uint64_t a, b;
+  char padded[kTermCapacity] = {};
+  std::memcpy(padded, key.data(), key.size());
+  std::memcpy(&a, padded, 8);
+  std::memcpy(&b, padded + 8, 8);
+  const KeyFound k = FindPhraseKey(index, a, b, key.size());
+  f.More = k.More;
+  if (k.Dest != nullptr) {
+    f.Term = ResolveDest(index, k.Dest, k.DestLength);
+    f.Found = true;
+  }
   return f;
 }

@@ -89,6 +89,77 @@ TEST(WordIndex, PhrasesAndTheirPrefixes) {
   EXPECT_EQ(FindPhraseKey(plain, ne.A, ne.B, 2).Dest, nullptr);
 }
 
+// The same in an index for UTF-8 text: words and delimiters as UTF-8 text
+// reads them (a no-break space is a delimiter, a right quote between
+// letters a word's), and keys and prefixes of more than 16 bytes among the
+// wide keys, marked too; the UTF-8 path's own lookup gives no prefix a term.
+TEST(WordIndex, Utf8PhrasesAndTheirPrefixes) {
+  Dictionary d;
+  d.Directive.phrases = true;
+  for (const char* t : {"œufs à la neige", "ééééééééé é",
+                        "pomme\xC2\xA0"
+                        "de",
+                        "aujourd’hui matin", "x ’y", "ééééééééé"}) {
+    DictEntry e;
+    SetTerm(e.Terms[kEnglish - 1], t, kWideTermBytes);
+    SetTerm(e.Terms[kDutch - 1], std::to_string(d.Rows.size()));
+    d.Rows.push_back(e);
+  }
+  const WordIndex index = BuildWordIndex(d, kEnglish, kDutch, IndexLetters{true, true, false});
+  struct Case {
+    const char* Key;
+    const char* Term;  // nullptr: no term
+    bool More;
+  } cases[] = {{"œufs", nullptr, true},
+               {"œufs à", nullptr, true},
+               {"œufs à la", nullptr, true},
+               {"œufs à la neige", "0", false},
+               {"ééééééééé", "5", true},
+               {"ééééééééé é", "1", false},
+               {"pomme", nullptr, true},
+               {"pomme\xC2\xA0"
+                "de",
+                "2", false},
+               {"aujourd’hui", nullptr, true},
+               {"aujourd", nullptr, false},
+               {"x", nullptr, true},
+               {"x ’y", "4", false}};
+  for (const Case& c : cases) {
+    const Utf8KeyFound f = FindUtf8PhraseKey(index, c.Key);
+    EXPECT_EQ(f.Found ? std::string(f.Term) : "-", c.Term == nullptr ? "-" : c.Term) << c.Key;
+    EXPECT_EQ(f.More, c.More) << c.Key;
+    std::string_view term;
+    EXPECT_EQ(FindTerm(index, c.Key, &term), c.Term != nullptr) << c.Key;
+  }
+  EXPECT_TRUE(index.Phrases);
+  EXPECT_TRUE(InPhrases(index, ' '));
+  EXPECT_FALSE(InPhrases(index, ','));
+  // A right quote between letters is a word's, so "l’a b" begins with the
+  // word "l’a", not "l"; a term of one word is no phrase; a malformed byte is
+  // a word's, even first.
+  auto index_of = [](std::initializer_list<const char*> terms) {
+    Dictionary one;
+    one.Directive.phrases = true;
+    for (const char* t : terms) {
+      DictEntry e;
+      SetTerm(e.Terms[kEnglish - 1], t, kWideTermBytes);
+      SetTerm(e.Terms[kDutch - 1], "t");
+      one.Rows.push_back(e);
+    }
+    return BuildWordIndex(one, kEnglish, kDutch, IndexLetters{true, true, false});
+  };
+  const WordIndex quotes = index_of({"l’a b",
+                                     "\xFF"
+                                     "ab cd"});
+  EXPECT_FALSE(FindUtf8PhraseKey(quotes, "l").More);
+  EXPECT_TRUE(FindUtf8PhraseKey(quotes, "l’a").More);
+  EXPECT_TRUE(FindUtf8PhraseKey(quotes,
+                                "\xFF"
+                                "ab")
+                  .More);
+  EXPECT_FALSE(index_of({"aujourd’hui"}).Phrases);
+}
+
 // Keys that all start their probes in the last slots run past them, and past
 // the slots kept beyond them, which then grow: every key is still found, and
 // a word of no row still meets a free slot.

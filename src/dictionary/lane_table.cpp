@@ -45,7 +45,10 @@ uint32_t LaneValue(uint64_t s, uint64_t entry) {
   return v;
 }
 
-// One try at placing every key with the multiplier T.Mul.
+// One try at placing every key with the multiplier T.Mul. It fails, too,
+// when a key that sits in its second slot finds its first 8 bytes in its
+// first: a lookup that takes the first slot whose KeyA matches must find
+// the key there, or nowhere.
 bool Fill(LaneTable& t, const WordIndex& index) {
   for (size_t i = 0; i < t.KeyA.size(); ++i) t.KeyA[i] = 0;
   for (size_t i = 0; i < index.Slots.size(); ++i) {
@@ -54,6 +57,12 @@ bool Fill(LaneTable& t, const WordIndex& index) {
     const uint64_t entry = s & kSlotEntryMask;
     const IndexEntry& e = index.Entries[entry];
     if (!Place(t, e.A, e.B, LaneValue(s, entry))) return false;
+  }
+  for (uint64_t i = 0; i < t.Count; ++i) {
+    if (t.KeyA[i] == 0) continue;
+    uint64_t first, second;
+    LaneSlots(LaneHash(t.KeyA[i], t.KeyB[i], t.Mul), t.Count, &first, &second);
+    if (first != i && t.KeyA[first] == t.KeyA[i]) return false;
   }
   return true;
 }

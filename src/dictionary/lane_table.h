@@ -1,7 +1,10 @@
 // A second form of a small index, made to be probed for eight words at once
 // in vector lanes: every key sits in one of two slots its hash gives (cuckoo
 // hashing), so that a lookup is two loads and never a walk, whether the key
-// is there or not.
+// is there or not. A key in its second slot never finds its first 8 bytes
+// in its first (keys that differ only past byte 8 are placed again until
+// none does), so a lookup may take the first slot whose first 8 bytes match
+// and test the rest there alone.
 #pragma once
 
 #include <cstdint>

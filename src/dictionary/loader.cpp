@@ -299,8 +299,7 @@ bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uin
     line = {};
   }
   choose_text();
-  // Phrases are matched in bytes text only: UTF-8 text goes word by word.
-  builder.Phrases = directives.phrases && !load->Utf8;
+  builder.Phrases = directives.phrases;
   bool first = !line.empty();
   while (!builder.Index.NoMemory && (first || NextLine(in, &line))) {
     first = false;

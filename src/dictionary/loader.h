@@ -62,8 +62,8 @@ bool LoadDictionary(File& file, Dictionary& dict, Fault& fault, DictLineEnds* en
 // the rows. With SOURCE or DEST 0, or the two the same, only counts. False,
 // with FAULT set, when a read fails.
 // Notes the line ends in ENDS when given. LOAD, when given, says how the text
-// is read (bytes when not) and takes what was found, the directives with it;
-// the phrases directive is taken in bytes text only. With LF_ENDS a line ends
+// is read (bytes when not) and takes what was found, the directives with it.
+// With LF_ENDS a line ends
 // at a LF, less a CR right before it, so that LF and CR LF files give the
 // same rows.
 bool LoadWordIndex(File& file, LangId source, LangId dest, WordIndex& index, uint64_t& rows, Fault& fault,

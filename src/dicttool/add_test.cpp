@@ -139,3 +139,14 @@ TEST(AddToDictionary, AFileOfCharacterColumnsTakesAccentedTerms) {
   ASSERT_FALSE(bad.Problems.empty());
   EXPECT_EQ(bad.Problems[0].Message.rfind("the Dutch term \"ko", 0), 0u) << bad.Problems[0].Message;
 }
+
+TEST(AddToDictionary, DirectivesReadAsTheLoaderReadsThem) {
+  // After "utf-8" the loader reads a line's 256 bytes: "phrases" there makes
+  // the Dutch term "de kat", so "de" is not in the dictionary.
+  const std::string dict = ";lexivert: utf-8\r\n;lexivert:" + std::string(60, ' ') +
+                           "phrases\r\nde kat          le chat         the cat\r\n";
+  AddResult r = AddToDictionary(dict, "de\tthe\n", kDutch, kEnglish);
+  ASSERT_TRUE(r.Problems.empty()) << r.Problems[0].Message;
+  EXPECT_EQ(r.Added, 1u);
+  EXPECT_TRUE(r.LeftAlone.empty());
+}

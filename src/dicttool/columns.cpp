@@ -166,7 +166,8 @@ Directives DirectivesOf(const DictFileLines& file) {
   Directives said;
   for (const DictFileLines::Line& l : file.Lines) {
     if (IsRowLine(l.Text)) break;
-    if (!l.Text.empty()) ReadDirectiveLine(l.Text.substr(0, kDictLineCapacity), &said);
+    // As much of the line as the loader reads: more once utf-8 is declared.
+    if (!l.Text.empty()) ReadDirectiveLine(l.Text.substr(0, said.utf8 ? kWideLineCapacity : kDictLineCapacity), &said);
   }
   return said;
 }

@@ -110,6 +110,31 @@ struct Ranked {
   size_t Order = 0;
 };
 
+// FreeDict spells the Dutch ij as the ligature \xC4\xB3 (U+0133), which Dutch
+// text does not: its two letters, so that the term matches the text and a
+// headword meets the same headword of a database that spells it out; the
+// capital \xC4\xB2 becomes IJ.
+std::string IjSpelledOut(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\xC4' && i + 1 < s.size() && (s[i + 1] == '\xB3' || s[i + 1] == '\xB2')) {
+      out += s[i + 1] == '\xB3' ? "ij" : "IJ";
+      ++i;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+// TERM, a FreeDict term of LANG, with its first letter folded: both of a
+// Dutch IJ, which the translator raises together.
+std::string FoldedFreedictTerm(std::string_view term, LangId lang, bool utf8) {
+  std::string folded = FoldTerm(IjSpelledOut(term), utf8, true);
+  if (lang == kDutch && folded.compare(0, 2, "iJ") == 0) folded[1] = 'j';
+  return folded;
+}
+
 // Whether a problem is worse news than another for the summary: a term kept
 // out only for its multi-byte characters would come in with the UTF-8 columns.
 int Weight(TermProblem p) {
@@ -135,7 +160,7 @@ FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& 
       // The database's own entries: its name, its source, its format.
       if (hw.substr(0, 10) == "00database" || hw.substr(0, 11) == "00-database") continue;
       if (hw.empty()) continue;
-      std::string key = FoldTerm(hw, utf8, true);
+      std::string key = FoldedFreedictTerm(hw, pivot, utf8);
       auto it = seen.find(key);
       if (it == seen.end()) {
         it = seen.emplace(key, heads.size()).first;
@@ -173,7 +198,7 @@ FreedictResult BuildFreedictRows(LangId pivot, const std::vector<FreedictPair>& 
         std::string_view entry = pair->Text.substr(e->Offset, e->Length);
         if (entry.size() > kMostEntryBytes) entry = entry.substr(0, entry.rfind('\n', kMostEntryBytes - 1) + 1);
         for (const Translation& t : ParseFreedictEntry(entry)) {
-          std::string term = FoldTerm(t.Text, utf8, true);
+          std::string term = FoldedFreedictTerm(t.Text, lang, utf8);
           TermProblem p = TermProblemOf(lang, term, utf8);
           if (p == TermProblem::kUsable) {
             r.Row.Of(lang) = term;

@@ -178,6 +178,32 @@ TEST(BuildFreedictRows, CharacterColumnsKeepAccentedLettersAndLineThemUp) {
   EXPECT_EQ(bytes.Rows.size(), 0u) << Rows(bytes);
 }
 
+TEST(BuildFreedictRows, TheLigatureIjIsReadAsItsTwoLetters) {
+  // nld-eng writes "\xC4\xB3s" where nld-fra writes "ijs"; eng-nld's terms
+  // have the ligature too. Dutch text spells ij out, and would match neither.
+  FakePair eng(
+      kDutch, kEnglish,
+      {{"\xC4\xB3s", "ice"}, {"\xC4\xB2sland", "Iceland"}, {"tijd", "time"}, {"IJzer", "iron"}, {"b\xC4\xB3", "by"}});
+  FakePair fra(kDutch, kFrench,
+               {{"ijs", "glace"},
+                {"ijsland", "islande"},
+                {"t\xC4\xB3"
+                 "d",
+                 "temps"},
+                {"ijzer", "fer"},
+                {"bij", "par"}});
+  for (bool utf8 : {true, false}) {
+    FreedictResult r = BuildFreedictRows(kDutch, {eng.Pair, fra.Pair}, nullptr, utf8);
+    EXPECT_EQ(Rows(r), "ijs,glace,ice;ijsland,islande,iceland;tijd,temps,time;ijzer,fer,iron;bij,par,by;") << utf8;
+  }
+  FakePair nld(kEnglish, kDutch,
+               {{"always",
+                 "alt\xC4\xB3"
+                 "d"}});
+  FakePair fr(kEnglish, kFrench, {{"always", "toujours"}});
+  EXPECT_EQ(Rows(BuildFreedictRows(kEnglish, {nld.Pair, fr.Pair}, nullptr, true)), "altijd,toujours,always;");
+}
+
 TEST(TermProblemOf, MultiByteTermsInCharacterColumns) {
   struct Case {
     const char* Term;

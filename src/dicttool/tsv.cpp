@@ -1,5 +1,7 @@
 #include "dicttool/tsv.h"
 
+#include <algorithm>
+
 #include "dictionary/directives.h"
 #include "dictionary/loader.h"
 #include "dictionary/table.h"
@@ -22,6 +24,8 @@ bool RowFields(std::string_view line, RowTerms& row, bool chars) {
   }
   return FormatRow(row, chars) == line;
 }
+
+const char* LangName(LangId lang) { return lang == kDutch ? "Dutch" : lang == kFrench ? "French" : "English"; }
 
 std::string_view LangTsvName(LangId lang) { return lang == kDutch ? "nl" : lang == kFrench ? "fr" : "en"; }
 }  // namespace
@@ -167,7 +171,8 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
       if (!Unescape(line.substr(kRawPrefix.size()), bytes, at))
         fail(kRawPrefix.size() + at + 1, "a backslash that is none of \\\\, \\t, \\r, \\n or \\xHH");
       if (!rows_begun && !bytes.empty() && bytes[0] == ';') {
-        const size_t end = bytes.find_first_of("\r\n");
+        // The line to its CR, as much of it as the loader reads.
+        const size_t end = std::min(bytes.find('\r'), said.utf8 ? kWideLineCapacity : kDictLineCapacity);
         ReadDirectiveLine(std::string_view(bytes).substr(0, end), &said);
       }
       rows_begun |= !bytes.empty() && bytes[0] != ';' && bytes[0] != '\r';
@@ -179,13 +184,13 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
       if (bad != std::string_view::npos)
         fail(bad + 1, line[bad] == '\r' ? "a CR in a comment would end its line there"
                                         : "a Ctrl-Z in a comment would end the dictionary there");
-      if (!rows_begun) ReadDirectiveLine(line.substr(0, kDictLineCapacity), &said);
+      if (!rows_begun) ReadDirectiveLine(line.substr(0, said.utf8 ? kWideLineCapacity : kDictLineCapacity), &said);
       dict.append(line) += kCrLf;
       continue;
     }
     rows_begun = true;
     RowTerms row;
-    size_t field_start = 0;
+    size_t field_start = 0, field_at[kLangCount] = {};
     bool ok = true;
     for (int k = 0; k < kLangCount; ++k) {
       size_t tab = line.find('\t', field_start);
@@ -203,7 +208,7 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
       }
       std::string_view term = line.substr(field_start, last ? std::string_view::npos : tab - field_start);
       const LangId lang = columns[k];
-      const char* name = lang == kDutch ? "Dutch" : lang == kFrench ? "French" : "English";
+      const char* name = LangName(lang);
       size_t bad = term.find_first_of(std::string_view("\r\x1a", 2));
       if (bad != std::string_view::npos) {
         fail(field_start + bad + 1, std::string("a ") + (term[bad] == '\r' ? "CR" : "Ctrl-Z") + " in the " + name +
@@ -227,9 +232,26 @@ bool TsvToDict(std::string_view tsv, std::string& dict, std::vector<TextProblem>
         ok = false;
       }
       row.Of(lang) = std::string(term);
+      field_at[lang - 1] = field_start;
       field_start = tab + 1;
     }
-    if (ok) dict.append(FormatRow(row, said.utf8)) += kCrLf;
+    if (!ok) continue;
+    const std::string formatted = FormatRow(row, said.utf8);
+    if (said.utf8) {
+      // A term that ends in part of a character, right before the next
+      // column, would take that column's first bytes into its last character.
+      const DictEntry back = ParseDictLineChars(formatted);
+      LangId moved = 0;
+      for (LangId lang = kDutch; lang <= kLangCount && moved == 0; ++lang)
+        if (back.Term(lang).View() != row.Of(lang)) moved = lang;
+      if (moved != 0) {
+        fail(field_at[moved - 1] + 1, std::string("the ") + LangName(moved) +
+                                          " term ends in part of a UTF-8 character, which the next column's first "
+                                          "bytes would complete");
+        continue;
+      }
+    }
+    dict.append(formatted) += kCrLf;
   }
   if (number == 0) problems.push_back({1, 1, "the file is empty: the first line must name the columns nl, fr and en"});
   return problems.empty();

@@ -121,3 +121,31 @@ TEST(DictToTsv, CharacterColumnsUnderTheUtf8Directive) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].Message.find("32 bytes"), std::string::npos) << problems[0].Message;
 }
+
+TEST(TsvToDict, CharacterColumnsAsTheLoaderReadsThem) {
+  std::string back;
+  std::vector<TextProblem> problems;
+  // A directive whose "utf-8" lies past the 64 bytes the loader reads of a
+  // line before that directive: byte columns, there and back, whether the
+  // line is a comment or a raw line (it ends in a CR alone).
+  const std::string late = ";lexivert:" + std::string(60, ' ') + "utf-8";
+  for (const std::string& end : {std::string("\r\n"), std::string("\r")}) {
+    const std::string dict = late + end + "caf\xC3\xA9           caf\xC3\xA9           coffee\r\n";
+    ASSERT_TRUE(TsvToDict(DictToTsv(dict), back, problems)) << problems[0].Message;
+    EXPECT_EQ(back, dict);
+  }
+  // A French term of 16 characters that ends in a lead byte, and an English
+  // one that starts with continuation bytes: one character across the two
+  // columns, so the file would give other terms than these.
+  EXPECT_FALSE(
+      TsvToDict("nl\tfr\ten\n;lexivert: utf-8\nhuis\taaaaaaaaaaaaaa\xE2\x82\t\xAC"
+                "xyz\n",
+                back, problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].Column, 6u);
+  EXPECT_NE(problems[0].Message.find("French term ends in part of a UTF-8 character"), std::string::npos)
+      << problems[0].Message;
+  // Cut short where a blank pads it, or in byte columns, it stays as it is.
+  ASSERT_TRUE(TsvToDict("nl\tfr\ten\n;lexivert: utf-8\nhuis\tmaison\xE2\x82\t\xAC\n", back, problems));
+  ASSERT_TRUE(TsvToDict("nl\tfr\ten\nhuis\taaaaaaaaaaaaaa\xE2\x82\t\xAC\n", back, problems));
+}

@@ -15,7 +15,8 @@ enum class TextMode : uint8_t { kBytes, kUtf8 };
 
 // Which fast run the scanner takes; all give the same bytes.
 enum class ScanPath : uint8_t {
-  kBest,      // the fastest this build and processor have
-  kAvx2,      // the best without AVX-512: the build for AVX2 and BMI2 where the processor has them
-  kPortable,  // eight bytes at a time in plain C++, as on any processor
+  kBest,        // the fastest this build and processor have
+  kAvx2,        // the best without AVX-512: the AVX2 lane run, else the fast run built for AVX2 and BMI2
+  kAvx2Scalar,  // the fast run built for AVX2 and BMI2 where the processor has them, no lane run
+  kPortable,    // eight bytes at a time in plain C++, as on any processor
 };

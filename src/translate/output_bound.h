@@ -27,17 +27,22 @@ constexpr size_t OutputBound(size_t n) { return kMostOutPerInByte * n + kOutSlac
 
 // What the terms of an index can make of one input byte, and of a word: an
 // index for UTF-8 text may hold terms of up to 64 bytes (WordIndex's
-// OutPerInByte and MostTermBytes); the byte model's are the defaults.
+// OutPerInByte and MostTermBytes); the byte model's are the defaults. HeldIn:
+// the most input bytes of a run of words that the piece before may leave
+// waiting for this one (with phrases in UTF-8 text, more than a key's 16).
 struct OutputGrowth {
   size_t PerInByte = kMostOutPerInByte;
   size_t MostTerm = kTermCapacity;
+  size_t HeldIn = kTermCapacity;
 };
 
 // OutputBound for terms that grow as GROWTH says: the same for the byte model's.
 constexpr size_t OutputBound(size_t n, const OutputGrowth& growth) {
-  if (growth.PerInByte <= kMostOutPerInByte && growth.MostTerm <= kTermCapacity) return OutputBound(n);
+  if (growth.PerInByte <= kMostOutPerInByte && growth.MostTerm <= kTermCapacity && growth.HeldIn <= kTermCapacity)
+    return OutputBound(n);
   const size_t per_byte = growth.PerInByte > kMostOutPerInByte ? growth.PerInByte : kMostOutPerInByte;
   // A carried word of up to 16 characters (64 bytes) written out, a term and
-  // a CR LF, and a term's 16-byte copy.
-  return per_byte * n + 2 * (kWideTermBytes + growth.MostTerm + 3) + 2 * kTermCapacity;
+  // a CR LF, and a term's 16-byte copy; or a waiting run of words, each of
+  // whose bytes grows as any does.
+  return per_byte * (n + growth.HeldIn) + 2 * (kWideTermBytes + growth.MostTerm + 3) + 2 * kTermCapacity;
 }

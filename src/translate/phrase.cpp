@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dictionary/utf8_letters.h"
 #include "translate/swar.h"
 
 namespace {
@@ -238,6 +239,78 @@ bool NoPhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& cla
   const U128 key = first | static_cast<U128>(d) << (8 * length) | second << (8 * (length + 1));
   const KeyFound f = FindPhraseKey(index, static_cast<uint64_t>(key), static_cast<uint64_t>(key >> 64), both);
   return f.Dest == nullptr && !f.More;
+}
+
+Utf8PhraseAhead LookUtf8PhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& classes,
+                                    const unsigned char* p, uint64_t a, uint64_t b, size_t length,
+                                    const unsigned char* last) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  Utf8PhraseAhead ahead;
+  const unsigned char d = p[length];
+  if (d >= 0x80) return ahead;  // a wide delimiter, which a phrase may hold
+  if (classes[d] != kDelimiter || !InPhrases(index, d)) {
+    ahead.What = Utf8PhraseAhead::kNone;
+    return ahead;
+  }
+  const unsigned char* q = p + length + 1;
+  if (q > last || classes[*q] != kWordChar) return ahead;
+  ShortWord next;
+  if (!ReadShortWord(q, next)) return ahead;
+  uint64_t next_a = next.A, next_b = next.B;
+  size_t next_length = next.Length;
+  if (((next.A | next.B) & kHigh) != 0) {
+    // A word of Latin-1 letters folds as the fast run folds it; any other is
+    // the matcher's.
+    const LatinWord l = FoldLatinWord(next, q);
+    if (!l.Folded || l.Apostrophe >= 0) return ahead;
+    if (!l.Cut && classes[q[l.Length]] == kWordChar) return ahead;
+    next_a = l.A, next_b = l.B, next_length = l.Length;
+  } else if (classes[q[next.Length]] == kWordChar) {
+    return ahead;
+  }
+  // The two words and the delimiter between them as one key: in UTF-8 text
+  // a key may be longer than 16 bytes. No phrase begins with them when no
+  // key is or begins with them (each phrase's words up to a delimiter are a
+  // key), whatever follows.
+  const size_t both = length + 1 + next_length;
+  alignas(8) char key[2 * kTermCapacity + 1];
+  std::memcpy(key, &a, 8);
+  std::memcpy(key + 8, &b, 8);
+  key[length] = static_cast<char>(d);
+  std::memcpy(key + length + 1, &next_a, 8);
+  std::memcpy(key + length + 9, &next_b, 8);
+  if (both > kTermCapacity) {
+    const Utf8KeyFound f = FindUtf8PhraseKey(index, std::string_view(key, both));
+    if (!f.Found && !f.More) {
+      ahead.What = Utf8PhraseAhead::kNone;
+    } else if (f.Found && !f.More && f.Term.size() <= kTermCapacity &&
+               RaisesAsBytes(f.Term, index.Letters.DutchDest, false)) {
+      // A WideTerm: zero padded, 64 bytes readable.
+      ahead.What = Utf8PhraseAhead::kPair;
+      ahead.Dest = f.Term.data();
+      ahead.DestLength = f.Term.size();
+      ahead.Length = both;
+    }
+    return ahead;
+  }
+  uint64_t ka, kb;
+  std::memcpy(&ka, key, 8);
+  std::memcpy(&kb, key + 8, 8);
+  if (both < 8)
+    ka &= (uint64_t{1} << (8 * both)) - 1, kb = 0;
+  else if (both < 16)
+    kb &= (uint64_t{1} << (8 * (both - 8))) - 1;
+  const KeyFound f = FindPhraseKey(index, ka, kb, both);
+  if (f.Dest == nullptr && !f.More) {
+    ahead.What = Utf8PhraseAhead::kNone;
+  } else if (f.Dest != nullptr && !f.More && f.DestLength != kWideDest) {
+    // The longest run there is these two words: a term the fast run writes.
+    ahead.What = Utf8PhraseAhead::kPair;
+    ahead.Dest = f.Dest;
+    ahead.DestLength = f.DestLength;
+    ahead.Length = both;
+  }
+  return ahead;
 }
 
 void TranslatePhraseBytes(Translation& t, const unsigned char* p, const unsigned char* end, PhraseFastRun fast) {

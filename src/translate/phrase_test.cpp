@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -117,51 +118,283 @@ TEST(Phrases, OnlyUnderTheDirective) {
   EXPECT_EQ(late.Rows.size(), 4u);  // DictFrom keeps a late comment line as a row, as it always did
 }
 
-// Phrases are matched in bytes text only: UTF-8 text goes word by word, as
-// its reference does, under any plan; the Dutch column is still read whole.
-// In bytes text a phrase whose term is longer than 16 bytes (UTF-8 columns)
-// still begins where its first word is.
-TEST(Phrases, Utf8TextGoesWordByWord) {
+// Phrases in UTF-8 text: a dictionary in columns of characters, with
+// accented phrases, one whose key is longer than 16 bytes and one whose
+// first word is, elisions, and a Dutch one that fills its column.
+const std::string kUtf8DictText =
+    ";lexivert: utf-8 phrases\r\n" + DictRowChars("aardappel", "pomme de terre", "potato") +
+    DictRowChars("appel", "pomme", "apple") + DictRowChars("aarde", "terre", "earth") +
+    DictRowChars("van", "de", "of") + DictRowChars("aarden", "de terre", "earthen") +
+    DictRowChars("terracotta", "de terre cuite", "terracotta") + DictRowChars("niet", "ne pas", "not") +
+    DictRowChars("room", "crème brûlée", "custard") + DictRowChars("burgerlijke st.", "état civil", "civil status") +
+    DictRowChars("schuimpjes", "œufs à la neige", "floating island") + DictRowChars("lang", "ééééééééé é", "long") +
+    DictRowChars("de", "l'", "the") + DictRowChars("water", "eau", "water") +
+    DictRowChars("brandewijn", "eau de vie", "brandy") + DictRowChars("vandaag", "aujourd'hui", "today") +
+    DictRowChars("ochtend", "matin", "morning") + DictRowChars("draad", "fil de fer", "wire") +
+    DictRowChars("het weer", "", "the weather") + DictRowChars("ijzeren draad", "fil d'acier", "steel wire") +
+    DictRowChars("de eerste keer", "fois", "time") + DictRowChars("wakker", "élève éveillée", "bright pupil") +
+    DictRowChars("ex", "élève éveillée x", "ex") +
+    DictRowChars("appelmoes",
+                 "pomme\xC2\xA0"
+                 "cuite",
+                 "baked apple");
+const Dictionary kUtf8Dict = DictFrom(kUtf8DictText);
+
+Translated TranslateUtf8(const std::string& input, LangId source = kFrench, LangId dest = kEnglish,
+                         CaseMode case_mode = CaseMode::kFold, bool collect = false) {
+  TextSetup setup;
+  setup.Modes.Case = case_mode;
+  setup.Modes.CollectUnknown = collect;
+  setup.Modes.Text = TextMode::kUtf8;
+  Translated t = TranslateInMemory(kUtf8Dict, source, dest, input, setup);
+  EXPECT_EQ(t.FaultCode, 0);
+  return t;
+}
+
+// The same table of cases in UTF-8 text, and the accented ones. An elided
+// first word: a word found whole (or a phrase that begins with it) wins;
+// else its elision is split off and the rest begins a phrase as any word.
+TEST(Phrases, Utf8LongestRunOfWordsFirst) {
+  const std::string nbsp = "\xC2\xA0";
+  struct Case {
+    std::string In, Out;
+    uint64_t Words, Found;
+    CaseMode Case = CaseMode::kFold;
+  } cases[] = {
+      {"pomme de terre", "potato", 3, 3},
+      {"Pomme de terre", "Potato", 3, 3},
+      {"POMME DE TERRE", "Potato", 3, 3},
+      {"POMME DE TERRE", "POTATO", 3, 3, CaseMode::kKeep},
+      {"pomme DE TERRE", "potato", 3, 3, CaseMode::kKeep},
+      {"de terre", "earthen", 2, 2},
+      {"de terre cuite", "terracotta", 3, 3},
+      {"de terre crue", "earthen crue", 3, 2},
+      {"pomme de\r\nterre", "apple of\r\nearth", 3, 3},
+      {"pomme  de terre", "apple  earthen", 3, 3},
+      {"la pomme de terre cuite", "la potato cuite", 5, 3},
+      {"pomme de", "apple of", 2, 2},
+      {"pomme de terre", "potato", 3, 3},
+      {"ne pas.", "not.", 2, 2},
+      {"crème brûlée", "custard", 2, 2},
+      {"Crème brûlée", "Custard", 2, 2},
+      {"CRÈME BRÛLÉE", "Custard", 2, 2},
+      {"ÉTAT CIVIL", "CIVIL STATUS", 2, 2, CaseMode::kKeep},
+      {"État civil", "Civil status", 2, 2, CaseMode::kKeep},
+      {"état\r\ncivil", "état\r\ncivil", 2, 0},
+      {"pomme" + nbsp + "de terre", "apple" + nbsp + "earthen", 3, 3},  // a no-break space is no blank
+      {"œufs à la neige!", "floating island!", 4, 4},                   // a key of 17 bytes
+      {"Œufs à la", "œufs à la", 3, 0},
+      {"ééééééééé é", "long", 2, 2},  // a first word of 18 bytes
+      {"ééééééééé è", "ééééééééé è", 2, 0},
+      {"l'eau de vie", "the brandy", 4, 4},  // the elision, then the phrase its rest begins
+      {"L’eau de vie", "The brandy", 4, 4},
+      {"l'eau de source", "the water of source", 4, 3},
+      {"aujourd'hui matin", "today morning", 2, 2},  // found whole: never split
+      {"fil d'acier", "steel wire", 2, 2},           // an apostrophe inside a phrase's word
+      {"fil d’acier", "steel wire", 2, 2},
+      {"fil de fer", "wire", 3, 3},
+      {"« pomme de terre »", "« potato »", 3, 3},
+      {"pomme\xC2\xA0"
+       "cuite",
+       "baked apple", 2, 2},  // a term's no-break space matches one in the text
+      {"pomme cuite", "apple cuite", 2, 1},
+      {"Élève éveillée, élève éveillée x", "Bright pupil, ex", 5, 5},  // a key of 18 bytes, and a longer one
+  };
+  for (const Case& c : cases) {
+    Translated t = TranslateUtf8(c.In, kFrench, kEnglish, c.Case);
+    EXPECT_EQ(t.Output, c.Out) << c.In;
+    EXPECT_EQ(t.Words, c.Words) << c.In;
+    EXPECT_EQ(t.Found, c.Found) << c.In;
+    Translated want = ReferenceTranslate(kUtf8Dict, kFrench, kEnglish, c.In,
+                                         TextModes{EolMode::kCrLf, c.Case, false, TextMode::kUtf8});
+    EXPECT_EQ(want.Output, c.Out) << "the reference, " << c.In;
+  }
+  // A Dutch phrase in its whole column of characters; an English one.
+  EXPECT_EQ(kUtf8Dict.Rows[19].Term(kDutch).View(), "de eerste keer");
+  EXPECT_EQ(TranslateUtf8("De eerste keer, ijzeren draad", kDutch, kFrench).Output, "Fois, fil d'acier");
+  EXPECT_EQ(TranslateUtf8("The weather", kEnglish, kDutch).Output, "Het weer");
+  // The unknown words are words; a phrase's words are found.
+  Translated u = TranslateUtf8(
+      "crème brûlée, crème, l'eau de vie, pomme\xC2\xA0"
+      "de",
+      kFrench, kEnglish, CaseMode::kFold, true);
+  EXPECT_EQ(u.Output, "custard, crème, the brandy, apple\xC2\xA0of");
+  EXPECT_EQ(u.Unknown, "crème=1 ");
+}
+
+// Random texts of the phrases' words in UTF-8 text, cut and shared every
+// way, in every mode: the same as the plain translation.
+TEST(Phrases, Utf8AnyPlanGivesThePlainTranslation) {
+  static const std::vector<std::string> words = {
+      "pomme", "Pomme", "POMME", "de", "DE", "terre", "cuite", "ne", "pas", "crème", "Crème", "brûlée", "BRÛLÉE",
+      "état", "ÉTAT", "civil", "œufs", "à", "la", "neige", "ééééééééé", "é", "l'eau", "L’eau", "eau", "vie",
+      "aujourd'hui", "matin", "fil", "fer", "d'acier", "d’acier", "x", "\xC3", std::string(17, 'w'), "the", "weather",
+      "ijzeren", "draad",
+      // Whole phrases, so that the longer runs come often.
+      "l'eau de vie", "L’eau de", "crème brûlée", "œufs à la neige", "pomme de terre", "ééééééééé é",
+      "pomme\xC2\xA0"
+      "cuite",
+      "lang", "room", "schuimpjes", "vandaag", "Ochtend", "Élève éveillée", "élève", "éveillée"};
+  static const std::vector<std::string> gaps = {" ",    " ",  " ",  " ", "  ",  "\xC2\xA0", ". ", ", ",
+                                                "\r\n", "\r", "\n", "«", " » ", "’",        "-"};
+  std::mt19937 rng(2725);
+  const LangId pairs[][2] = {{kFrench, kEnglish}, {kEnglish, kDutch}, {kDutch, kFrench}};
+  for (int round = 0; round < 24; ++round) {
+    std::string text;
+    const size_t size = round % 4 == 0 ? 30000 : rng() % 2000;
+    const bool blanks = round % 5 == 0;  // no place to cut: runs of words wait from piece to piece
+    while (text.size() < size) {
+      text += words[rng() % words.size()];
+      text += blanks ? " " : gaps[rng() % gaps.size()];
+    }
+    if (rng() % 2) text.pop_back();
+    const LangId source = pairs[round % 3][0], dest = pairs[round % 3][1];
+    for (EolMode eol : {EolMode::kCrLf, EolMode::kLf})
+      for (CaseMode c : {CaseMode::kFold, CaseMode::kKeep}) {
+        const TextModes modes{eol, c, (round + static_cast<int>(c)) % 2 == 0, TextMode::kUtf8};
+        const Translated want = ReferenceTranslate(kUtf8Dict, source, dest, text, modes);
+        for (ScanPath path : {ScanPath::kBest, ScanPath::kPortable}) {
+          std::vector<TextSetup> setups(3);
+          setups[1].ReadChunk = 1 + rng() % 100;
+          setups[1].OutBuffer = 64 + rng() % 1000;
+          setups[1].Plan.PieceBytes = 1 + rng() % 400;
+          setups[1].Plan.CutWindow = 1 + rng() % 50;
+          setups[1].Plan.Workers = rng() % 4;
+          setups[2] = setups[1];
+          setups[2].NoteWords = true;
+          setups[2].Plan.PieceBytes = 1 + rng() % 40;
+          for (TextSetup& s : setups) {
+            s.Modes = modes;
+            s.Path = path;
+            const Translated got = TranslateInMemory(kUtf8Dict, source, dest, text, s);
+            const std::string what = "round " + std::to_string(round) + " pieces " + std::to_string(s.Plan.PieceBytes) +
+                                     " cut " + std::to_string(s.Plan.CutWindow);
+            ASSERT_EQ(got.Output, want.Output) << what;
+            EXPECT_EQ(got.Console, want.Console) << what;
+            EXPECT_EQ(got.Lines, want.Lines) << what;
+            EXPECT_EQ(got.Words, want.Words) << what;
+            EXPECT_EQ(got.Found, want.Found) << what;
+            EXPECT_EQ(got.BareLf, want.BareLf) << what;
+            EXPECT_EQ(got.BareLfAfterCrs, want.BareLfAfterCrs) << what;
+            EXPECT_EQ(got.Unknown, want.Unknown) << what;
+            EXPECT_EQ(got.LongUnknown, want.LongUnknown) << what;
+            if (s.NoteWords) {
+              EXPECT_EQ(got.WordsSeen, want.WordsSeen) << what;
+            }
+          }
+        }
+      }
+  }
+}
+
+// Accented phrases at each place a piece may be cut, and across places it
+// may not: pieces of every size, with helpers; never inside a character.
+TEST(Phrases, Utf8PhrasesAtThePiecesCuts) {
+  const std::string text =
+      "crème brûlée, de terre cuite\r\nne pas;œufs à la neige,crème brûlée l'eau de vie,ÉTAT CIVIL";
+  const TextModes modes{EolMode::kCrLf, CaseMode::kKeep, false, TextMode::kUtf8};
+  const Translated want = ReferenceTranslate(kUtf8Dict, kFrench, kEnglish, text, modes);
+  ASSERT_EQ(want.Output, "custard, terracotta\r\nnot;floating island,custard the brandy,CIVIL STATUS");
+  for (size_t piece = 1; piece <= 50; ++piece)
+    for (size_t window : {size_t{1}, size_t{4}, size_t{30}}) {
+      TextSetup s;
+      s.ReadChunk = 1 + piece % 5;
+      s.Plan.PieceBytes = piece;
+      s.Plan.CutWindow = window;
+      s.Plan.Workers = 2;
+      s.Modes = modes;
+      const Translated got = TranslateInMemory(kUtf8Dict, kFrench, kEnglish, text, s);
+      EXPECT_EQ(got.Output, want.Output) << "pieces of " << piece << ", window " << window;
+      EXPECT_EQ(got.Words, want.Words) << "pieces of " << piece << ", window " << window;
+    }
+}
+
+// What the fast run of UTF-8 text asks at a word that may begin a phrase:
+// a pair of words that is the longest key there is written by the run
+// itself, a word no phrase goes on from is translated there, and the rest
+// is the matcher's.
+TEST(Phrases, Utf8FastRunLooksPastAMarkedWord) {
+  const WordIndex index = BuildWordIndex(kUtf8Dict, kFrench, kEnglish, IndexLetters{true, false, false});
+  struct Case {
+    std::string Text;
+    size_t WordLength;
+    Utf8PhraseAhead::Kind What;
+    std::string Term;
+  } cases[] = {
+      {"ne pas, et puis rien", 2, Utf8PhraseAhead::kPair, "not"},
+      {"crème brûlée et puis rien", 6, Utf8PhraseAhead::kPair, "custard"},
+      {"ne x, et puis rien du tout", 2, Utf8PhraseAhead::kNone, ""},
+      {"ne, et puis rien du tout", 2, Utf8PhraseAhead::kNone, ""},       // a delimiter no phrase holds
+      {"de terre et puis rien", 2, Utf8PhraseAhead::kMatcher, ""},       // "de terre cuite" may follow
+      {"ne\xC2\xA0pas et puis rien", 2, Utf8PhraseAhead::kMatcher, ""},  // a wide delimiter
+      {"ne  pas et puis rien du tout", 2, Utf8PhraseAhead::kMatcher, ""},
+      {"ne pas'x et puis rien du tout", 2, Utf8PhraseAhead::kMatcher, ""},  // the next word goes on
+  };
+  for (const Case& c : cases) {
+    std::string text = c.Text + std::string(32, ' ');
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::string key = c.Text.substr(0, c.WordLength);
+    key.resize(kTermCapacity, '\0');
+    uint64_t a, b;
+    std::memcpy(&a, key.data(), 8);
+    std::memcpy(&b, key.data() + 8, 8);
+    const Utf8PhraseAhead got =
+        LookUtf8PhraseAfter(index, ByteClasses(EolMode::kCrLf), p, a, b, c.WordLength, p + text.size() - 16);
+    EXPECT_EQ(got.What, c.What) << c.Text;
+    if (c.What == Utf8PhraseAhead::kPair) {
+      EXPECT_EQ(std::string(got.Dest, got.DestLength), c.Term) << c.Text;
+      EXPECT_EQ(got.Length, c.Text.find_first_of(" ,", c.WordLength + 1)) << c.Text;
+    }
+  }
+}
+
+// A dictionary of UTF-8 columns read as bytes text (--text=bytes): a phrase
+// whose term is longer than 16 bytes still begins where its first word is,
+// its term cut to 16 bytes, as bytes text cuts it; the Dutch column is read
+// whole.
+TEST(Phrases, Utf8ColumnsInBytesText) {
   const std::string e = "\xC3\xA9";  // é
   const Dictionary dict =
       DictFrom(";lexivert: utf-8 phrases\r\n" + DictRowChars("aardappel", "pomme de terre", "potato") +
-               DictRowChars("appel", "pomme", "apple") + DictRowChars("van", "de", "of") +
-               DictRowChars("aarde", "terre", "earth") + DictRowChars("de eerste keer", "fois", "time") +
+               DictRowChars("de eerste keer", "fois", "time") +
                DictRowChars("lang", "fil de fer", e + e + e + e + e + e + e + e + e + "x"));
-  EXPECT_EQ(dict.Rows[4].Term(kDutch).View(), "de eerste keer");
-  const std::string text =
-      "Pomme de terre, fil de fer; pomme\xC2\xA0"
-      "de terre.\r\nde eerste keer\r\n";
-  TextSetup utf8;
-  utf8.Modes.Text = TextMode::kUtf8;
-  EXPECT_EQ(TranslateInMemory(dict, kFrench, kEnglish, text, utf8).Output,
-            "Apple of earth, fil of fer; apple\xC2\xA0of earth.\r\nof eerste keer\r\n");
-  EXPECT_EQ(TranslateInMemory(dict, kDutch, kEnglish, text, utf8).Output,
-            "pomme de terre, fil de fer; pomme\xC2\xA0"
-            "de terre.\r\nde eerste keer\r\n");
-  std::mt19937 rng(27);
-  for (int round = 0; round < 20; ++round) {
-    std::string input;
-    while (input.size() < 3000) input += text.substr(rng() % text.size(), rng() % 20);
-    for (TextModes modes : {TextModes{EolMode::kCrLf, CaseMode::kFold, true, TextMode::kUtf8},
-                            TextModes{EolMode::kLf, CaseMode::kKeep, false, TextMode::kUtf8}}) {
-      TextSetup setup;
-      setup.ReadChunk = 1 + rng() % 100;
-      setup.OutBuffer = 64 + rng() % 1000;
-      setup.Plan.PieceBytes = 1 + rng() % 400;
-      setup.Plan.CutWindow = 1 + rng() % 50;
-      setup.Plan.Workers = rng() % 4;
-      setup.Modes = modes;
-      const Translated got = TranslateInMemory(dict, kFrench, kEnglish, input, setup);
-      const Translated want = ReferenceTranslate(dict, kFrench, kEnglish, input, modes);
-      ASSERT_EQ(got.Output, want.Output) << "round " << round;
-      EXPECT_EQ(got.Words, want.Words) << "round " << round;
-      EXPECT_EQ(got.Found, want.Found) << "round " << round;
-      EXPECT_EQ(got.Unknown, want.Unknown) << "round " << round;
-    }
-  }
+  EXPECT_EQ(dict.Rows[1].Term(kDutch).View(), "de eerste keer");
   EXPECT_EQ(TranslateInMemory(dict, kFrench, kEnglish, "Pomme de terre, fil de fer.").Output,
-            "Potato, " + e + e + e + e + e + e + e + e + ".");  // the term cut to 16 bytes, as bytes text cuts it
+            "Potato, " + e + e + e + e + e + e + e + e + ".");
+  EXPECT_EQ(TranslateInMemory(dict, kDutch, kEnglish, "De eerste keer.").Output, "Time.");
+}
+
+// The most a run of UTF-8 words waits with: a phrase of 16 characters of
+// four bytes each (mathematical letters), whose last word a ’ and a letter
+// after it may still lengthen, in pieces of every size that cannot be cut
+// inside it, so that it waits from piece to piece.
+TEST(Phrases, Utf8TheLongestWaitingRunFitsTheHold) {
+  std::string a = "\xF0\x9D\x90\x9A";  // U+1D41A, a small letter with no capital
+  auto times = [](const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+  };
+  const std::string phrase = times(a, 7) + " " + times(a, 8);
+  const Dictionary dict = DictFrom(";lexivert: utf-8 phrases\r\n" + DictRowChars("x", phrase, "long run") +
+                                   DictRowChars("y", times(a, 7), "seven"));
+  const std::string text = phrase + " " + phrase + "\xE2\x80\x99" + a + " " + phrase + "\xE2\x80\x99 " + phrase + " " +
+                           times(a, 7) + " " + times(a, 9) + " " + phrase;
+  const TextModes modes{EolMode::kCrLf, CaseMode::kFold, true, TextMode::kUtf8};
+  const Translated want = ReferenceTranslate(dict, kFrench, kEnglish, text, modes);
+  ASSERT_EQ(want.Output.substr(0, 9), "long run ");
+  for (size_t piece = 1; piece <= 90; ++piece) {
+    TextSetup s;
+    s.ReadChunk = 1 + piece % 7;
+    s.Plan.PieceBytes = piece;
+    s.Plan.CutWindow = 1;
+    s.Plan.Workers = piece % 3;
+    s.Modes = modes;
+    const Translated got = TranslateInMemory(dict, kFrench, kEnglish, text, s);
+    EXPECT_EQ(got.Output, want.Output) << "pieces of " << piece;
+    EXPECT_EQ(got.Words, want.Words) << "pieces of " << piece;
+    EXPECT_EQ(got.Unknown, want.Unknown) << "pieces of " << piece;
+  }
 }
 
 // "ne pas" from the sample dictionary, which holds it in its French column.

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "translate/lanes_avx2.h"
 #include "translate/lanes_avx512.h"
 #include "translate/phrase.h"
 #include "translate/swar.h"
@@ -58,8 +59,6 @@ struct Mode {
   // byte model can write (kWideDest), is left to the UTF-8 path.
   static constexpr bool kUtf8 = kText == TextMode::kUtf8;
   static constexpr bool kPhrases = kPhraseStops;  // stop at a word a longer key may begin with
-  // An index for UTF-8 text holds no phrases.
-  static_assert(!(kUtf8 && kPhrases), "phrases are matched in bytes text only");
 };
 
 // The style of a found WORD's term in mode M.
@@ -265,6 +264,15 @@ __attribute__((noinline)) bool TakeElided(WideRun& r, const WordIndex& index, co
     if (!MayHold(filter, filter_shift, hash)) return static_cast<const char*>(nullptr);
     uint64_t want;
     const uint64_t i = WordSlot(hash, slot_count, length, &want);
+    if (M::kPhrases) {
+      // A key a phrase may begin with is the phrase matcher's, in the UTF-8 path.
+      uint64_t slot = 0;
+      const IndexEntry* e = ProbeFrom(index, i, slots[i], want, a, b, &slot);
+      *wide = (slot & kSlotMore) != 0;
+      const char* dest = DestOf(e, slot, dest_length);
+      *wide |= dest != nullptr && *dest_length == kWideDest;
+      return dest;
+    }
     const char* dest = FindDestFrom(index, i, slots[i], want, a, b, dest_length);
     *wide = dest != nullptr && *dest_length == kWideDest;
     return dest;
@@ -348,7 +356,8 @@ __attribute__((noinline)) bool TakeElided(WideRun& r, const WordIndex& index, co
 // the block's end or a full output buffer. No word may be pending. Gives
 // where it stopped. Always inlined: it is built once for each kind of
 // processor (FastRunFor). With kPhrases it also stops at a word that a
-// phrase begins with, for the phrase matcher to take.
+// phrase begins with, for the phrase matcher to take (in UTF-8 text it
+// writes itself a phrase of two words that is the longest key there).
 template <EolMode kEol, CaseMode kCase, bool kCollect, TextMode kText, bool kPhrases>
 LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   using M = Mode<kEol, kCase, kCollect, kText, kPhrases>;
@@ -397,10 +406,32 @@ LEXIVERT_HOT const unsigned char* FastRun(Translation& t, const unsigned char* p
         if (__builtin_expect((slot & kSlotMore) != 0, 0)) {
           // A phrase may begin here: the matcher takes it, unless the next
           // word already says none does.
-          if (!NoPhraseAfter(index, classes, p, word.A, word.B, word.Length, last)) return false;
+          if (M::kUtf8) {
+            const Utf8PhraseAhead ahead = LookUtf8PhraseAfter(index, classes, p, word.A, word.B, word.Length, last);
+            if (ahead.What == Utf8PhraseAhead::kMatcher || (M::kKeep && ahead.What == Utf8PhraseAhead::kPair))
+              return false;
+            if (ahead.What == Utf8PhraseAhead::kPair) {
+              // Two words that are a phrase, and the longest there: its term,
+              // raised by the first word's capital, and the delimiter after it.
+              out = EmitTranslation(out, ahead.Dest, ahead.DestLength, FoldedStyle(word.Capital));
+              words += 2;
+              found += 2;
+              p += ahead.Length;
+              if (classes[*p] == kDelimiter) {
+                *out++ = static_cast<char>(*p++);
+              } else if (M::kLfText && classes[*p] == kLineEnd) {
+                *out++ = static_cast<char>(*p++);
+                ++lines;
+              }
+              return true;
+            }
+          } else if (!NoPhraseAfter(index, classes, p, word.A, word.B, word.Length, last)) {
+            return false;
+          }
           if ((slot >> kSlotDestShift & 31) == kPrefixOnly) e = nullptr;
         }
         dest = DestOf(e, slot, &dest_length);
+        if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) return false;
       } else {
         dest = FindDestFrom(index, i, slots[i], want, word.A, word.B, &dest_length);
         if (M::kUtf8 && dest != nullptr && dest_length == kWideDest) return false;
@@ -539,10 +570,11 @@ FastRunFn PickModes(const TranslateConfig& c, bool collect) {
 }
 
 template <Build kBuild>
-// UTF-8 text, bytes text with phrases, or plain bytes text: an index for
-// UTF-8 text never holds phrases.
+// UTF-8 text or bytes text, each with phrases or without.
 FastRunFn PickText(const TranslateConfig& c, bool collect) {
-  if (c.Text == TextMode::kUtf8) return PickModes<kBuild, TextMode::kUtf8, false>(c, collect);
+  if (c.Text == TextMode::kUtf8)
+    return c.Index->Phrases ? PickModes<kBuild, TextMode::kUtf8, true>(c, collect)
+                            : PickModes<kBuild, TextMode::kUtf8, false>(c, collect);
   return c.Index->Phrases ? PickModes<kBuild, TextMode::kBytes, true>(c, collect)
                           : PickModes<kBuild, TextMode::kBytes, false>(c, collect);
 }
@@ -565,8 +597,10 @@ FastRunFn PickWordRun(const Translation& t) {
 
 // The lane run where there is one for T, else PickWordRun's.
 FastRunFn PickFastRun(const Translation& t) {
-  if (t.Events == nullptr)
+  if (t.Events == nullptr) {
     if (LaneRunFn lanes = PickLaneRun(t)) return lanes;
+    if (LaneRunFn lanes = PickAvx2LaneRun(t)) return lanes;
+  }
   return PickWordRun(t);
 }
 }  // namespace

@@ -73,7 +73,8 @@ inline size_t HelpersFor(size_t cpus, bool collect_unknown) {
 // How a translation is cut into pieces and shared among helpers.
 // What INDEX's terms can make of an input byte.
 inline OutputGrowth IndexGrowth(const WordIndex& index) {
-  return OutputGrowth{index.OutPerInByte, index.MostTermBytes};
+  return OutputGrowth{index.OutPerInByte, index.MostTermBytes,
+                      index.Phrases && index.Letters.Utf8 ? kUtf8PhraseHold : kTermCapacity};
 }
 
 struct TextPlan {

@@ -95,11 +95,15 @@ std::string Describe(const TextModes& m) {
 }
 
 // The scanner this processor runs (with AVX-512, the lane run), the best
-// without AVX-512, and the portable one every processor can.
-constexpr ScanPath kPaths[] = {ScanPath::kBest, ScanPath::kAvx2, ScanPath::kPortable};
+// without AVX-512 (the AVX2 lane run), the fast run built for AVX2, and the
+// portable one every processor can.
+constexpr ScanPath kPaths[] = {ScanPath::kBest, ScanPath::kAvx2, ScanPath::kAvx2Scalar, ScanPath::kPortable};
 
 std::string Describe(ScanPath path) {
-  return path == ScanPath::kBest ? "best scanner" : path == ScanPath::kAvx2 ? "avx2 scanner" : "portable scanner";
+  return path == ScanPath::kBest         ? "best scanner"
+         : path == ScanPath::kAvx2       ? "avx2 scanner"
+         : path == ScanPath::kAvx2Scalar ? "avx2 scalar scanner"
+                                         : "portable scanner";
 }
 
 // TEXT from English into Dutch in every mode on every scanner, one piece,

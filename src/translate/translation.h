@@ -25,13 +25,19 @@ struct WordState {
   bool PendingCr = false;  // the bytes so far ended in a CR; what follows decides its kind
 };
 
+// The most bytes a run of words of UTF-8 text waits with: a key of 16
+// characters of up to 4 bytes each, and the ’ and character after it that
+// tell where its last word ends.
+constexpr size_t kUtf8PhraseHold = kMostCharBytes * (kTermCapacity + 2);
+
 // The bytes from the start of a run of words whose match needs more input
-// than a stretch held (only with phrases): at most a key's length, since
-// any more decide it.
+// than a stretch held (only with phrases): at most a key's length in bytes
+// text, since any more decide it, and kUtf8PhraseHold in UTF-8 text.
 struct PhraseHold {
-  unsigned char Bytes[kTermCapacity] = {};
+  unsigned char Bytes[kUtf8PhraseHold] = {};
   uint8_t Length = 0;
 };
+static_assert(kUtf8PhraseHold >= kTermCapacity && kUtf8PhraseHold < 256, "a byte's count");
 
 // One translation at work, over a piece or the whole text: what it reads
 // (Config), where it writes (Out, LoneCrs, Unknown) and what it owns (Word,

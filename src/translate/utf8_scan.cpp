@@ -332,29 +332,267 @@ const unsigned char* CrLineEnd(Translation& t, const unsigned char* next) {
   }
   ReportLoneCr(t);
   FlushUtf8(t);
-  if (*next < 0x80) {
+  // With phrases a word's byte there begins a word as any word does, so that
+  // a phrase may begin with it, as in bytes text.
+  if (*next < 0x80 && !(t.Config->Index->Phrases && ByteClasses(t.Config->Eol)[*next] == kWordChar)) {
     AppendChar(t, next, 1, *next, false);
     ++next;
   }
   OutLineEnd(*t.Out);
   return next;
 }
-}  // namespace
 
-void FlushUtf8(Translation& t) {
-  Utf8Word& w = t.U8;
-  if (w.Chars == 0 && !w.Long) return;
-  if (w.Long) {
-    ++t.Counts.WordsProcessed;  // already written: it could match no term
-    if (t.Unknown != nullptr) ++t.Unknown->LongWords;
-    if (t.Events != nullptr) NoteLongWord(*t.Events, t.Out->Length, w.LongOut);
-  } else {
-    TranslateWhole(t, w);
+// Phrases in UTF-8 text: at a word's start with no word pending, the
+// longest run of words whose folded text, with the delimiters between them
+// as they stand, is a key. The words are the UTF-8 path's, read here without
+// a side effect; what a run of them gives is then written, or the first word
+// is handed to the path as any word is.
+
+// How a word of a run ends, as read by ReadRunWord.
+enum class RunWordEnd : uint8_t {
+  kEnded,  // a delimiter, a line end or the end of the text comes next
+  kMore,   // the bytes at hand do not tell
+  kLong,   // more characters than the room left for it
+};
+
+// Reads the word at Q (a word's start, before END) into W, at most ROOM
+// characters; *STOP is where it ended (with kLong: the end of the ROOM
+// characters taken). AT_END: no bytes come after END.
+RunWordEnd ReadRunWord(const unsigned char* q, const unsigned char* end, bool at_end, size_t room,
+                       const std::array<ByteClass, 256>& classes, Utf8Word& w, const unsigned char** stop) {
+  for (;;) {
+    *stop = q;
+    if (q == end) return at_end ? RunWordEnd::kEnded : RunWordEnd::kMore;
+    const unsigned char c = *q;
+    size_t n = 1;
+    int32_t code = c;
+    bool apostrophe = false;
+    if (c < 0x80) {
+      if (classes[c] != kWordChar) return RunWordEnd::kEnded;
+    } else {
+      Utf8Char ch = ReadUtf8(q, static_cast<size_t>(end - q));
+      if (ch.Length == 0) {
+        if (!at_end) return RunWordEnd::kMore;
+        ch = Utf8Char{};
+      }
+      n = ch.Length;
+      code = ch.Code;
+      if (code == kRightQuote && w.Chars > 0) {
+        // An apostrophe when a word's start follows.
+        if (q + n == end) {
+          if (!at_end) return RunWordEnd::kMore;
+          return RunWordEnd::kEnded;
+        }
+        Utf8Char next = ReadUtf8(q + n, static_cast<size_t>(end - q) - n);
+        if (next.Length == 0) {
+          if (!at_end) return RunWordEnd::kMore;
+          next = Utf8Char{};
+        }
+        if (!IsWordStart(next, classes)) return RunWordEnd::kEnded;
+        apostrophe = true;
+      } else if (code >= 0 && !FactsOf(code).Word) {
+        return RunWordEnd::kEnded;
+      }
+    }
+    if (w.Chars >= room || !AddChar(w, q, n, code, apostrophe)) return RunWordEnd::kLong;
+    q += n;
   }
-  w.Clear();
 }
 
-namespace {
+// True when the character at P (before END) may begin a word: the matcher
+// tells a character that END cuts short.
+bool MayStartWord(const unsigned char* p, const unsigned char* end, const std::array<ByteClass, 256>& classes) {
+  if (*p < 0x80) return classes[*p] == kWordChar;
+  const Utf8Char c = ReadUtf8(p, static_cast<size_t>(end - p));
+  return c.Length == 0 || IsWordStart(c, classes);
+}
+
+// What the run of words at a word's start gives.
+struct Utf8RunMatch {
+  enum Kind : uint8_t {
+    kUndecided,  // the bytes at hand do not tell
+    kWord,       // the first word, as the path translates any word: Length bytes of it
+    kPhrase,     // a run of Words words, Length bytes, whose term is Term
+    kElision,    // the first word, found in no row whole and beginning no phrase, begins with a listed
+                 // elision of Length bytes, whose term is Term: the rest is read as a word's start
+  };
+  Kind What = kUndecided;
+  size_t Length = 0;
+  size_t Words = 0;
+  std::string_view Term;
+  TermStyle Style = TermStyle::kAsStored;
+};
+
+// The longest run of two words or more at P, whose first word, read into
+// FIRST, ends at Q, and whose key FIRST_FOUND told; kUndecided when the bytes
+// at hand do not tell, kWord when no longer key matches.
+Utf8RunMatch LongestRun(const Translation& t, const unsigned char* p, const unsigned char* q, const unsigned char* end,
+                        bool at_end, const Utf8Word& first, Utf8KeyFound found,
+                        const std::array<ByteClass, 256>& classes) {
+  const WordIndex& index = *t.Config->Index;
+  Utf8RunMatch m;
+  m.What = Utf8RunMatch::kWord;
+  char key[kWideTermBytes];
+  size_t key_bytes = first.KeyBytes, chars = first.Chars, words = 1;
+  unsigned capitals = first.Capitals, smalls = first.Smalls;
+  std::memcpy(key, first.Key, key_bytes);
+  const unsigned char* pos = q;
+  while (found.More && chars < kTermCapacity) {
+    // The delimiters, as they stand, up to a word's start.
+    const unsigned char* j = pos;
+    bool ends_run = false;
+    while (chars < kTermCapacity) {
+      if (j == end) {
+        if (at_end) return m;
+        m.What = Utf8RunMatch::kUndecided;
+        return m;
+      }
+      size_t n = 1;
+      if (*j < 0x80) {
+        const ByteClass k = classes[*j];
+        if (k == kWordChar) break;
+        // A term never spans a line end, nor a delimiter no phrase holds,
+        // after which a piece may be cut: there the run is decided.
+        ends_run = k == kLineEnd || !InPhrases(index, *j);
+        if (ends_run) break;
+      } else {
+        const Utf8Char c = ReadUtf8(j, static_cast<size_t>(end - j));
+        if (c.Length == 0) {
+          if (!at_end) {
+            m.What = Utf8RunMatch::kUndecided;
+            return m;
+          }
+          break;  // a malformed byte: a word's
+        }
+        if (c.Code < 0 || (c.Code != kRightQuote && FactsOf(c.Code).Word)) break;
+        n = c.Length;
+      }
+      if (key_bytes + n > kWideTermBytes) return m;
+      std::memcpy(key + key_bytes, j, n);
+      key_bytes += n;
+      ++chars;
+      j += n;
+    }
+    if (ends_run || j == pos || chars >= kTermCapacity) return m;
+    Utf8Word w;
+    const unsigned char* k = nullptr;
+    const RunWordEnd e = ReadRunWord(j, end, at_end, kTermCapacity - chars, classes, w, &k);
+    if (e == RunWordEnd::kMore) {
+      m.What = Utf8RunMatch::kUndecided;
+      return m;
+    }
+    if (e == RunWordEnd::kLong || key_bytes + w.KeyBytes > kWideTermBytes) return m;
+    std::memcpy(key + key_bytes, w.Key, w.KeyBytes);
+    key_bytes += w.KeyBytes;
+    chars += w.Chars;
+    capitals += w.Capitals;
+    smalls += w.Smalls;
+    ++words;
+    found = FindUtf8PhraseKey(index, std::string_view(key, key_bytes));
+    if (found.Found) {
+      m.What = Utf8RunMatch::kPhrase;
+      m.Length = static_cast<size_t>(k - p);
+      m.Words = words;
+      m.Term = found.Term;
+      // Folded, the first word's capitals raise the term; kept, the run
+      // counts as one word.
+      m.Style = StyleFor(t, first.FirstCapital, Keeps(t) ? capitals : first.Capitals, smalls);
+    }
+    pos = k;
+  }
+  return m;
+}
+
+// What the run of words at P (a word's start, before END) gives; with kWord,
+// FIRST holds the word as the path would have gathered it.
+Utf8RunMatch MatchUtf8Run(const Translation& t, const unsigned char* p, const unsigned char* end, bool at_end,
+                          const std::array<ByteClass, 256>& classes, Utf8Word& first) {
+  const WordIndex& index = *t.Config->Index;
+  Utf8RunMatch m;
+  const unsigned char* q = nullptr;
+  const RunWordEnd e = ReadRunWord(p, end, at_end, kTermCapacity, classes, first, &q);
+  if (e == RunWordEnd::kMore) return m;
+  m.What = Utf8RunMatch::kWord;
+  m.Length = static_cast<size_t>(q - p);
+  if (e == RunWordEnd::kLong) return m;  // too long for any key: the path writes it as it comes
+  const std::string_view key(first.Key, first.KeyBytes);
+  const Utf8KeyFound found = FindUtf8PhraseKey(index, key);
+  if (found.More) {
+    Utf8RunMatch run = LongestRun(t, p, q, end, at_end, first, found, classes);
+    if (run.What != Utf8RunMatch::kWord) return run;
+  }
+  if (found.Found) return m;
+  // A word found whole is never split; else the first listed elision it
+  // begins with, as TranslateWhole takes it, and the rest may begin a phrase.
+  for (size_t i = 0; i < first.ApostropheCount; ++i) {
+    const Utf8Apostrophe& a = first.Apostrophes[i];
+    if (a.OriginalEnd == first.OriginalBytes) break;  // nothing after it
+    std::string_view term;
+    if (!FindTerm(index, key.substr(0, a.KeyEnd), &term)) continue;
+    m.What = Utf8RunMatch::kElision;
+    m.Length = a.OriginalEnd;
+    m.Term = term;
+    m.Style = StyleFor(t, first.FirstCapital, a.Capitals, a.Smalls);
+    return m;
+  }
+  return m;
+}
+
+// Notes the text's first LF without a CR when it is among the N bytes at P,
+// which go out now (CR LF text).
+void NoteBareLf(Translation& t, const unsigned char* p, size_t n) {
+  if (t.Config->Eol == EolMode::kLf || t.BareLf || std::memchr(p, kLfByte, n) == nullptr) return;
+  t.BareLf = true;
+  t.BareLfOutOffset = t.Out->Length;
+  t.BareLfAfterCrs = t.LoneCrs->Count;
+}
+
+// Takes the run of words at P (a word's start, before END, no word pending):
+// a phrase, or an elision and what its rest begins, written; or the first
+// word's bytes handed to the path, which goes on with the word. Gives where
+// the path goes on; with *UNDECIDED set, where a run begins that the bytes at
+// hand do not tell (after an elision written, its rest).
+const unsigned char* TakeRun(Translation& t, const unsigned char* p, const unsigned char* end, bool at_end,
+                             const std::array<ByteClass, 256>& classes, bool* undecided) {
+  for (;;) {
+    Utf8Word first;
+    const Utf8RunMatch m = MatchUtf8Run(t, p, end, at_end, classes, first);
+    switch (m.What) {
+      case Utf8RunMatch::kUndecided:
+        *undecided = true;
+        return p;
+      case Utf8RunMatch::kPhrase: {
+        NoteBareLf(t, p, m.Length);
+        t.Counts.WordsProcessed += m.Words;
+        t.Counts.WordsFound += m.Words;
+        const size_t out_at = t.Out->Length;
+        WriteTerm(t, m.Term, m.Style);
+        NoteUtf8Word(t, out_at, reinterpret_cast<const char*>(p), m.Length, m.Term.data(), m.Term.size());
+        return p + m.Length;
+      }
+      case Utf8RunMatch::kElision: {
+        NoteBareLf(t, p, m.Length);
+        ++t.Counts.WordsProcessed;
+        ++t.Counts.WordsFound;
+        const size_t out_at = t.Out->Length;
+        WriteTerm(t, m.Term, m.Style);
+        // The elision is a word of its own; the blank after its term is no part of it.
+        NoteUtf8Word(t, out_at, reinterpret_cast<const char*>(p), m.Length, m.Term.data(), m.Term.size());
+        if (!m.Term.empty() && !EndsInApostrophe(m.Term)) OutByte(*t.Out, ' ');
+        p += m.Length;
+        continue;  // the rest begins a word, and perhaps a phrase
+      }
+      case Utf8RunMatch::kWord:
+        // The word's characters, gathered as the path gathers them (AddChar,
+        // none past the 16th): the path goes on with it, and ends it where
+        // it ends.
+        NoteBareLf(t, p, m.Length);
+        t.U8 = first;
+        return p + m.Length;
+    }
+  }
+}
+
 // Once the lanes stop before a word of more bytes, the word run takes the
 // words that start in the next few bytes (that word, mostly) and hands the
 // text back: on French text (19% of its words hold such a byte), 24 bytes
@@ -377,11 +615,15 @@ bool AsciiAhead(const unsigned char* p, const unsigned char* end) {
   }
   return (high & 0x8080808080808080ull) == 0;
 }
-}  // namespace
 
-void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn lanes,
-                   FastRunFn fast_run) {
+// Translates [P, END) after the bytes T has seen, LANES and FAST_RUN (when
+// given) taking what they can; gives where it stopped: END, or, with phrases and
+// AT_END false, the start of a run of words whose match the bytes up to END
+// do not decide.
+const unsigned char* Utf8Run(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn lanes,
+                             FastRunFn fast_run, bool at_end) {
   const bool lf_text = t.Config->Eol == EolMode::kLf;
+  const bool phrases = t.Config->Index->Phrases;
   const std::array<ByteClass, 256>& classes = ByteClasses(t.Config->Eol);
   if (p < end && t.Word.PendingCr) {
     t.Word.PendingCr = false;
@@ -392,6 +634,8 @@ void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* 
   while (p < end) {
     if (t.U8.Empty()) {
       if (lanes != nullptr && (lanes_take_latin || AsciiAhead(p, end))) {
+        // Once the lanes stop before a word, the fast run takes the words
+        // that start in the next kWordRunWindow bytes and hands the text back.
         p = lanes(t, p, end);
         if (p == end) break;
         const unsigned char* const window_end =
@@ -401,9 +645,18 @@ void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* 
         const bool moved = q != p;
         p = q;
         if (moved && window_end != end) continue;
-      } else {
+      } else if (fast_run != nullptr) {
         p = fast_run(t, p, end);
         if (p == end) break;
+      }
+      if (phrases && MayStartWord(p, end, classes)) {
+        bool undecided = false;
+        const unsigned char* q = TakeRun(t, p, end, at_end, classes, &undecided);
+        if (undecided) return q;
+        if (q != p) {
+          p = q;
+          continue;
+        }
       }
     }
     const unsigned char c = *p;
@@ -412,7 +665,7 @@ void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* 
       if (n == 0) {
         t.U8.Held = static_cast<uint8_t>(end - p);
         std::memcpy(t.U8.HeldBytes, p, t.U8.Held);
-        return;
+        return end;
       }
       p += n;
       continue;
@@ -421,11 +674,7 @@ void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* 
     if (k == kWordChar) {
       const unsigned char* q = p;
       for (; q < end && *q < 0x80 && classes[*q] == kWordChar; ++q) AppendChar(t, q, 1, *q, false);
-      if (!lf_text && !t.BareLf && std::memchr(p, kLfByte, static_cast<size_t>(q - p)) != nullptr) {
-        t.BareLf = true;
-        t.BareLfOutOffset = t.Out->Length;
-        t.BareLfAfterCrs = t.LoneCrs->Count;
-      }
+      NoteBareLf(t, p, static_cast<size_t>(q - p));
       p = q;
     } else if (k == kDelimiter) {
       FlushUtf8(t);
@@ -438,14 +687,76 @@ void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* 
       ++p;
     } else if (p + 1 == end) {
       t.Word.PendingCr = true;  // its kind is known only with the next byte
-      return;
+      return end;
     } else {
       p = CrLineEnd(t, p + 1);
     }
   }
+  return p;
+}
+
+// Holds the bytes [P, END), which the bytes after them decide.
+void HoldRun(Translation& t, const unsigned char* p, const unsigned char* end) {
+  const size_t n = static_cast<size_t>(end - p);
+  if (n > kUtf8PhraseHold) std::abort();  // a run is decided by kUtf8PhraseHold bytes: never more wait
+  std::memcpy(t.Hold.Bytes, p, n);
+  t.Hold.Length = static_cast<uint8_t>(n);
+}
+
+// Room to join what a stretch left waiting with the start of the next one:
+// enough that any match begun in the held bytes is decided within it.
+constexpr size_t kJoinRoom = 2 * kUtf8PhraseHold + 8;
+}  // namespace
+
+void FlushUtf8(Translation& t) {
+  Utf8Word& w = t.U8;
+  if (w.Chars == 0 && !w.Long) return;
+  if (w.Long) {
+    ++t.Counts.WordsProcessed;  // already written: it could match no term
+    if (t.Unknown != nullptr) ++t.Unknown->LongWords;
+    if (t.Events != nullptr) NoteLongWord(*t.Events, t.Out->Length, w.LongOut);
+  } else {
+    TranslateWhole(t, w);
+  }
+  w.Clear();
+}
+
+void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn lanes,
+                   FastRunFn fast_run) {
+  // What waits is joined with the first new bytes and matched from there;
+  // once the held bytes are all taken, the new ones are read where they are.
+  while (t.Hold.Length != 0 && p < end) {
+    unsigned char joined[kJoinRoom];
+    const size_t held = t.Hold.Length;
+    const size_t take =
+        static_cast<size_t>(end - p) < kJoinRoom - held ? static_cast<size_t>(end - p) : kJoinRoom - held;
+    std::memcpy(joined, t.Hold.Bytes, held);
+    std::memcpy(joined + held, p, take);
+    t.Hold.Length = 0;
+    const unsigned char* stop = Utf8Run(t, joined, joined + held + take, nullptr, nullptr, false);
+    const size_t done = static_cast<size_t>(stop - joined);
+    if (done >= held) {
+      p += done - held;
+      break;
+    }
+    HoldRun(t, stop, joined + held + take);
+    p += take;
+  }
+  if (p < end) {
+    const unsigned char* stop = Utf8Run(t, p, end, lanes, fast_run, false);
+    if (stop != end) HoldRun(t, stop, end);
+  }
 }
 
 void FinishUtf8(Translation& t) {
+  if (t.Hold.Length != 0) {
+    // A run of words that waits is matched with no more bytes to come.
+    unsigned char held[kUtf8PhraseHold];
+    const size_t n = t.Hold.Length;
+    std::memcpy(held, t.Hold.Bytes, n);
+    t.Hold.Length = 0;
+    Utf8Run(t, held, held + n, nullptr, nullptr, true);
+  }
   if (t.Word.PendingCr) {
     // A CR that ends the input has no LF after it.
     t.Word.PendingCr = false;

@@ -11,8 +11,8 @@ using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, c
 
 // TranslateBytes for UTF-8 text (T's configuration says so), with FAST_RUN
 // for the stretches between the words it must take itself, and LANES (when
-// given: the lane run, which stops at every byte from 0x80 up) for the
-// stretches of ASCII.
+// given: the lane run, which stops before the words of most characters of
+// two bytes or more) for the stretches between those.
 void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn lanes,
                    FastRunFn fast_run);
 

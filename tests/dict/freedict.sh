@@ -21,6 +21,10 @@ grep -qE "^lexivert-dict: skipped [0-9]+ headwords:$" alone.err || fail "no coun
 # Accented rows are in, lined up by characters, and translate.
 grep -q $'^café            café            caf' alone.txt || grep -qP '^\S*[^\x00-\x7f]' alone.txt ||
   fail "FreeDict alone: no row with an accented term"
+# FreeDict's ligature ij (U+0133) is spelled out, as Dutch text spells it.
+LC_ALL=C grep -q $'\xc4\xb3' alone.txt && fail "FreeDict alone: a term with the ligature ij: $(LC_ALL=C grep -m1 $'\xc4\xb3' alone.txt)"
+printf 'IJs.\n' | "$BIN" -q -f nl -t fr -d alone.txt >ij.txt
+same_bytes ij.txt 'Glace.\n' "a Dutch word of nld-eng's written with the ligature"
 printf 'De \xc3\xa9\xc3\xa9n kat.\n' >u.txt
 "$BIN" -q -f nl -t en -d alone.txt <u.txt >u.en.txt
 expect_status 0 $? "translated with accented rows"

@@ -9,8 +9,9 @@
 // against the plain translation's words; every other pair of sizes, and a
 // dictionary that declares ";lexivert: utf-8", UTF-8 text. Built with
 // LEXIVERT_FUZZ_PORTABLE, it runs the portable scanner, with
-// LEXIVERT_FUZZ_AVX2 the best without AVX-512, else the one this processor
-// runs (with AVX-512, the lane run).
+// LEXIVERT_FUZZ_AVX2 the best without AVX-512 (the AVX2 lane run), with
+// LEXIVERT_FUZZ_AVX2_SCALAR the fast run built for AVX2, else the one this
+// processor runs (with AVX-512, the AVX-512 lane run).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -24,6 +25,8 @@ namespace {
 constexpr ScanPath kPath = ScanPath::kPortable;
 #elif defined(LEXIVERT_FUZZ_AVX2)
 constexpr ScanPath kPath = ScanPath::kAvx2;
+#elif defined(LEXIVERT_FUZZ_AVX2_SCALAR)
+constexpr ScanPath kPath = ScanPath::kAvx2Scalar;
 #else
 constexpr ScanPath kPath = ScanPath::kBest;
 #endif

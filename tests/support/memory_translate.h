@@ -182,10 +182,9 @@ inline Translated TranslateInMemory(const Dictionary& dict, LangId source, LangI
 }
 
 // The translation written the plain way: one byte at a time, every word
-// looked up by walking the rows.
 // looked up by walking the rows. With the dictionary's phrases directive, at
-// each word every run of words up to 16 bytes is tried, longest first (in
-// bytes text: UTF-8 text goes word by word).
+// each word every run of words up to 16 bytes (in UTF-8 text, 16
+// characters) is tried, longest first.
 inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, LangId dest, const std::string& in,
                                          const TextModes& modes);
 
@@ -483,7 +482,121 @@ inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, 
     }
     return IsLetterOrMark(c.Code);
   };
+  const bool phrases = dict.Directive.phrases;
+  auto line_end = [&](size_t i) { return in[i] == (lf_text ? '\n' : '\r'); };
+  // The word at I (a word's start): its characters, as the loop below reads them; gives its end.
+  auto read_word = [&](size_t i, std::vector<Char>& w) {
+    while (i < in.size()) {
+      Utf8Char c = read(i);
+      if (c.Code >= 0x80 || c.Code < 0) {
+        bool apostrophe =
+            c.Code == kRightQuote && !w.empty() && i + c.Length < in.size() && is_word(read(i + c.Length));
+        if (c.Code >= 0 && !apostrophe && !IsLetterOrMark(c.Code)) break;
+        w.push_back({in.substr(i, c.Length), c.Code, apostrophe});
+      } else {
+        if (!is_word(c)) break;
+        w.push_back({in.substr(i, 1), c.Code, false});
+      }
+      i += c.Length;
+    }
+    return i;
+  };
+  // With phrases, at a word's start: the longest run of two words or more
+  // that a row offers, written; else, for a word that no row offers whole,
+  // the first elision a row lists, written, its rest read as a word's start.
+  // Gives where the text goes on, or npos for the word as any word.
+  auto run_at = [&](size_t i) -> size_t {
+    std::vector<Char> first;
+    const size_t first_end = read_word(i, first);
+    if (first.empty() || first.size() > kTermCapacity) return std::string::npos;
+    std::vector<size_t> ends{first_end};
+    std::vector<std::string> keys{key_of(first)};
+    std::vector<Char> all = first;  // every word's characters, for kept capitals
+    std::vector<size_t> all_upto{all.size()};
+    size_t chars = first.size(), j = first_end;
+    while (chars < kTermCapacity) {
+      std::string gap;
+      size_t k = j, gap_chars = 0;
+      while (k < in.size() && !line_end(k)) {
+        Utf8Char c = read(k);
+        if (is_word(c)) break;
+        gap += in.substr(k, c.Length);
+        ++gap_chars;
+        k += c.Length;
+      }
+      if (gap_chars == 0 || k == in.size() || line_end(k)) break;
+      std::vector<Char> w;
+      const size_t e = read_word(k, w);
+      chars += gap_chars + w.size();
+      if (chars > kTermCapacity) break;
+      keys.push_back(keys.back() + gap + key_of(w));
+      ends.push_back(e);
+      all.insert(all.end(), w.begin(), w.end());
+      all_upto.push_back(all.size());
+      j = e;
+    }
+    for (size_t m = keys.size() - 1; m >= 1; --m) {
+      const uint64_t row = lookup(keys[m]);
+      if (row == kNoRow) continue;
+      const std::string read_text = in.substr(i, ends[m] - i);
+      if (!lf_text && !r.BareLf && read_text.find('\n') != std::string::npos) {
+        r.BareLf = true;
+        r.BareLfAfterCrs = r.LoneCrAt.size();
+      }
+      const std::string_view stored = dict.Rows[row].Term(dest).View();
+      const std::vector<Char> styled_by = keep ? std::vector<Char>(all.begin(), all.begin() + all_upto[m]) : first;
+      const std::string term = styled(stored, styled_by);
+      r.Output += term;
+      r.WordsSeen += read_text + "|" + term + "|" + std::string(stored) + "\n";
+      r.Words += m + 1;
+      r.Found += m + 1;
+      return ends[m];
+    }
+    if (lookup(keys[0]) != kNoRow) return std::string::npos;
+    size_t head_bytes = 0;
+    for (size_t k = 0; k + 1 < first.size(); ++k) {
+      head_bytes += first[k].Bytes.size();
+      if (!first[k].Apostrophe && first[k].Code != '\'') continue;
+      std::vector<Char> head(first.begin(), first.begin() + k + 1);
+      const uint64_t row = lookup(key_of(head));
+      if (row == kNoRow) continue;
+      const std::string read_text = in.substr(i, head_bytes);
+      if (!lf_text && !r.BareLf && read_text.find('\n') != std::string::npos) {
+        r.BareLf = true;
+        r.BareLfAfterCrs = r.LoneCrAt.size();
+      }
+      ++r.Words;
+      ++r.Found;
+      const std::string_view term = dict.Rows[row].Term(dest).View();
+      const size_t out_at = r.Output.size();
+      r.Output += styled(term, head);
+      seen(head, out_at, row);
+      bool apostrophe_end = !term.empty() && (term.back() == '\'' ||
+                                              (term.size() >= 3 && term.substr(term.size() - 3) == "\xE2\x80\x99"));
+      if (!term.empty() && !apostrophe_end) r.Output += ' ';
+      return i + head_bytes;
+    }
+    return std::string::npos;
+  };
   for (size_t i = 0; i < in.size();) {
+    if (phrases && word.empty() && !line_end(i) && is_word(read(i))) {
+      const size_t next = run_at(i);
+      if (next != std::string::npos) {
+        i = next;
+        continue;
+      }
+      // The word as any word: its characters, then what ends it.
+      std::vector<Char> w;
+      const size_t e = read_word(i, w);
+      const std::string read_text = in.substr(i, e - i);
+      if (!lf_text && !r.BareLf && read_text.find('\n') != std::string::npos) {
+        r.BareLf = true;
+        r.BareLfAfterCrs = r.LoneCrAt.size();
+      }
+      word = w;
+      i = e;
+      continue;
+    }
     Utf8Char c = read(i);
     if (c.Code >= 0x80 || c.Code < 0) {
       std::string bytes = in.substr(i, c.Length);
@@ -520,8 +633,9 @@ inline Translated ReferenceTranslateUtf8(const Dictionary& dict, LangId source, 
       } else {
         lone_cr();
         flush();
-        // An ASCII byte after a lone CR begins the next word, whatever it is.
-        if (static_cast<unsigned char>(in[i]) < 0x80) {
+        // An ASCII byte after a lone CR begins the next word, whatever it is
+        // (with phrases, a word's byte as any word begins, perhaps a phrase).
+        if (static_cast<unsigned char>(in[i]) < 0x80 && !(phrases && is_word(read(i)))) {
           word.push_back({in.substr(i, 1), static_cast<unsigned char>(in[i]), false});
           ++i;
         }
