@@ -641,9 +641,9 @@ const unsigned char* Utf8Run(Translation& t, const unsigned char* p, const unsig
         const unsigned char* const window_end =
             static_cast<size_t>(end - p) > kWordRunWindow ? p + kWordRunWindow : end;
         const unsigned char* const q = fast_run(t, p, window_end);
-        if (q == end) break;
         const bool moved = q != p;
         p = q;
+        if (p == end) break;
         if (moved && window_end != end) continue;
       } else if (fast_run != nullptr) {
         p = fast_run(t, p, end);
