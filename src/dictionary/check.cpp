@@ -491,6 +491,14 @@ bool CheckUtf8Alternative(Checker& c, std::string_view alt, size_t at, Subject&&
       never = true;
       break;
     }
+    // Between letters the text's right quote is an apostrophe, looked up as '.
+    if (ch.Code == kRightQuote) {
+      subject(at + i) +=
+          " has \"\xE2\x80\x99\", which UTF-8 text is looked up with as \"'\", and can never match; "
+          "write \"'\" instead";
+      never = true;
+      break;
+    }
     i += ch.Length;
   }
   if (!IsComposed(alt)) {
@@ -508,7 +516,8 @@ bool CanMatchUtf8(std::string_view alt, bool phrases = false) {
   if ((FlagsOf(alt) & kHigh) == 0 || FirstInvalidUtf8(alt) != kNone) return true;
   for (size_t i = 0; i < alt.size();) {
     Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(alt.data()) + i, alt.size() - i);
-    if (ch.Code >= 0x80 && ((ch.Code != kRightQuote && IsWideDelimiter(ch.Code) && !phrase) || IsCapitalChar(ch.Code)))
+    if (ch.Code == kRightQuote ||
+        (ch.Code >= 0x80 && ((IsWideDelimiter(ch.Code) && !phrase) || IsCapitalChar(ch.Code))))
       return false;
     i += ch.Length;
   }

@@ -246,6 +246,11 @@ TEST(CheckDictionary, Utf8Columns) {
            "never match\n" +
            "d:3:33: " + w + "English term \"\xC3\x89t\xC3\xA9\" has a capital letter and can never match\n" +
            "d: 2 rows, 4 warnings\n"},
+      // The right quote in a term: the text's is looked up as an apostrophe.
+      {";lexivert: utf-8\r\nvandaag         aujourd\xE2\x80\x99hui     today\r\nx               aujourd'hui     y\r\n",
+       "d:2:24: " + w +
+           "French term \"aujourd\xE2\x80\x99hui\" has \"\xE2\x80\x99\", which UTF-8 text is looked up with as \"'\", "
+           "and can never match; write \"'\" instead\nd: 2 rows, 1 warning\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Check(c.Text), c.Want) << c.Text;
 }
