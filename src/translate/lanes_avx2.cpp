@@ -382,6 +382,12 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
   return p;
 }
 
+[[maybe_unused]] bool NoMarkedValue(const LaneTable& lanes) {
+  for (uint64_t i = 0; i < lanes.Count; ++i)
+    if ((lanes.Value[i] & (kLaneSpecial | kLaneMore)) != 0) return false;
+  return true;
+}
+
 template <EolMode kEol, CaseMode kCase>
 LaneRunFn PickCollect(bool collect) {
   return collect ? Avx2LaneRun<kEol, kCase, true> : Avx2LaneRun<kEol, kCase, false>;
@@ -393,8 +399,11 @@ LaneRunFn PickAvx2LaneRun(const Translation& t) {
   // Phrases are matched longest run first, across delimiters: the fast run's
   // work; UTF-8 text has words of more than its byte classes.
   if ((c.Path != ScanPath::kBest && c.Path != ScanPath::kAvx2) || c.Batched || c.Index->Phrases ||
-      c.Text == TextMode::kUtf8 || !c.Index->Lanes.Ready)
+      c.Text == TextMode::kUtf8 || c.Index->Letters.Utf8 || !c.Index->Lanes.Ready)
     return nullptr;
+  // Without phrases or UTF-8 no value is marked (kLaneSpecial): this run
+  // writes every found term as its value gives it.
+  assert(NoMarkedValue(c.Index->Lanes));
   static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
   if (!have) return nullptr;
