@@ -368,10 +368,14 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   const WordIndex& index = *t.Config->Index;
   const LaneTable& lanes = index.Lanes;
   const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
+  // An index without keys has no entries (and no word is found): no pointer past null.
+  const char* const terms = index.Entries.empty()
+                                ? nullptr
+                                : reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest);
   const LaneIndex ix{reinterpret_cast<const long long*>(lanes.KeyA.data()),
                      reinterpret_cast<const long long*>(lanes.KeyB.data()),
                      lanes.Value.data(),
-                     reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest),
+                     terms,
                      lanes.Count,
                      lanes.Mul,
                      &index,
