@@ -48,6 +48,11 @@ TextPlan PiecesFor(const RunPlan& plan, int64_t input_size) {
   if (unknown_size || static_cast<uint64_t>(input_size) > 2 * pieces.PieceBytes)
     // The review page counts the unknown words too.
     pieces.Workers = HelpersFor(plan.Processors, plan.HasList || plan.HasReview);
+  // A thread that reads ahead pays when it has a processor of its own,
+  // beside the helpers' and the writer's; else the writer reads between its
+  // writes: on two processors 0.93 to 0.97 times the time, on three 0.92,
+  // on four 0.84 to 0.90 (paired runs).
+  pieces.ReadAhead = plan.Processors >= pieces.Workers + 2;
   if (pieces.Workers >= kManyHelpers)
     pieces.PieceBytes = kSmallPieceBytes;
   else if (pieces.Workers > 0)

@@ -47,4 +47,21 @@ TEST(PiecesFor, HelpersForLargeOrUnknownInputs) {
   EXPECT_EQ(PiecesFor(p, kUnknownInputSize).Workers, HelpersFor(8, false));
   EXPECT_EQ(PiecesFor(PlanRun(ParseCommandLine({}), 1), kUnknownInputSize).Workers, HelpersFor(1, false));
 }
+
+// A file is read ahead by a thread of its own only when it has a processor
+// beside the helpers and the writer.
+TEST(PiecesFor, ReadsAheadOnlyWithAProcessorForIt) {
+  struct Case {
+    size_t Processors;
+    bool List;  // whose helpers are more
+    bool ReadAhead;
+  } cases[] = {{2, false, false}, {4, false, false}, {9, false, false}, {10, false, true},
+               {15, false, true}, {3, true, false},  {12, true, true},  {15, true, true}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args;
+    if (c.List) args.push_back("--unknown=u.txt");
+    RunPlan p = PlanRun(ParseCommandLine(args), c.Processors);
+    EXPECT_EQ(PiecesFor(p, kUnknownInputSize).ReadAhead, c.ReadAhead) << c.Processors << (c.List ? " with a list" : "");
+  }
+}
 }  // namespace

@@ -84,17 +84,31 @@ struct LaneCursor {
 struct LaneIndex {
   const long long* KeyA;
   const long long* KeyB;
-  const int* Values;
+  const uint32_t* Values;
   const char* Terms;  // a value less its length is its entry's offset; its term is 16 bytes on
   uint64_t Count, Mul;
 };
 
-// Looks up the COUNT (1 to 8) words at Q's FIRST, and writes each one's
-// delimiters and line ends before it, then its term or the word itself.
+// A group of up to eight words looked up and not yet written: what each
+// writes (its term in the index's entry, or the word itself, staged here 16
+// bytes a lane), where it starts in the input and how long it is there.
+// Written one group later, so that the next group's loads are on their
+// way while this one's bytes are copied.
+struct LaneGroup {
+  alignas(64) char Stage[8][kTermCapacity];
+  alignas(64) const char* Source[8];
+  alignas(64) uint64_t OutputLength[8];
+  alignas(64) const unsigned char* At[8];
+  alignas(64) uint64_t Length[8];
+  unsigned Count = 0;              // none: nothing waits
+  alignas(16) __mmask16 Raise[8];  // the term's bytes raised where they are small letters
+};
+
+// Looks up the COUNT (1 to 8) words at Q's FIRST into G.
 template <bool kKeep, bool kCollect>
-LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const LaneIndex& ix, const WordQueue& q,
-                                                                         unsigned first, unsigned count,
-                                                                         LaneCursor& c) {
+LEXIVERT_LANES inline __attribute__((always_inline)) void LookUp(const LaneIndex& ix, const WordQueue& q,
+                                                                 unsigned first, unsigned count, LaneGroup& g,
+                                                                 LaneCursor& c) {
   const __mmask8 m = static_cast<__mmask8>((1u << count) - 1);
   const __m512i zero = _mm512_setzero_si512(), k32 = _mm512_set1_epi8(32);
   const __m512i a = _mm512_loadu_si512(q.A + first), b = _mm512_loadu_si512(q.B + first);
@@ -109,15 +123,26 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
       _mm512_add_epi64(fa, _mm512_mullo_epi64(fb, _mm512_set1_epi64(static_cast<long long>(kLaneMulB)))),
       _mm512_set1_epi64(static_cast<long long>(ix.Mul)));
   const __m512i h2 = _mm512_mullo_epi64(h, _mm512_set1_epi64(static_cast<long long>(kLaneSecond)));
-  const __m512i at1 = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(h, 32), slot_count), 32);
-  const __m512i at2 = _mm512_srli_epi64(_mm512_mul_epu32(_mm512_srli_epi64(h2, 32), slot_count), 32);
-  const __m512i k1 = _mm512_mask_i64gather_epi64(zero, m, at1, ix.KeyA, 8);
-  const __m512i k2 = _mm512_mask_i64gather_epi64(zero, m, at2, ix.KeyA, 8);
-  const __mmask8 in1 = _mm512_mask_cmpeq_epi64_mask(m, k1, fa);
-  const __mmask8 in2 = _mm512_mask_cmpeq_epi64_mask(m & ~in1, k2, fa);
+  // The lanes past COUNT look at slot 0.
+  const __m512i at1 = _mm512_maskz_srli_epi64(m, _mm512_mul_epu32(_mm512_srli_epi64(h, 32), slot_count), 32);
+  const __m512i at2 = _mm512_maskz_srli_epi64(m, _mm512_mul_epu32(_mm512_srli_epi64(h2, 32), slot_count), 32);
+  // Loaded a lane at a time, not gathered: on Zen 5 eight loads and a
+  // vector's store and load cost less than a gather (0.95 to 0.97 times the
+  // time of the run).
+  alignas(64) uint64_t at[2][8];
+  _mm512_store_si512(at[0], at1);
+  _mm512_store_si512(at[1], at2);
+  alignas(64) long long keys[2][8];
+  for (unsigned i = 0; i < 8; ++i) keys[0][i] = ix.KeyA[at[0][i]], keys[1][i] = ix.KeyA[at[1][i]];
+  const __mmask8 in1 = _mm512_mask_cmpeq_epi64_mask(m, _mm512_load_si512(keys[0]), fa);
+  const __mmask8 in2 = _mm512_mask_cmpeq_epi64_mask(m & ~in1, _mm512_load_si512(keys[1]), fa);
   const __m512i slot = _mm512_mask_blend_epi64(in1, at2, at1);
-  const __m512i value =
-      _mm512_cvtepu32_epi64(_mm512_mask_i64gather_epi32(_mm256_setzero_si256(), in1 | in2, slot, ix.Values, 4));
+  alignas(64) uint64_t slots[8];
+  _mm512_store_si512(slots, slot);
+  alignas(32) uint32_t values[8];
+  for (unsigned i = 0; i < 8; ++i) values[i] = ix.Values[slots[i]];
+  const __m512i value = _mm512_maskz_mov_epi64(
+      in1 | in2, _mm512_cvtepu32_epi64(_mm256_load_si256(reinterpret_cast<const __m256i*>(values))));
   // A word under 8 bytes whose first 8 match a key is that key: keys hold no
   // NUL, so the key ends where the word does. Only longer ones need the rest.
   const __mmask8 longer = _mm512_mask_cmpge_epu64_mask(in1 | in2, length, _mm512_set1_epi64(8));
@@ -127,20 +152,18 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
     hit |= _mm512_mask_cmpeq_epi64_mask(longer, kb, fb);
   }
 
-  // What each word writes: its term in the index's entry, or the word
-  // itself, staged here 16 bytes a lane.
-  alignas(64) char stage[8][kTermCapacity];
-  alignas(64) const char* source[8];
-  alignas(64) uint64_t output_length[8];
   const __m512i wa = kKeep ? a : fa, wb = kKeep ? b : fb;
-  _mm512_store_si512(stage[0], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
-  _mm512_store_si512(stage[4], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), wb));
-  const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(stage[0])),
+  _mm512_store_si512(g.Stage[0], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
+  _mm512_store_si512(g.Stage[4], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), wb));
+  _mm512_store_si512(g.At, _mm512_loadu_si512(q.At + first));
+  _mm512_store_si512(g.Length, length);
+  g.Count = count;
+  const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(g.Stage[0])),
                                           _mm512_set_epi64(112, 96, 80, 64, 48, 32, 16, 0));
   const __m512i term = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(ix.Terms)),
                                         _mm512_andnot_si512(_mm512_set1_epi64(31), value));
-  _mm512_store_si512(source, _mm512_mask_blend_epi64(hit, staged, term));
-  _mm512_store_si512(output_length,
+  _mm512_store_si512(g.Source, _mm512_mask_blend_epi64(hit, staged, term));
+  _mm512_store_si512(g.OutputLength,
                      _mm512_mask_blend_epi64(hit, length, _mm512_and_si512(value, _mm512_set1_epi64(31))));
   // The words whose term has its first letter raised, or all of them.
   unsigned first_raised, all_raised = 0;
@@ -178,29 +201,59 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpAndWrite(const L
     _mm512_storeu_si512(reinterpret_cast<char*>(c.Pending) + 128, out2);
     c.Pending += __builtin_popcount(miss);
   }
-  // Each word's delimiters and line ends, then its term or the word.
+  // The bytes of each term that may be raised: its first, all, or none.
+  const __m512i raise = _mm512_mask_mov_epi64(_mm512_maskz_mov_epi64(first_raised, _mm512_set1_epi64(1)),
+                                              static_cast<__mmask8>(all_raised), _mm512_set1_epi64(0xFFFF));
+  _mm_store_si128(reinterpret_cast<__m128i*>(g.Raise), _mm512_cvtepi64_epi16(raise));
+}
+
+// Writes each of the COUNT words of G (its Count) their delimiters and line
+// ends before it, then its term or the word itself.
+LEXIVERT_LANES inline __attribute__((always_inline)) void WriteGroup(const LaneGroup& g, unsigned count,
+                                                                     LaneCursor& c) {
+  assert(count == g.Count);
   char* out = c.Out;
   const unsigned char* from = c.Written;
   for (unsigned i = 0; i < count; ++i) {
-    const unsigned char* const at = q.At[first + i];
+    const unsigned char* const at = g.At[i];
     const size_t gap_length = static_cast<size_t>(at - from);
     std::memcpy(out, from, kTermCapacity);
     if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, from, gap_length);
     out += gap_length;
-    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[i]));
-    const unsigned first_byte = static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFF;
-    const unsigned raise = (first_raised >> i & 1) & (first_byte - 'a' < 26u);
-    v = _mm_sub_epi8(v, _mm_cvtsi32_si128(static_cast<int>(raise << 5)));
-    if (kKeep && __builtin_expect(all_raised >> i & 1, 0)) {
-      const __mmask16 small = _mm_cmplt_epu8_mask(_mm_sub_epi8(v, _mm_set1_epi8('a')), _mm_set1_epi8(26));
-      v = _mm_mask_sub_epi8(v, small, v, _mm_set1_epi8(32));
-    }
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g.Source[i]));
+    const __mmask16 raise =
+        _mm_mask_cmplt_epu8_mask(g.Raise[i], _mm_sub_epi8(v, _mm_set1_epi8('a')), _mm_set1_epi8(26));
+    v = _mm_mask_sub_epi8(v, raise, v, _mm_set1_epi8(32));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-    out += output_length[i];
-    from = at + q.Length[first + i];
+    out += g.OutputLength[i];
+    from = at + g.Length[i];
   }
   c.Out = out;
   c.Written = from;
+}
+
+// Groups looked up and not yet written: one waits while the next is looked
+// up (two or three waiting were no faster).
+constexpr unsigned kLag = 1, kGroups = kLag + 1;
+
+// Looks up each full group of Q, and writes each but the last; moves the
+// words left to Q's start. LOOKED and WRITTEN count the groups of GROUPS.
+template <bool kKeep, bool kCollect>
+LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpGroups(const LaneIndex& ix, WordQueue& q,
+                                                                       LaneGroup* groups, unsigned& looked,
+                                                                       unsigned& written, LaneCursor& c) {
+  unsigned first = 0;
+  for (; q.Count - first >= 8; first += 8) {
+    LookUp<kKeep, kCollect>(ix, q, first, 8, groups[looked++ % kGroups], c);
+    if (looked - written > kLag) WriteGroup(groups[written++ % kGroups], 8, c);
+  }
+  if (first != 0) {
+    _mm512_store_si512(q.A, _mm512_loadu_si512(q.A + first));
+    _mm512_store_si512(q.B, _mm512_loadu_si512(q.B + first));
+    _mm512_store_si512(q.Length, _mm512_loadu_si512(q.Length + first));
+    _mm512_store_si512(q.At, _mm512_loadu_si512(q.At + first));
+    q.Count -= first;
+  }
 }
 
 template <EolMode kEol, CaseMode kCase, bool kCollect>
@@ -214,7 +267,7 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   const LaneTable& lanes = index.Lanes;
   const LaneIndex ix{reinterpret_cast<const long long*>(lanes.KeyA.data()),
                      reinterpret_cast<const long long*>(lanes.KeyB.data()),
-                     reinterpret_cast<const int*>(lanes.Value.data()),
+                     lanes.Value.data(),
                      reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest),
                      lanes.Count,
                      lanes.Mul};
@@ -235,6 +288,8 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   PendingWord* const pending_end = noted + kPendingRoom;
   LaneCursor c{buffer + w.Length, p, noted};
   WordQueue q;
+  LaneGroup groups[kGroups];
+  unsigned looked = 0, written = 0;
   uint64_t words = 0, lines = 0;
 
   // Room for what the input from the last word written on may give, a
@@ -242,7 +297,11 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   while (static_cast<size_t>(end - p) >= kBlockIn &&
          kMostOutPerInByte * static_cast<size_t>(p + kBlock - c.Written) + 2 * kTermCapacity <=
              static_cast<size_t>(buffer_end - c.Out) &&
-         (!kCollect || static_cast<size_t>(pending_end - c.Pending) >= kQueue)) {
+         (!kCollect || static_cast<size_t>(pending_end - c.Pending) >= 2 * kQueue)) {
+    // The full groups of the blocks before are looked up and written, the
+    // rest wait for more: a group's words were stored a block ago, and are
+    // read back whole, not from stores still on their way.
+    LookUpGroups<kKeep, kCollect>(ix, q, groups, looked, written, c);
     __builtin_prefetch(p + kAhead);
     const __m512i x = _mm512_loadu_si512(p);
     const __mmask64 low = _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(64));
@@ -318,20 +377,15 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     const uint64_t before = stop == 64 ? ~uint64_t{0} : (uint64_t{1} << stop) - 1;
     lines += static_cast<unsigned>(__builtin_popcountll((kLfText ? line_ends : pair_crs) & before));
     p += stop;
-    // Each full group is looked up and written; the rest wait for more.
-    unsigned first = 0;
-    for (; q.Count - first >= 8; first += 8) LookUpAndWrite<kKeep, kCollect>(ix, q, first, 8, c);
-    if (first != 0) {
-      _mm512_store_si512(q.A, _mm512_loadu_si512(q.A + first));
-      _mm512_store_si512(q.B, _mm512_loadu_si512(q.B + first));
-      _mm512_store_si512(q.Length, _mm512_loadu_si512(q.Length + first));
-      _mm512_store_si512(q.At, _mm512_loadu_si512(q.At + first));
-      q.Count -= first;
-    }
     if (stopped || stop == 0) break;
   }
   // The words left, then the delimiters and line ends up to where the run stops.
-  if (q.Count != 0) LookUpAndWrite<kKeep, kCollect>(ix, q, 0, q.Count, c);
+  LookUpGroups<kKeep, kCollect>(ix, q, groups, looked, written, c);
+  while (written < looked) WriteGroup(groups[written++ % kGroups], 8, c);
+  if (q.Count != 0) {
+    LookUp<kKeep, kCollect>(ix, q, 0, q.Count, groups[0], c);
+    WriteGroup(groups[0], q.Count, c);
+  }
   const size_t tail = static_cast<size_t>(p - c.Written);
   std::memcpy(c.Out, c.Written, tail);
   c.Out += tail;

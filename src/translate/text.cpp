@@ -429,8 +429,15 @@ void ReleaseText(TextWork& work) {
 
 TextWork::~TextWork() { ReleaseText(*this); }
 
+namespace {
+// True when a thread of the pool reads INPUT ahead in WORK, given threads for it.
+bool ReadsAhead(const TextWork& work, const File& input) {
+  return input.ReadsAnywhere && (work.Plan.ReadAhead || !input.Regular);
+}
+}  // namespace
+
 size_t TextThreads(const TextWork& work, const File& input) {
-  return work.Helpers + (work.Helpers > 0 && input.ReadsAnywhere ? 1 : 0);
+  return work.Helpers + (work.Helpers > 0 && ReadsAhead(work, input) ? 1 : 0);
 }
 
 TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, InputReader& r, TextWork& work,
@@ -444,7 +451,7 @@ TextCounts TranslateText(const TranslateConfig& config, OutputWriter& out, Input
   const size_t threads = pool == nullptr ? 0 : std::min(TextThreads(work, *r.Input), pool->ThreadCount);
   // A thread of their own makes the reads while others translate and write,
   // unless the input must be read by the thread that takes signals.
-  const bool read_ahead = threads >= 2 && r.Input->ReadsAnywhere;
+  const bool read_ahead = threads >= 2 && ReadsAhead(work, *r.Input);
   const size_t workers = read_ahead ? threads - 1 : std::min(work.Helpers, threads);
   TextPiece* pieces = work.Pieces;
   SharedUnknown* shared_words = config.CollectUnknown ? unknown : nullptr;

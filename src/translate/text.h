@@ -82,6 +82,10 @@ struct TextPlan {
   size_t CutWindow = kCutWindow;
   size_t Workers = 0;   // helper threads wanted; with none the caller does all the work
   OutputGrowth Growth;  // what the index's terms make of an input byte (IndexGrowth)
+  // A regular file is read ahead by a thread of its own; else the thread
+  // that writes reads it too, between its writes. A pipe is always read
+  // ahead: its reads may wait.
+  bool ReadAhead = true;
 };
 
 // What the translation reports as it goes, for the run to show.
@@ -184,7 +188,8 @@ bool PrepareText(TextWork& work, const TextPlan& plan, uint64_t input_size, cons
 void ReleaseText(TextWork& work);
 
 // The pool threads a translation in WORK of INPUT keeps busy: its helpers,
-// and one more that reads ahead when INPUT may be read by any thread.
+// and one more that reads ahead when INPUT may be read by any thread (and,
+// for a regular file, the plan reads ahead).
 size_t TextThreads(const TextWork& work, const File& input);
 
 // Translates every byte R reads into OUT with CONFIG in WORK, writes it all

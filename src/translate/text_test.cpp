@@ -61,6 +61,9 @@ TextSetup SmallSetup(std::mt19937& rng) {
   s.Plan.CutWindow = 1 + rng() % 50;
   // Now and then as many helpers as a pool may hold.
   s.Plan.Workers = rng() % 8 == 0 ? kMostHelpers : rng() % 4;
+  // Half the plans read ahead on a thread of their own, half read between
+  // their writes (drawn from what is drawn already).
+  s.Plan.ReadAhead = s.ReadChunk % 2 == 0;
   return s;
 }
 
