@@ -296,8 +296,7 @@ WordIndex FinishWordIndex(WordIndexBuilder& builder) {
     std::memcpy(&b, w.Bytes + 8, 8);
     AddToFilter(index.Filter.data(), index.FilterShift, WordHash(a, b, w.Length));
   }
-  // The lane run reads bytes text only.
-  if (!index.Letters.Utf8) BuildLaneTable(index);
+  BuildLaneTable(index);
   return index;
 }
 

@@ -36,6 +36,15 @@ bool Place(LaneTable& t, uint64_t a, uint64_t b, uint32_t value) {
   return false;
 }
 
+// The lane value of slot S, whose entry is ENTRY.
+uint32_t LaneValue(uint64_t s, uint64_t entry) {
+  const uint64_t dest_length = (s >> kSlotDestShift) & 31;
+  uint32_t v = static_cast<uint32_t>(entry << 5 | dest_length);
+  if (dest_length == kWideDest || dest_length == kPrefixOnly) v |= kLaneSpecial;
+  if ((s & kSlotMore) != 0) v |= kLaneSpecial | kLaneMore;
+  return v;
+}
+
 // One try at placing every key with the multiplier T.Mul. It fails, too,
 // when a key that sits in its second slot finds its first 8 bytes in its
 // first: a lookup that takes the first slot whose KeyA matches must find
@@ -47,7 +56,7 @@ bool Fill(LaneTable& t, const WordIndex& index) {
     if (s == 0) continue;
     const uint64_t entry = s & kSlotEntryMask;
     const IndexEntry& e = index.Entries[entry];
-    if (!Place(t, e.A, e.B, static_cast<uint32_t>(entry << 5 | ((s >> kSlotDestShift) & 31)))) return false;
+    if (!Place(t, e.A, e.B, LaneValue(s, entry))) return false;
   }
   for (uint64_t i = 0; i < t.Count; ++i) {
     if (t.KeyA[i] == 0) continue;
@@ -62,12 +71,16 @@ bool Fill(LaneTable& t, const WordIndex& index) {
 void BuildLaneTable(WordIndex& index) {
   LaneTable& t = index.Lanes;
   t.Ready = false;
+  t.Elisions = false;
   uint64_t keys = 0;
   for (size_t i = 0; i < index.Slots.size(); ++i) {
     const uint64_t s = index.Slots[i];
     if (s == 0) continue;
     const IndexEntry& e = index.Entries[s & kSlotEntryMask];
-    if (HasNul(e.A, e.B, (s >> kSlotKeyShift) & 31)) return;
+    const uint64_t length = (s >> kSlotKeyShift) & 31;
+    const uint64_t last = (length <= 8 ? e.A >> (8 * (length - 1)) : e.B >> (8 * (length - 9))) & 0xFF;
+    t.Elisions |= last == '\'';
+    if (HasNul(e.A, e.B, length)) return;
     ++keys;
   }
   if (keys > kLaneMostKeys) return;

@@ -31,12 +31,18 @@ constexpr unsigned kGroup = 8;
 
 // The words read and not yet looked up, in their order: groups of eight are
 // looked up as they fill, whichever blocks their words came from.
-constexpr size_t kQueue = kGroup + kBlockWords + kGroup;  // 7 left, a block's, and a last group's whole-vector loads
+// A ring, so that a block's looked-up words are not moved down: groups are
+// taken from a multiple of eight, so a group's whole-vector loads never wrap.
+constexpr size_t kQueue = 64;
+static_assert((kQueue & (kQueue - 1)) == 0 && kQueue % kGroup == 0, "groups lie whole in the ring");
+static_assert(kQueue >= kGroup - 1 + kBlockWords, "7 left and a block's words fit");
+// The unknown words a block may note: 7 left, a block's, and a last group's stores.
+constexpr size_t kMostNoted = kGroup + kBlockWords + kGroup;
 struct WordQueue {
   alignas(32) uint64_t A[kQueue], B[kQueue], Length[kQueue];  // bytes as they came, zero padded
   alignas(32) uint64_t Slot[kQueue], Found[kQueue];  // the slot of a key with the word's first 8 bytes, if one (~0)
   alignas(32) const unsigned char* At[kQueue];
-  unsigned Count = 0;
+  unsigned Head = 0, Tail = 0;  // counted from the start, taken modulo kQueue
 };
 
 // Where a lane run writes, and what it has counted.
@@ -54,6 +60,7 @@ struct LaneIndex {
   const int* Values;
   const char* Terms;  // a value less its length is its entry's offset; its term is 16 bytes on
   uint64_t Count, Mul;
+  uint64_t MulB;  // kLaneMulB * Mul
 };
 
 // The bytes of X that are FROM..FROM+25 (A..Z or a..z), as 0xFF: moved so
@@ -72,6 +79,9 @@ LEXIVERT_AVX2_LANES inline unsigned AnyLane(__m256i v) {
 LEXIVERT_AVX2_LANES inline unsigned LaneBits(__m256i mask) {
   return static_cast<unsigned>(_mm256_movemask_pd(_mm256_castsi256_pd(mask)));
 }
+
+// What a word's first byte loses to be raised: nothing, or 32.
+alignas(16) constexpr uint8_t kRaiseFirst[2][16] = {{0}, {32}};
 
 // Looks up the COUNT (1 to 8) words at Q's FIRST, and writes each one's
 // delimiters and line ends before it, then its term or the word itself.
@@ -167,10 +177,12 @@ LEXIVERT_AVX2_LANES inline __attribute__((always_inline)) void LookUpAndWrite(co
     std::memcpy(out, from, kTermCapacity);
     if (__builtin_expect(gap_length > kTermCapacity, 0)) std::memcpy(out, from, gap_length);
     out += gap_length;
+    // The first letter raised in the lanes, where the word's mask says so
+    // and the term's first byte is small: no move out of the vector and back.
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source[i]));
-    const unsigned first_byte = static_cast<unsigned>(_mm_cvtsi128_si32(v)) & 0xFF;
-    const unsigned raise = (first_raised >> i & 1) & (first_byte - 'a' < 26u);
-    v = _mm_sub_epi8(v, _mm_cvtsi32_si128(static_cast<int>(raise << 5)));
+    const __m128i raise = _mm_load_si128(reinterpret_cast<const __m128i*>(kRaiseFirst[first_raised >> i & 1]));
+    const __m128i small_v = _mm_cmpgt_epi8(_mm_set1_epi8(-128 + 26), _mm_sub_epi8(v, _mm_set1_epi8('a' - 128)));
+    v = _mm_sub_epi8(v, _mm_and_si128(small_v, raise));
     if (kKeep && __builtin_expect(all_raised >> i & 1, 0)) {
       const __m128i small = _mm_cmpgt_epi8(_mm_set1_epi8(-128 + 26), _mm_sub_epi8(v, _mm_set1_epi8('a' - 128)));
       v = _mm_sub_epi8(v, _mm_and_si128(small, _mm_set1_epi8(32)));
@@ -215,12 +227,17 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
   char* const buffer_end = buffer + w.Capacity;
   const WordIndex& index = *t.Config->Index;
   const LaneTable& lanes = index.Lanes;
+  // An index without keys has no entries (and no word is found): no pointer past null.
+  const char* const terms = index.Entries.empty()
+                                ? nullptr
+                                : reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest);
   const LaneIndex ix{reinterpret_cast<const long long*>(lanes.KeyA.data()),
                      reinterpret_cast<const long long*>(lanes.KeyB.data()),
                      reinterpret_cast<const int*>(lanes.Value.data()),
-                     reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest),
+                     terms,
                      lanes.Count,
-                     lanes.Mul};
+                     lanes.Mul,
+                     kLaneMulB * lanes.Mul};
   const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
   alignas(32) uint8_t low_table[32] = {}, high_table[32] = {};
   for (unsigned c = 0; c < 64; ++c) {
@@ -246,7 +263,7 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
   while (static_cast<size_t>(end - p) >= kBlockIn &&
          kMostOutPerInByte * static_cast<size_t>(p + kBlock - c.Written) + 2 * kTermCapacity <=
              static_cast<size_t>(buffer_end - c.Out) &&
-         (!kCollect || static_cast<size_t>(pending_end - c.Pending) >= kQueue)) {
+         (!kCollect || static_cast<size_t>(pending_end - c.Pending) >= kMostNoted)) {
     __builtin_prefetch(p + kAhead);
     const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
@@ -302,7 +319,7 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
     bool stopped = (odd >> (limit & 63) & 1) != 0 && limit < 64, too_long = false;
     uint64_t s = starts, e = ends;
     unsigned n = 0;
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (; n < whole; ++n) {
       const unsigned from = static_cast<unsigned>(_tzcnt_u64(s)), after = static_cast<unsigned>(_tzcnt_u64(e));
       s = _blsr_u64(s);
@@ -319,8 +336,11 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
       std::memcpy(&b, p + from + 8, 8);
       std::memcpy(&fa, folded + from, 8);
       std::memcpy(&fb, folded + from + 8, 8);
-      const unsigned to = q.Count + n;
-      const unsigned a_bits = length * 8, b_bits = length > 8 ? (length - 8) * 8 : 0;
+      const unsigned to = (q.Tail + n) & (kQueue - 1);
+      // The bits of each half that are the word's, without a branch on its
+      // length (which of the two sides of 8 a word falls is not foreseeable).
+      const int past_eight = static_cast<int>(length * 8) - 64;
+      const unsigned a_bits = length * 8, b_bits = static_cast<unsigned>(past_eight & ~(past_eight >> 31));
       q.A[to] = _bzhi_u64(a, a_bits);
       q.B[to] = _bzhi_u64(b, b_bits);
       q.Length[to] = length;
@@ -328,7 +348,8 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
       // Its slots, by scalar multiplies, long before its group needs them.
       fa = _bzhi_u64(fa, a_bits);
       uint64_t at1, at2;
-      LaneSlots(LaneHash(fa, _bzhi_u64(fb, b_bits), ix.Mul), ix.Count, &at1, &at2);
+      // LaneHash's product spread over both halves, so that neither waits on the other.
+      LaneSlots(fa * ix.Mul + _bzhi_u64(fb, b_bits) * ix.MulB, ix.Count, &at1, &at2);
       const bool in1 = static_cast<uint64_t>(ix.KeyA[at1]) == fa;
       const bool in2 = static_cast<uint64_t>(ix.KeyA[at2]) == fa;
       q.Slot[to] = in1 ? at1 : at2;
@@ -337,27 +358,18 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
     // Else the start of the first word not whole here is the next block's place.
     if (!too_long && s != 0 && static_cast<unsigned>(_tzcnt_u64(s)) < limit)
       stop = static_cast<unsigned>(_tzcnt_u64(s));
-    q.Count += n;
+    q.Tail += n;
     words += n;
     const uint64_t before = stop == 64 ? ~uint64_t{0} : (uint64_t{1} << stop) - 1;
     lines += static_cast<unsigned>(__builtin_popcountll((kLfText ? line_ends : pair_crs) & before));
     p += stop;
     // Each full group is looked up and written; the rest wait for more.
-    unsigned first = 0;
-    for (; q.Count - first >= kGroup; first += kGroup) LookUpAndWrite<kKeep, kCollect>(ix, q, first, kGroup, c);
-    if (first != 0) {
-      std::memcpy(q.A, q.A + first, kGroup * sizeof q.A[0]);
-      std::memcpy(q.B, q.B + first, kGroup * sizeof q.B[0]);
-      std::memcpy(q.Length, q.Length + first, kGroup * sizeof q.Length[0]);
-      std::memcpy(q.At, q.At + first, kGroup * sizeof q.At[0]);
-      std::memcpy(q.Slot, q.Slot + first, kGroup * sizeof q.Slot[0]);
-      std::memcpy(q.Found, q.Found + first, kGroup * sizeof q.Found[0]);
-      q.Count -= first;
-    }
+    for (; q.Tail - q.Head >= kGroup; q.Head += kGroup)
+      LookUpAndWrite<kKeep, kCollect>(ix, q, q.Head & (kQueue - 1), kGroup, c);
     if (stopped || stop == 0) break;
   }
   // The words left, then the delimiters and line ends up to where the run stops.
-  if (q.Count != 0) LookUpAndWrite<kKeep, kCollect>(ix, q, 0, q.Count, c);
+  if (q.Tail != q.Head) LookUpAndWrite<kKeep, kCollect>(ix, q, q.Head & (kQueue - 1), q.Tail - q.Head, c);
   const size_t tail = static_cast<size_t>(p - c.Written);
   std::memcpy(c.Out, c.Written, tail);
   c.Out += tail;
@@ -368,6 +380,12 @@ LEXIVERT_AVX2_LANES const unsigned char* Avx2LaneRun(Translation& t, const unsig
   t.Counts.LinesProcessed += lines;
   if (kCollect) CountPendingUnknown(*t.Unknown, noted, static_cast<size_t>(c.Pending - noted));
   return p;
+}
+
+[[maybe_unused]] bool NoMarkedValue(const LaneTable& lanes) {
+  for (uint64_t i = 0; i < lanes.Count; ++i)
+    if ((lanes.Value[i] & (kLaneSpecial | kLaneMore)) != 0) return false;
+  return true;
 }
 
 template <EolMode kEol, CaseMode kCase>
@@ -381,8 +399,11 @@ LaneRunFn PickAvx2LaneRun(const Translation& t) {
   // Phrases are matched longest run first, across delimiters: the fast run's
   // work; UTF-8 text has words of more than its byte classes.
   if ((c.Path != ScanPath::kBest && c.Path != ScanPath::kAvx2) || c.Batched || c.Index->Phrases ||
-      c.Text == TextMode::kUtf8 || !c.Index->Lanes.Ready)
+      c.Text == TextMode::kUtf8 || c.Index->Letters.Utf8 || !c.Index->Lanes.Ready)
     return nullptr;
+  // Without phrases or UTF-8 no value is marked (kLaneSpecial): this run
+  // writes every found term as its value gives it.
+  assert(NoMarkedValue(c.Index->Lanes));
   static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
                            __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
   if (!have) return nullptr;

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "translate/phrase.h"
 #include "translate/scanner.h"
 
 #if defined(__x86_64__) && !defined(LEXIVERT_SCALAR)
@@ -24,6 +25,21 @@ namespace {
 // character the byte path must see (NUL, which a zero-padded key cannot
 // hold; in CR LF text, LF, whose hint the byte path gives).
 constexpr uint8_t kGapBit = 1, kLineBit = 2, kOddBit = 4;
+
+// The classes of the bytes below 64, for CLASSES: in LF text or not, and
+// with an apostrophe among the bytes that stop the run (APOSTROPHE_STOPS).
+struct alignas(64) LowClasses {
+  uint8_t Bytes[64];
+};
+LowClasses MakeLowClasses(const std::array<ByteClass, 256>& classes, bool lf_text, bool apostrophe_stops) {
+  LowClasses t;
+  for (unsigned c = 0; c < 64; ++c) {
+    const ByteClass k = classes[c];
+    const bool odd = c == 0 || (!lf_text && c == '\n') || (apostrophe_stops && c == '\'');
+    t.Bytes[c] = static_cast<uint8_t>(k == kDelimiter ? kGapBit : k == kLineEnd ? kLineBit : odd ? kOddBit : 0);
+  }
+  return t;
+}
 
 // A block: 64 bytes classified at once. Its words are read 16 bytes at a
 // time from their starts, so 16 bytes past it must be readable.
@@ -57,6 +73,13 @@ LEXIVERT_LANES inline __mmask64 Letters(__m512i x, char from) {
   return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8(from)), _mm512_set1_epi8(26));
 }
 
+// The bytes of X that are the second byte of a Latin-1 capital's UTF-8
+// pair (C3 80 to C3 9E), where each byte from 0x80 up is the second byte of
+// a Latin-1 letter: C3 97, the sign x, never reaches the lanes' words.
+LEXIVERT_LANES inline __mmask64 LatinCapitals(__m512i x) {
+  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8(static_cast<char>(0x80))), _mm512_set1_epi8(0x1F));
+}
+
 // The lanes of which some byte is in K.
 LEXIVERT_LANES inline __mmask8 AnyByte(__mmask64 k) {
   const __m512i v = _mm512_movm_epi8(k);
@@ -85,9 +108,35 @@ struct LaneIndex {
   const long long* KeyA;
   const long long* KeyB;
   const uint32_t* Values;
-  const char* Terms;  // a value less its length is its entry's offset; its term is 16 bytes on
+  const char* Terms;  // a value less its length and marks is its entry's offset; its term is 16 bytes on
   uint64_t Count, Mul;
+  // For the words whose value is marked kLaneSpecial: the index, the byte
+  // classes, and the last byte a word may start at with 16 readable after it.
+  const WordIndex* Index;
+  const std::array<ByteClass, 256>* Classes;
+  const unsigned char* Last;
 };
+
+// The words of a group marked kLaneSpecial (SPECIAL, a lane's bit each),
+// their folded bytes FA and FB and their VALUES: a word a phrase may go on
+// from is taken as a word when the next one says no phrase does (a key that
+// only begins phrases is then no hit: its bit leaves *HIT); any other, and
+// a term the lanes cannot write, stops the group before it. Gives the words
+// before the first that stops it (COUNT when none does). Out of line: most
+// groups have no such word.
+__attribute__((noinline)) unsigned TakeSpecial(const LaneIndex& ix, const WordQueue& q, unsigned first, unsigned count,
+                                               unsigned special, const uint64_t* fa, const uint64_t* fb,
+                                               const uint64_t* values, unsigned* hit) {
+  for (; special != 0; special &= special - 1) {
+    const unsigned i = static_cast<unsigned>(__builtin_ctz(special));
+    const uint64_t v = values[i];
+    if ((v & kLaneMore) == 0 || (v & 31) == kWideDest) return i;  // a term for the UTF-8 path
+    if (!NoPhraseAfter(*ix.Index, *ix.Classes, q.At[first + i], fa[i], fb[i], q.Length[first + i], ix.Last))
+      return i;  // a phrase may begin here: the phrase matcher takes it
+    if ((v & 31) == kPrefixOnly) *hit &= ~(1u << i);
+  }
+  return count;
+}
 
 // A group of up to eight words looked up and not yet written: what each
 // writes (its term in the index's entry, or the word itself, staged here 16
@@ -104,16 +153,25 @@ struct LaneGroup {
   alignas(16) __mmask16 Raise[8];  // the term's bytes raised where they are small letters
 };
 
-// Looks up the COUNT (1 to 8) words at Q's FIRST into G.
-template <bool kKeep, bool kCollect>
-LEXIVERT_LANES inline __attribute__((always_inline)) void LookUp(const LaneIndex& ix, const WordQueue& q,
-                                                                 unsigned first, unsigned count, LaneGroup& g,
-                                                                 LaneCursor& c) {
-  const __mmask8 m = static_cast<__mmask8>((1u << count) - 1);
+// Looks up the COUNT (1 to 8) words at Q's FIRST into G. With kStops
+// (UTF-8 text, phrases), a word whose value is marked kLaneSpecial may stop
+// the group before it (TakeSpecial): gives the words G holds, COUNT unless
+// it stopped.
+template <bool kKeep, bool kCollect, bool kStops, bool kLatin>
+LEXIVERT_LANES inline __attribute__((always_inline)) unsigned LookUp(const LaneIndex& ix, const WordQueue& q,
+                                                                     unsigned first, unsigned count, LaneGroup& g,
+                                                                     LaneCursor& c) {
+  __mmask8 m = static_cast<__mmask8>((1u << count) - 1);
   const __m512i zero = _mm512_setzero_si512(), k32 = _mm512_set1_epi8(32);
   const __m512i a = _mm512_loadu_si512(q.A + first), b = _mm512_loadu_si512(q.B + first);
   const __m512i length = _mm512_loadu_si512(q.Length + first);
-  const __mmask64 caps_a = Letters(a, 'A'), caps_b = Letters(b, 'A');
+  __mmask64 caps_a = Letters(a, 'A'), caps_b = Letters(b, 'A');
+  if (kLatin) {
+    // A word's bytes from 0x80 up are the second bytes of Latin-1 letters
+    // (LaneRun): those of capitals are folded as A..Z are.
+    caps_a |= LatinCapitals(a);
+    caps_b |= LatinCapitals(b);
+  }
   const __m512i fa = _mm512_mask_add_epi8(a, caps_a, a, k32);
   const __m512i fb = _mm512_mask_add_epi8(b, caps_b, b, k32);
 
@@ -152,6 +210,20 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUp(const LaneIndex
     hit |= _mm512_mask_cmpeq_epi64_mask(longer, kb, fb);
   }
 
+  if (kStops) {
+    const __mmask8 special = _mm512_mask_test_epi64_mask(hit, value, _mm512_set1_epi64(kLaneSpecial));
+    if (__builtin_expect(special != 0, 0)) {
+      alignas(64) uint64_t folded_a[8], folded_b[8], lane_values[8];
+      _mm512_store_si512(folded_a, fa);
+      _mm512_store_si512(folded_b, fb);
+      _mm512_store_si512(lane_values, value);
+      unsigned kept = hit;
+      count = TakeSpecial(ix, q, first, count, special, folded_a, folded_b, lane_values, &kept);
+      m = static_cast<__mmask8>((1u << count) - 1);
+      hit = static_cast<__mmask8>(kept & m);
+    }
+  }
+
   const __m512i wa = kKeep ? a : fa, wb = kKeep ? b : fb;
   _mm512_store_si512(g.Stage[0], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), wb));
   _mm512_store_si512(g.Stage[4], _mm512_permutex2var_epi64(wa, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), wb));
@@ -161,7 +233,7 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUp(const LaneIndex
   const __m512i staged = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(g.Stage[0])),
                                           _mm512_set_epi64(112, 96, 80, 64, 48, 32, 16, 0));
   const __m512i term = _mm512_add_epi64(_mm512_set1_epi64(reinterpret_cast<long long>(ix.Terms)),
-                                        _mm512_andnot_si512(_mm512_set1_epi64(31), value));
+                                        _mm512_andnot_si512(_mm512_set1_epi64(31 | kLaneSpecial | kLaneMore), value));
   _mm512_store_si512(g.Source, _mm512_mask_blend_epi64(hit, staged, term));
   _mm512_store_si512(g.OutputLength,
                      _mm512_mask_blend_epi64(hit, length, _mm512_and_si512(value, _mm512_set1_epi64(31))));
@@ -205,6 +277,7 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUp(const LaneIndex
   const __m512i raise = _mm512_mask_mov_epi64(_mm512_maskz_mov_epi64(first_raised, _mm512_set1_epi64(1)),
                                               static_cast<__mmask8>(all_raised), _mm512_set1_epi64(0xFFFF));
   _mm_store_si128(reinterpret_cast<__m128i*>(g.Raise), _mm512_cvtepi64_epi16(raise));
+  return count;
 }
 
 // Writes each of the COUNT words of G (its Count) their delimiters and line
@@ -236,15 +309,26 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void WriteGroup(const LaneG
 // up (two or three waiting were no faster).
 constexpr unsigned kLag = 1, kGroups = kLag + 1;
 
+// The queued word a stop gives back, when none is.
+constexpr unsigned kNoneGivenBack = ~0u;
+
 // Looks up each full group of Q, and writes each but the last; moves the
 // words left to Q's start. LOOKED and WRITTEN count the groups of GROUPS.
-template <bool kKeep, bool kCollect>
-LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpGroups(const LaneIndex& ix, WordQueue& q,
-                                                                       LaneGroup* groups, unsigned& looked,
-                                                                       unsigned& written, LaneCursor& c) {
+// With kStops, a group that stops before a word (LookUp) is written with
+// the groups before it, Q is left as it is, and the word's place in Q is
+// given; else kNoneGivenBack.
+template <bool kKeep, bool kCollect, bool kStops, bool kLatin>
+LEXIVERT_LANES inline __attribute__((always_inline)) unsigned LookUpGroups(const LaneIndex& ix, WordQueue& q,
+                                                                           LaneGroup* groups, unsigned& looked,
+                                                                           unsigned& written, LaneCursor& c) {
   unsigned first = 0;
   for (; q.Count - first >= 8; first += 8) {
-    LookUp<kKeep, kCollect>(ix, q, first, 8, groups[looked++ % kGroups], c);
+    const unsigned taken = LookUp<kKeep, kCollect, kStops, kLatin>(ix, q, first, 8, groups[looked++ % kGroups], c);
+    if (kStops && taken != 8) {
+      while (looked - written > 1) WriteGroup(groups[written++ % kGroups], 8, c);
+      WriteGroup(groups[written++ % kGroups], taken, c);
+      return first + taken;
+    }
     if (looked - written > kLag) WriteGroup(groups[written++ % kGroups], 8, c);
   }
   if (first != 0) {
@@ -254,31 +338,54 @@ LEXIVERT_LANES inline __attribute__((always_inline)) void LookUpGroups(const Lan
     _mm512_store_si512(q.At, _mm512_loadu_si512(q.At + first));
     q.Count -= first;
   }
+  return kNoneGivenBack;
 }
 
-template <EolMode kEol, CaseMode kCase, bool kCollect>
+// The line ends a lane run counted in [FROM, TO), a stretch it gives back:
+// LFs in LF text, CR LF pairs in CR LF text (the byte at TO is readable).
+template <bool kLfText>
+uint64_t LinesIn(const unsigned char* from, const unsigned char* to) {
+  uint64_t n = 0;
+  for (const unsigned char* p = from; p < to; ++p) n += kLfText ? *p == '\n' : *p == '\r' && p[1] == '\n';
+  return n;
+}
+
+// UTF-8 text (kUtf8): a byte from 0x80 up stops the run before the word it
+// is in, but for the pairs kLatin takes, and so does an apostrophe when the
+// index has elisions; those words are the UTF-8 path's. With kStops, a word
+// whose value is marked kLaneSpecial may stop it too (LookUpAndWrite).
+template <EolMode kEol, CaseMode kCase, bool kCollect, bool kUtf8, bool kStops>
 LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char* p, const unsigned char* end) {
   constexpr bool kLfText = kEol == EolMode::kLf, kKeep = kCase == CaseMode::kKeep;
+  // UTF-8 text with capitals folded: the lanes take the letters of Latin-1
+  // (C3 80 to C3 BF but for the signs x and /) and the two-byte delimiters
+  // French holds most (the no-break space, and the quotes C2 AB and C2 BB).
+  constexpr bool kLatin = kUtf8 && !kKeep;
   OutputWriter& w = *t.Out;
   if (w.Capacity < kBlockOut) return p;
   char* const buffer = w.Buffer.get();
   char* const buffer_end = buffer + w.Capacity;
   const WordIndex& index = *t.Config->Index;
   const LaneTable& lanes = index.Lanes;
+  const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
+  // An index without keys has no entries (and no word is found): no pointer past null.
+  const char* const terms = index.Entries.empty()
+                                ? nullptr
+                                : reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest);
   const LaneIndex ix{reinterpret_cast<const long long*>(lanes.KeyA.data()),
                      reinterpret_cast<const long long*>(lanes.KeyB.data()),
                      lanes.Value.data(),
-                     reinterpret_cast<const char*>(index.Entries.data()) + offsetof(IndexEntry, Dest),
+                     terms,
                      lanes.Count,
-                     lanes.Mul};
-  const std::array<ByteClass, 256>& classes = ByteClasses(kEol);
-  alignas(64) uint8_t low_classes[64];
-  for (unsigned c = 0; c < 64; ++c) {
-    const ByteClass k = classes[c];
-    const bool odd = c == 0 || (!kLfText && c == '\n');
-    low_classes[c] = static_cast<uint8_t>(k == kDelimiter ? kGapBit : k == kLineEnd ? kLineBit : odd ? kOddBit : 0);
-  }
-  const __m512i class_table = _mm512_load_si512(low_classes);
+                     lanes.Mul,
+                     &index,
+                     &classes,
+                     end - kTermCapacity};
+  // Made once, not at each start: in UTF-8 text the run starts again after
+  // each word it stops before, which French text has every 30 words or so.
+  static const LowClasses tables[2] = {MakeLowClasses(classes, kLfText, false),
+                                       MakeLowClasses(classes, kLfText, kUtf8)};
+  const __m512i class_table = _mm512_load_si512(tables[lanes.Elisions].Bytes);
   const __m512i iota = _mm512_load_si512(kIota);
   const __m512i byte_of_lane = _mm512_load_si512(kByteOfLane), lane_of_byte = _mm512_load_si512(kLaneOfByte);
   const __m512i k8 = _mm512_set1_epi8(8);
@@ -291,6 +398,7 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   LaneGroup groups[kGroups];
   unsigned looked = 0, written = 0;
   uint64_t words = 0, lines = 0;
+  unsigned given_back = kNoneGivenBack;  // the first queued word a stop gives back
 
   // Room for what the input from the last word written on may give, a
   // block's more, and a 16-byte copy past the end.
@@ -301,7 +409,8 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     // The full groups of the blocks before are looked up and written, the
     // rest wait for more: a group's words were stored a block ago, and are
     // read back whole, not from stores still on their way.
-    LookUpGroups<kKeep, kCollect>(ix, q, groups, looked, written, c);
+    given_back = LookUpGroups<kKeep, kCollect, kStops, kLatin>(ix, q, groups, looked, written, c);
+    if (kStops && given_back != kNoneGivenBack) break;
     __builtin_prefetch(p + kAhead);
     const __m512i x = _mm512_loadu_si512(p);
     const __mmask64 low = _mm512_cmplt_epu8_mask(x, _mm512_set1_epi8(64));
@@ -309,18 +418,39 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     const uint64_t delims = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kGapBit));
     const uint64_t line_ends = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kLineBit));
     uint64_t odd = _mm512_mask_test_epi8_mask(low, cls, _mm512_set1_epi8(kOddBit));
-    uint64_t gap, pair_crs = 0, edge = 0;
+    uint64_t delims_wide = 0, pair_edge = 0;
+    const uint64_t high = kUtf8 ? _mm512_movepi8_mask(x) : 0;
+    if (kLatin && high != 0) {
+      // Each byte's next, 16 of which are readable past the block.
+      const __m512i y = _mm512_loadu_si512(p + 1);
+      const uint64_t letter = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC3))) &
+                              _mm512_cmpeq_epi8_mask(_mm512_and_si512(y, _mm512_set1_epi8(static_cast<char>(0xC0))),
+                                                     _mm512_set1_epi8(static_cast<char>(0x80))) &
+                              ~_mm512_cmpeq_epi8_mask(_mm512_and_si512(y, _mm512_set1_epi8(static_cast<char>(0xDF))),
+                                                      _mm512_set1_epi8(static_cast<char>(0x97)));
+      const uint64_t space = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(static_cast<char>(0xC2))) &
+                             (_mm512_cmpeq_epi8_mask(y, _mm512_set1_epi8(static_cast<char>(0xA0))) |
+                              _mm512_cmpeq_epi8_mask(y, _mm512_set1_epi8(static_cast<char>(0xAB))) |
+                              _mm512_cmpeq_epi8_mask(y, _mm512_set1_epi8(static_cast<char>(0xBB))));
+      delims_wide = space | space << 1;
+      odd |= high & ~(letter | letter << 1 | delims_wide);
+      // A pair the block's end cuts waits for the next block, as a lone CR there does.
+      pair_edge = (letter | space) & (uint64_t{1} << 63);
+    } else if (kUtf8 && !kLatin) {
+      odd |= high;
+    }
+    uint64_t gap, pair_crs = 0, edge = pair_edge;
     if (kLfText) {
-      gap = delims | line_ends;
+      gap = delims | delims_wide | line_ends;
     } else {
       const uint64_t lfs = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8('\n'));
       pair_crs = line_ends & (lfs >> 1);
       odd &= ~(pair_crs << 1);
       // A CR without its LF stops the run; one in the last byte waits for the next block.
       const uint64_t lone = line_ends & ~pair_crs;
-      edge = lone & (uint64_t{1} << 63);
+      edge |= lone & (uint64_t{1} << 63);
       odd |= lone & ~edge;
-      gap = delims | line_ends | pair_crs << 1;
+      gap = delims | delims_wide | line_ends | pair_crs << 1;
     }
     const uint64_t word = ~gap;
     const uint64_t stops = odd | edge;
@@ -380,11 +510,21 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
     if (stopped || stop == 0) break;
   }
   // The words left, then the delimiters and line ends up to where the run stops.
-  LookUpGroups<kKeep, kCollect>(ix, q, groups, looked, written, c);
+  if (given_back == kNoneGivenBack)
+    given_back = LookUpGroups<kKeep, kCollect, kStops, kLatin>(ix, q, groups, looked, written, c);
   while (written < looked) WriteGroup(groups[written++ % kGroups], 8, c);
-  if (q.Count != 0) {
-    LookUp<kKeep, kCollect>(ix, q, 0, q.Count, groups[0], c);
-    WriteGroup(groups[0], q.Count, c);
+  if (given_back == kNoneGivenBack && q.Count != 0) {
+    const unsigned taken = LookUp<kKeep, kCollect, kStops, kLatin>(ix, q, 0, q.Count, groups[0], c);
+    WriteGroup(groups[0], taken, c);
+    if (kStops && taken != q.Count) given_back = taken;
+  }
+  if (kStops && given_back != kNoneGivenBack) {
+    // Stopped before a queued word: it and the words after it, with the line
+    // ends among them, are given back uncounted.
+    const unsigned char* const at = q.At[given_back];
+    words -= q.Count - given_back;
+    lines -= LinesIn<kLfText>(at, p);
+    p = at;
   }
   const size_t tail = static_cast<size_t>(p - c.Written);
   std::memcpy(c.Out, c.Written, tail);
@@ -398,17 +538,26 @@ LEXIVERT_LANES const unsigned char* LaneRun(Translation& t, const unsigned char*
   return p;
 }
 
-template <EolMode kEol, CaseMode kCase>
+template <EolMode kEol, CaseMode kCase, bool kUtf8, bool kStops>
 LaneRunFn PickCollect(bool collect) {
-  return collect ? LaneRun<kEol, kCase, true> : LaneRun<kEol, kCase, false>;
+  return collect ? LaneRun<kEol, kCase, true, kUtf8, kStops> : LaneRun<kEol, kCase, false, kUtf8, kStops>;
+}
+
+// UTF-8 text, bytes text with phrases, or plain bytes text.
+template <EolMode kEol, CaseMode kCase>
+LaneRunFn PickText(const TranslateConfig& c, bool collect) {
+  if (c.Text == TextMode::kUtf8) return PickCollect<kEol, kCase, true, true>(collect);
+  return c.Index->Phrases ? PickCollect<kEol, kCase, false, true>(collect)
+                          : PickCollect<kEol, kCase, false, false>(collect);
 }
 }  // namespace
 
 LaneRunFn PickLaneRun(const Translation& t) {
   const TranslateConfig& c = *t.Config;
-  // Phrases are matched longest run first, across delimiters: the fast run's
-  // work; UTF-8 text has words of more than its byte classes.
-  if (c.Path != ScanPath::kBest || c.Batched || c.Index->Phrases || c.Text == TextMode::kUtf8 || !c.Index->Lanes.Ready)
+  // Phrases in UTF-8 text are the UTF-8 path's to match: a phrase's words
+  // may hold any character.
+  if (c.Path != ScanPath::kBest || c.Batched || (c.Index->Phrases && c.Text == TextMode::kUtf8) ||
+      !c.Index->Lanes.Ready)
     return nullptr;
   static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
@@ -422,10 +571,10 @@ LaneRunFn PickLaneRun(const Translation& t) {
     if (classes[b] != kWordChar) return nullptr;
   const bool collect = t.Unknown != nullptr;
   if (c.Eol == EolMode::kLf)
-    return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kLf, CaseMode::kKeep>(collect)
-                                     : PickCollect<EolMode::kLf, CaseMode::kFold>(collect);
-  return c.Case == CaseMode::kKeep ? PickCollect<EolMode::kCrLf, CaseMode::kKeep>(collect)
-                                   : PickCollect<EolMode::kCrLf, CaseMode::kFold>(collect);
+    return c.Case == CaseMode::kKeep ? PickText<EolMode::kLf, CaseMode::kKeep>(c, collect)
+                                     : PickText<EolMode::kLf, CaseMode::kFold>(c, collect);
+  return c.Case == CaseMode::kKeep ? PickText<EolMode::kCrLf, CaseMode::kKeep>(c, collect)
+                                   : PickText<EolMode::kCrLf, CaseMode::kFold>(c, collect);
 }
 
 #else

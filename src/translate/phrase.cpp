@@ -225,7 +225,9 @@ bool NoPhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& cla
   const unsigned char d = p[length];
   if (classes[d] != kDelimiter || !InPhrases(index, d)) return true;
   const unsigned char* q = p + length + 1;
-  if (q > last || classes[*q] != kWordChar) return false;
+  if (q > last) return false;
+  // A line end, or a delimiter no phrase holds, ends the run at the first word.
+  if (classes[*q] != kWordChar) return classes[*q] != kDelimiter || !InPhrases(index, *q);
   ShortWord next;
   if (!ReadShortWord(q, next)) return true;  // 16 bytes or more: with the first, longer than any key
   if (classes[q[next.Length]] == kWordChar) return false;

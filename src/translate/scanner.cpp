@@ -584,16 +584,24 @@ FastRunFn PickText(const TranslateConfig& c, bool collect) {
 // The byte path's stand-in for a fast run: it takes no byte.
 const unsigned char* StayOnBytes(Translation&, const unsigned char* p, const unsigned char*) { return p; }
 
-FastRunFn PickFastRun(const Translation& t) {
+// The fast run of eight bytes at a time for T's modes, never the lane run.
+FastRunFn PickWordRun(const Translation& t) {
   // A translation that notes its words takes none: the byte path alone notes them.
   if (t.Events != nullptr) return StayOnBytes;
   const TranslateConfig& c = *t.Config;
   bool collect = t.Unknown != nullptr;
-  if (LaneRunFn lanes = PickLaneRun(t)) return lanes;
-  if (LaneRunFn lanes = PickAvx2LaneRun(t)) return lanes;
   if (kHaveX86Bmi && c.Path != ScanPath::kPortable && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2"))
     return PickText<Build::kX86Bmi>(c, collect);
   return PickText<Build::kAny>(c, collect);
+}
+
+// The lane run where there is one for T, else PickWordRun's.
+FastRunFn PickFastRun(const Translation& t) {
+  if (t.Events == nullptr) {
+    if (LaneRunFn lanes = PickLaneRun(t)) return lanes;
+    if (LaneRunFn lanes = PickAvx2LaneRun(t)) return lanes;
+  }
+  return PickWordRun(t);
 }
 }  // namespace
 
@@ -612,7 +620,8 @@ const std::array<ByteClass, 256> kByteClass = ByteClassTable(false);
 const std::array<ByteClass, 256> kByteClassLf = ByteClassTable(true);
 
 void TranslateBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
-  if (t.Config->Text == TextMode::kUtf8) return TranslateUtf8(t, p, end, PickFastRun(t));
+  if (t.Config->Text == TextMode::kUtf8)
+    return TranslateUtf8(t, p, end, t.Events == nullptr ? PickLaneRun(t) : nullptr, PickWordRun(t));
   const bool lf_text = t.Config->Eol == EolMode::kLf;
   const std::array<ByteClass, 256>& classes = ByteClasses(t.Config->Eol);
   const FastRunFn fast_run = PickFastRun(t);

@@ -14,6 +14,13 @@ static_assert((SharedUnknown::kParts & (SharedUnknown::kParts - 1)) == 0, "parts
 size_t PartOf(const PieceWord& w) { return (WordHash(w.A, w.B, w.Length) >> 24) & (SharedUnknown::kParts - 1); }
 }  // namespace
 
+namespace {
+// CountPendingUnknown word by word, as the memory allows.
+void CountEach(PieceUnknown& u, const PendingWord* words, size_t n) {
+  for (size_t i = 0; i < n; ++i) AddUnknown(u, words[i].A, words[i].B, words[i].Length);
+}
+}  // namespace
+
 bool GrowUnknown(UnknownWords& u) {
   size_t size = u.Table.empty() ? kFirstTableSize : 2 * u.Table.size();
   BlockArray<UnknownWord> grown(u.Table.Source);
@@ -52,7 +59,32 @@ bool GrowPieceUnknown(PieceUnknown& u) {
 }
 
 void CountPendingUnknown(PieceUnknown& u, const PendingWord* words, size_t n) {
-  for (size_t i = 0; i < n; ++i) AddUnknown(u, words[i].A, words[i].B, words[i].Length);
+  if (n == 0) return;
+  // Room for them all first, so that the loop takes the table's size and
+  // its shift once: the words a piece holds come again and again, and most
+  // are found at their first slot.
+  while (2 * (u.Words.size() + n) > u.Slots.size())
+    if (!GrowPieceUnknown(u)) return CountEach(u, words, n);
+  const unsigned shift = 64 - static_cast<unsigned>(__builtin_ctzll(u.Slots.size()));
+  const size_t mask = u.Slots.size() - 1;
+  uint32_t* const slots = u.Slots.data();
+  for (size_t i = 0; i < n; ++i) {
+    const PendingWord& p = words[i];
+    for (size_t slot = WordHash(p.A, p.B, p.Length) >> shift;; slot = (slot + 1) & mask) {
+      const uint32_t k = slots[slot];
+      if (k == 0) {
+        // Words has room for half the table, which stays at most half full.
+        slots[slot] = static_cast<uint32_t>(u.Words.size() + 1);
+        u.Words.push_back(PieceWord{p.A, p.B, 1, static_cast<uint32_t>(p.Length)});
+        break;
+      }
+      PieceWord& w = u.Words[k - 1];
+      if (w.A == p.A && w.B == p.B && w.Length == p.Length) {
+        ++w.Count;
+        break;
+      }
+    }
+  }
 }
 
 void ClearUnknown(PieceUnknown& u) {

@@ -10,8 +10,11 @@
 using FastRunFn = const unsigned char* (*)(Translation&, const unsigned char*, const unsigned char*);
 
 // TranslateBytes for UTF-8 text (T's configuration says so), with FAST_RUN
-// for the stretches between the words it must take itself.
-void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn fast_run);
+// for the stretches between the words it must take itself, and LANES (when
+// given: the lane run, which stops before the words of most characters of
+// two bytes or more) for the stretches between those.
+void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn lanes,
+                   FastRunFn fast_run);
 
 // FinishText for UTF-8 text: a CR left waiting, a character cut short by the
 // end (its bytes malformed), then the last word.
