@@ -453,11 +453,27 @@ std::string& AppendTerm(std::string& s, int column, std::string_view term) {
 // Whether ALT is a run of words of UTF-8 text, under the phrases directive:
 // it begins and ends with a character of a word and holds a delimiter (a
 // blank, an ASCII delimiter or a wide one) between.
+bool IsUtf8WordChar(const Utf8Char& ch, unsigned char first) {
+  return ch.Code < 0 ? true : ch.Code < 0x80 ? IsWordByte(first) : IsLetterOrMark(ch.Code);
+}
+
+// Whether the right quote at byte I of ALT is read as an apostrophe (a word
+// character goes before it and one comes after, or it ends an elision),
+// which UTF-8 text looks up as '; elsewhere it is a delimiter, kept as it
+// stands.
+bool IsApostropheAt(std::string_view alt, size_t i, bool prev_word) {
+  const size_t next = i + 3;
+  if (!prev_word) return false;
+  if (next >= alt.size()) return true;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(alt.data());
+  Utf8Char ch = ReadUtf8(p + next, alt.size() - next);
+  if (ch.Length == 0) ch = Utf8Char{};
+  return IsUtf8WordChar(ch, p[next]);
+}
+
 bool IsUtf8Phrase(std::string_view alt, bool phrases) {
   if (!phrases || alt.size() < 3) return false;
-  auto word_char = [](const Utf8Char& ch, unsigned char first) {
-    return ch.Code < 0 ? true : ch.Code < 0x80 ? IsWordByte(first) : IsLetterOrMark(ch.Code);
-  };
+  auto word_char = IsUtf8WordChar;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(alt.data());
   bool first = true, last = false, delimiter = false;
   for (size_t i = 0; i < alt.size();) {
@@ -478,9 +494,12 @@ bool CheckUtf8Alternative(Checker& c, std::string_view alt, size_t at, Subject&&
   (void)c;
   if ((FlagsOf(alt) & kHigh) == 0 || FirstInvalidUtf8(alt) != kNone) return false;
   bool never = false;
+  bool prev_word = false;
   for (size_t i = 0; i < alt.size();) {
     Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(alt.data()) + i, alt.size() - i);
-    if (ch.Code >= 0x80 && ch.Code != kRightQuote && IsWideDelimiter(ch.Code) && !phrase) {
+    const bool apostrophe = ch.Code == kRightQuote && IsApostropheAt(alt, i, prev_word);
+    prev_word = IsUtf8WordChar(ch, static_cast<unsigned char>(alt[i])) || apostrophe;
+    if (ch.Code >= 0x80 && !apostrophe && IsWideDelimiter(ch.Code) && !phrase) {
       AppendQuoted(subject(at + i) += " has ", alt.substr(i, ch.Length)) +=
           ", which UTF-8 text never holds in a word, and can never match";
       never = true;
@@ -491,8 +510,9 @@ bool CheckUtf8Alternative(Checker& c, std::string_view alt, size_t at, Subject&&
       never = true;
       break;
     }
-    // Between letters the text's right quote is an apostrophe, looked up as '.
-    if (ch.Code == kRightQuote) {
+    // Between letters the text's right quote is an apostrophe, looked up as
+    // '; between the words of a phrase it is a delimiter, matched as it stands.
+    if (apostrophe) {
       subject(at + i) +=
           " has \"\xE2\x80\x99\", which UTF-8 text is looked up with as \"'\", and can never match; "
           "write \"'\" instead";
@@ -514,10 +534,12 @@ bool CanMatchUtf8(std::string_view alt, bool phrases = false) {
   const bool phrase = IsUtf8Phrase(alt, phrases);
   if (!CanMatch(alt, phrases)) return false;
   if ((FlagsOf(alt) & kHigh) == 0 || FirstInvalidUtf8(alt) != kNone) return true;
+  bool prev_word = false;
   for (size_t i = 0; i < alt.size();) {
     Utf8Char ch = ReadUtf8(reinterpret_cast<const unsigned char*>(alt.data()) + i, alt.size() - i);
-    if (ch.Code == kRightQuote ||
-        (ch.Code >= 0x80 && ((IsWideDelimiter(ch.Code) && !phrase) || IsCapitalChar(ch.Code))))
+    const bool apostrophe = ch.Code == kRightQuote && IsApostropheAt(alt, i, prev_word);
+    prev_word = IsUtf8WordChar(ch, static_cast<unsigned char>(alt[i])) || apostrophe;
+    if (apostrophe || (ch.Code >= 0x80 && ((IsWideDelimiter(ch.Code) && !phrase) || IsCapitalChar(ch.Code))))
       return false;
     i += ch.Length;
   }

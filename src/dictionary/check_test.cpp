@@ -305,6 +305,25 @@ TEST(CheckDictionary, Phrases) {
           "English term \"qr\xC2\x80\" has \"\xC2\x80\", which UTF-8 text never holds in a word, and can never "
           "match\n" +
           "d: 6 rows, 6 warnings\n");
+  // A right quote between a phrase's words is a delimiter the text matches
+  // as it stands; between letters, or ending an elision, the text reads it
+  // as ', and a word cannot begin with it.
+  EXPECT_EQ(Check(";lexivert: utf-8 phrases\r\n"
+                  "a               rock\xE2\x80\x99 roll      rr\r\n"
+                  "b               rock \xE2\x80\x99n roll    rnr\r\n"
+                  "c               pomme\xE2\x80\x99s         p\r\n"
+                  "d               l\xE2\x80\x99              the\r\n"
+                  "e               \xE2\x80\x99n              n\r\n"),
+            "d:4:22: " + w +
+                "French term \"pomme\xE2\x80\x99s\" has \"\xE2\x80\x99\", which UTF-8 text is looked up with as "
+                "\"'\", and can never match; write \"'\" instead\n" +
+                "d:5:18: " + w +
+                "French term \"l\xE2\x80\x99\" has \"\xE2\x80\x99\", which UTF-8 text is looked up with as \"'\", "
+                "and can never match; write \"'\" instead\n" +
+                "d:6:17: " + w +
+                "French term \"\xE2\x80\x99n\" has \"\xE2\x80\x99\", which UTF-8 text never holds in a word, and "
+                "can never match\n" +
+                "d: 5 rows, 3 warnings\n");
 }
 
 TEST(CheckDictionary, WordBytesAreTheScannersWordCharacters) {

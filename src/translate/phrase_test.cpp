@@ -188,6 +188,8 @@ TEST(Phrases, Utf8LongestRunOfWordsFirst) {
       {"ééééééééé è", "ééééééééé è", 2, 0},
       {"l'eau de vie", "the brandy", 4, 4},  // the elision, then the phrase its rest begins
       {"L’eau de vie", "The brandy", 4, 4},
+      {"l'’eau de vie", "the ’brandy", 4, 4},  // a rest that begins with ’: a delimiter, then a phrase
+      {"l'’eau", "the ’water", 2, 2},
       {"l'eau de source", "the water of source", 4, 3},
       {"aujourd'hui matin", "today morning", 2, 2},  // found whole: never split
       {"fil d'acier", "steel wire", 2, 2},           // an apostrophe inside a phrase's word

@@ -515,6 +515,10 @@ Utf8RunMatch MatchUtf8Run(const Translation& t, const unsigned char* p, const un
   m.What = Utf8RunMatch::kWord;
   m.Length = static_cast<size_t>(q - p);
   if (e == RunWordEnd::kLong) return m;  // too long for any key: the path writes it as it comes
+  // An elision's rest that begins with ’ (l'’eau) begins with a delimiter, as
+  // ’ does at any word's start: no word, and no key is empty. The path takes
+  // the ’, and the word after it may begin a phrase.
+  if (first.Chars == 0) return m;
   const std::string_view key(first.Key, first.KeyBytes);
   const Utf8KeyFound found = FindUtf8PhraseKey(index, key);
   if (found.More) {
