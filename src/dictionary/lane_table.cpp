@@ -72,6 +72,7 @@ void BuildLaneTable(WordIndex& index) {
   LaneTable& t = index.Lanes;
   t.Ready = false;
   t.Elisions = false;
+  t.Special = false;
   uint64_t keys = 0;
   for (size_t i = 0; i < index.Slots.size(); ++i) {
     const uint64_t s = index.Slots[i];
@@ -92,6 +93,7 @@ void BuildLaneTable(WordIndex& index) {
     for (uint64_t mul : kMuls) {
       t.Mul = mul;
       if (Fill(t, index)) {
+        for (uint64_t i = 0; i < t.Count; ++i) t.Special |= (t.Value[i] & kLaneSpecial) != 0;
         t.Ready = true;
         return;
       }

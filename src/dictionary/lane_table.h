@@ -28,6 +28,8 @@ struct LaneTable {
   // Some key ends in an apostrophe (an elision row): in UTF-8 text a word
   // that holds one may be split there, which the UTF-8 path does.
   bool Elisions = false;
+  // Some value is marked kLaneSpecial: without one, no lookup can stop a run.
+  bool Special = false;
 };
 
 // A value's marks: the lanes must not write the term as it stands (Special:

@@ -546,7 +546,10 @@ LaneRunFn PickCollect(bool collect) {
 // UTF-8 text, bytes text with phrases, or plain bytes text.
 template <EolMode kEol, CaseMode kCase>
 LaneRunFn PickText(const TranslateConfig& c, bool collect) {
-  if (c.Text == TextMode::kUtf8) return PickCollect<kEol, kCase, true, true>(collect);
+  // Without a special value no lookup stops the run, and the check for one is left out.
+  if (c.Text == TextMode::kUtf8)
+    return c.Index->Lanes.Special ? PickCollect<kEol, kCase, true, true>(collect)
+                                  : PickCollect<kEol, kCase, true, false>(collect);
   return c.Index->Phrases ? PickCollect<kEol, kCase, false, true>(collect)
                           : PickCollect<kEol, kCase, false, false>(collect);
 }
