@@ -77,12 +77,14 @@ TEST(WordIndex, PhrasesAndTheirPrefixes) {
     EXPECT_EQ(Find(index, c.Key) == kNoRow, c.Dest == nullptr) << c.Key;
   }
   EXPECT_TRUE(index.Phrases);
+  EXPECT_TRUE(index.Lanes.Special);  // the lane run must stop at the marked keys
   EXPECT_TRUE(InPhrases(index, ' ') && InPhrases(index, '-'));
   EXPECT_FALSE(InPhrases(index, ','));  // "x," ends with it: no phrase
   // Without the directive the same terms give no marks and no prefixes.
   d.Directive.phrases = false;
   WordIndex plain = BuildWordIndex(d, kEnglish, kDutch);
   EXPECT_FALSE(plain.Phrases);
+  EXPECT_FALSE(plain.Lanes.Special);  // nothing stops the lane run
   WordKey pomme("pomme"), ne("ne");
   EXPECT_FALSE(FindPhraseKey(plain, pomme.A, pomme.B, 5).More);
   EXPECT_EQ(Find(plain, "ne"), kNoRow);
