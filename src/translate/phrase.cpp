@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "dictionary/utf8_letters.h"
+#include "translate/phrase_hold.h"
 #include "translate/swar.h"
 
 namespace {
@@ -11,7 +12,6 @@ constexpr unsigned char kLf = 10;
 // Room to join what a stretch left waiting with the start of the next one:
 // enough that any match begun in the held bytes is decided within it.
 constexpr size_t kJoinRoom = 4 * kTermCapacity;
-static_assert(kJoinRoom >= 2 * kTermCapacity + 1, "a held run and the bytes that decide it");
 
 // The key of the N bytes at P (N at most 16), folded, as two zero-padded words.
 struct FoldedKey {
@@ -212,12 +212,6 @@ const unsigned char* PhraseRun(Translation& t, const unsigned char* p, const uns
 }
 
 // Holds the bytes [P, END), which the bytes after them decide.
-void HoldBytes(Translation& t, const unsigned char* p, const unsigned char* end) {
-  const size_t n = static_cast<size_t>(end - p);
-  if (n > kTermCapacity) std::abort();  // a match is decided by 17 bytes: never more wait
-  std::memcpy(t.Hold.Bytes, p, n);
-  t.Hold.Length = static_cast<uint8_t>(n);
-}
 }  // namespace
 
 bool NoPhraseAfter(const WordIndex& index, const std::array<ByteClass, 256>& classes, const unsigned char* p,
@@ -314,38 +308,14 @@ Utf8PhraseAhead LookUtf8PhraseAfter(const WordIndex& index, const std::array<Byt
 }
 
 void TranslatePhraseBytes(Translation& t, const unsigned char* p, const unsigned char* end, PhraseFastRun fast) {
-  // What waits is joined with the first new bytes and matched from there;
-  // once the held bytes are all taken, the new ones are read where they are.
-  while (t.Hold.Length != 0 && p < end) {
-    unsigned char joined[kJoinRoom];
-    const size_t held = t.Hold.Length;
-    const size_t take =
-        static_cast<size_t>(end - p) < kJoinRoom - held ? static_cast<size_t>(end - p) : kJoinRoom - held;
-    std::memcpy(joined, t.Hold.Bytes, held);
-    std::memcpy(joined + held, p, take);
-    t.Hold.Length = 0;
-    const unsigned char* stop = PhraseRun(t, joined, joined + held + take, false, nullptr);
-    const size_t done = static_cast<size_t>(stop - joined);
-    if (done >= held) {
-      p += done - held;
-      break;
-    }
-    HoldBytes(t, stop, joined + held + take);
-    p += take;
-  }
-  if (p < end) {
-    const unsigned char* stop = PhraseRun(t, p, end, false, fast);
-    if (stop != end) HoldBytes(t, stop, end);
-  }
+  RunAfterHeld<kTermCapacity, kJoinRoom>(t, p, end,
+                                         [&](const unsigned char* from, const unsigned char* to, bool in_place) {
+                                           return PhraseRun(t, from, to, false, in_place ? fast : nullptr);
+                                         });
 }
 
 void FinishPhraseText(Translation& t) {
-  if (t.Hold.Length != 0) {
-    unsigned char held[kTermCapacity];
-    const size_t n = t.Hold.Length;
-    std::memcpy(held, t.Hold.Bytes, n);
-    t.Hold.Length = 0;
-    PhraseRun(t, held, held + n, true, nullptr);
-  }
+  FinishHeld<kTermCapacity>(
+      t, [&](const unsigned char* from, const unsigned char* to) { PhraseRun(t, from, to, true, nullptr); });
   FlushWord(t);
 }

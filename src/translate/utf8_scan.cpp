@@ -5,6 +5,7 @@
 
 #include "dictionary/letters.h"
 #include "dictionary/utf8_letters.h"
+#include "translate/phrase_hold.h"
 #include "translate/scanner.h"
 
 namespace {
@@ -700,12 +701,6 @@ const unsigned char* Utf8Run(Translation& t, const unsigned char* p, const unsig
 }
 
 // Holds the bytes [P, END), which the bytes after them decide.
-void HoldRun(Translation& t, const unsigned char* p, const unsigned char* end) {
-  const size_t n = static_cast<size_t>(end - p);
-  if (n > kUtf8PhraseHold) std::abort();  // a run is decided by kUtf8PhraseHold bytes: never more wait
-  std::memcpy(t.Hold.Bytes, p, n);
-  t.Hold.Length = static_cast<uint8_t>(n);
-}
 
 // Room to join what a stretch left waiting with the start of the next one:
 // enough that any match begun in the held bytes is decided within it.
@@ -727,40 +722,16 @@ void FlushUtf8(Translation& t) {
 
 void TranslateUtf8(Translation& t, const unsigned char* p, const unsigned char* end, FastRunFn lanes,
                    FastRunFn fast_run) {
-  // What waits is joined with the first new bytes and matched from there;
-  // once the held bytes are all taken, the new ones are read where they are.
-  while (t.Hold.Length != 0 && p < end) {
-    unsigned char joined[kJoinRoom];
-    const size_t held = t.Hold.Length;
-    const size_t take =
-        static_cast<size_t>(end - p) < kJoinRoom - held ? static_cast<size_t>(end - p) : kJoinRoom - held;
-    std::memcpy(joined, t.Hold.Bytes, held);
-    std::memcpy(joined + held, p, take);
-    t.Hold.Length = 0;
-    const unsigned char* stop = Utf8Run(t, joined, joined + held + take, nullptr, nullptr, false);
-    const size_t done = static_cast<size_t>(stop - joined);
-    if (done >= held) {
-      p += done - held;
-      break;
-    }
-    HoldRun(t, stop, joined + held + take);
-    p += take;
-  }
-  if (p < end) {
-    const unsigned char* stop = Utf8Run(t, p, end, lanes, fast_run, false);
-    if (stop != end) HoldRun(t, stop, end);
-  }
+  RunAfterHeld<kUtf8PhraseHold, kJoinRoom>(
+      t, p, end, [&](const unsigned char* from, const unsigned char* to, bool in_place) {
+        return in_place ? Utf8Run(t, from, to, lanes, fast_run, false) : Utf8Run(t, from, to, nullptr, nullptr, false);
+      });
 }
 
 void FinishUtf8(Translation& t) {
-  if (t.Hold.Length != 0) {
-    // A run of words that waits is matched with no more bytes to come.
-    unsigned char held[kUtf8PhraseHold];
-    const size_t n = t.Hold.Length;
-    std::memcpy(held, t.Hold.Bytes, n);
-    t.Hold.Length = 0;
-    Utf8Run(t, held, held + n, nullptr, nullptr, true);
-  }
+  // A run of words that waits is matched with no more bytes to come.
+  FinishHeld<kUtf8PhraseHold>(
+      t, [&](const unsigned char* from, const unsigned char* to) { Utf8Run(t, from, to, nullptr, nullptr, true); });
   if (t.Word.PendingCr) {
     // A CR that ends the input has no LF after it.
     t.Word.PendingCr = false;
